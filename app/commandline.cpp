@@ -1,0 +1,84 @@
+#include "app/commandline.h"
+
+#include "app/appidentity.h"
+
+#include <QMutex>
+
+namespace {
+QMutex sourceMutex;
+QString activeSource;
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    CommandLine cl;
+    cl.cameraSource = qEnvironmentVariable("ZOETRIX_CAMERA_SOURCE");
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            cl.action = Action::ShowHelp;
+            return cl;
+        }
+        if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
+            cl.action = Action::ShowVersion;
+            return cl;
+        }
+        if (a == QLatin1String("--camera-source")) {
+            if (i + 1 >= arguments.size()) {
+                cl.action = Action::Error;
+                cl.error = QStringLiteral("--camera-source needs a value");
+                return cl;
+            }
+            cl.cameraSource = arguments.at(++i);
+        } else if (a.startsWith(QLatin1String("--camera-source="))) {
+            cl.cameraSource = a.mid(int(qstrlen("--camera-source=")));
+        } else if (a == QLatin1String("--quit-after-first-frame")) {
+            cl.quitAfterFirstFrame = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            // Qt's own options (-platform, -style ...) are consumed by the application object;
+            // anything else starting with "--" is ours and unknown.
+            cl.action = Action::Error;
+            cl.error = QStringLiteral("Unknown option: %1").arg(a);
+            return cl;
+        } else if (cl.projectPath.isEmpty()) {
+            cl.projectPath = a;
+        }
+    }
+    return cl;
+}
+
+QString CommandLine::versionText() { return AppIdentity::appVersionString(); }
+
+QString CommandLine::helpText()
+{
+    return QStringLiteral(
+               "Usage: ZoetrixVemble [options] [project.zoxx]\n"
+               "%1: stop-motion animation studio.\n\n"
+               "Options:\n"
+               "  -h, --help                 show this help and exit\n"
+               "  -v, --version              show the version and exit\n"
+               "  --camera-source SOURCE     add a file or URL camera: an image sequence\n"
+               "                             (dir/frame_%04d.png), a video file or a stream URL\n"
+               "                             (also $ZOETRIX_CAMERA_SOURCE)\n")
+        .arg(AppIdentity::appVersionString());
+}
+
+QStringList CommandLine::windowArguments(const QString &programPath) const
+{
+    QStringList list{programPath};
+    if (!projectPath.isEmpty())
+        list.append(projectPath);
+    return list;
+}
+
+void CommandLine::setActiveCameraSource(const QString &source)
+{
+    QMutexLocker lock(&sourceMutex);
+    activeSource = source;
+}
+
+QString CommandLine::activeCameraSource()
+{
+    QMutexLocker lock(&sourceMutex);
+    return activeSource;
+}

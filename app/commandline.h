@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The program's command line: an optional project file and the options around it.
+struct CommandLine {
+    enum class Action { Run, ShowHelp, ShowVersion, Error };
+    Action action = Action::Run;
+    QString projectPath;   // first positional argument; later ones are ignored
+    QString cameraSource;  // --camera-source, else $ZOETRIX_CAMERA_SOURCE
+    bool quitAfterFirstFrame = false; // --quit-after-first-frame (start-up measurement)
+    QString error;
+
+    static CommandLine parse(const QStringList &arguments);
+    static QString helpText();
+    static QString versionText();
+
+    // The arguments handed to the main window: the program path and the project path, if any.
+    QStringList windowArguments(const QString &programPath) const;
+
+    // The camera source chosen for this process (set by main, read by the capture side).
+    static void setActiveCameraSource(const QString &source);
+    static QString activeCameraSource();
+};

@@ -1,0 +1,83 @@
+#include "app/appidentity.h"
+#include "app/commandline.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPixmap>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer startClock;
+    startClock.start();
+
+    // Help and version need no display: answer them before any window system is touched.
+    QStringList rawArgs;
+    for (int i = 0; i < argc; ++i)
+        rawArgs.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine early = CommandLine::parse(rawArgs);
+    if (early.action == CommandLine::Action::ShowHelp) {
+        std::fputs(qPrintable(CommandLine::helpText()), stdout);
+        return 0;
+    }
+    if (early.action == CommandLine::Action::ShowVersion) {
+        std::printf("%s\n", qPrintable(CommandLine::versionText()));
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(true);
+    app.setOrganizationName(QLatin1String(AppIdentity::OrganisationName));
+    app.setApplicationName(QLatin1String(AppIdentity::ApplicationName));
+    app.setApplicationVersion(CommandLine::versionText());
+    app.setStyle(QStringLiteral("Fusion"));
+
+    const CommandLine cl = CommandLine::parse(app.arguments());
+    if (cl.action == CommandLine::Action::Error) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(cl.error), qPrintable(CommandLine::helpText()));
+        return 2;
+    }
+    CommandLine::setActiveCameraSource(cl.cameraSource);
+
+    QSettings settings(QLatin1String(AppIdentity::OrganisationName),
+                       QLatin1String(AppIdentity::ApplicationName));
+    const QString locale =
+        Startup::chooseLocale(QLocale::system().name(), settings.value(QStringLiteral("localename")));
+
+    Startup::registerQmlTypes();
+
+    const int dpiClass = screenDpiClass();
+    QSplashScreen splash(QPixmap(Startup::splashPicturePath(dpiClass)), Qt::WindowStaysOnTopHint);
+    if (!cl.quitAfterFirstFrame) {
+        splash.show();
+        app.processEvents();
+    }
+
+    // Adding (not replacing) keeps Qt's own plug-in folders with the image-format plug-ins.
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
+    app.processEvents();
+
+    Startup::installTranslators(&app, locale);
+
+    int rc = 0;
+    {
+        MainWindow window(nullptr, cl.windowArguments(app.arguments().value(0)));
+        if (cl.quitAfterFirstFrame) {
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+                std::printf("first-frame-ms %lld\n", static_cast<long long>(startClock.elapsed()));
+                std::fflush(stdout);
+                window.quit(true);
+            }, Qt::SingleShotConnection);
+        }
+        window.show();
+        QTimer::singleShot(1500, &splash, &QWidget::close);
+        rc = app.exec();
+    }
+    return rc;
+}

@@ -1,0 +1,702 @@
+#include "app/mainwindow.h"
+
+#include "app/appidentity.h"
+#include "app/ov.h"
+#include "app/presetlists.h"
+#include "app/startup.h"
+#include "app/subwindow.h"
+#include "app/systemiconsprovider.h"
+#include "app/windowgeometry.h"
+#include "imaging/curves.h"
+#include "model/framesmodel.h"
+#include "model/webcamglobal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <opencv2/core/version.hpp>
+
+Q_LOGGING_CATEGORY(lcMainWindow, "zv.mainwindow")
+
+namespace {
+const char *const GeometryGroup = "mainwindow";
+
+QStringList videoSuffixes()
+{
+    return {QStringLiteral("avi"), QStringLiteral("ogg"), QStringLiteral("ogv"),
+            QStringLiteral("webm"), QStringLiteral("mp4"), QStringLiteral("mpeg"),
+            QStringLiteral("mov"), QStringLiteral("wmv"), QStringLiteral("mkv"),
+            QStringLiteral("mp3")};
+}
+} // namespace
+
+MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
+    : QQuickView(parent),
+      m_settings(QLatin1String(AppIdentity::OrganisationName),
+                 QLatin1String(AppIdentity::ApplicationName))
+{
+    m_global = new WebcamGlobal(this);
+    m_frames = new FramesModel(this);
+    m_curves = new Curves(this);
+    m_threadCount = QThread::idealThreadCount();
+    m_roleNames = m_frames->roleNames();
+    m_dpiClass = screenDpiClass();
+
+    engine()->addImageProvider(QStringLiteral("systemicons"), new SystemIconsProvider);
+    engine()->addImportPath(QStringLiteral(ZV_QML_IMPORT_DIR));
+    engine()->addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/qml"));
+    m_proportions = PresetLists::proportions();
+    m_presetsWidths = PresetLists::presetsWidths();
+    m_projectPresets = PresetLists::projectPresets();
+    qCDebug(lcMainWindow) << "Application is Vemble";
+    m_currentCapturingDevice = Ov::CapturingDeviceWebcam;
+    setTitle();
+
+    setColor(QColor(QStringLiteral("#393939")));
+    setModality(Qt::NonModal);
+    setMinimumSize(QSize(int(1024 * m_dpiScale), int(600 * m_dpiScale)));
+    setResizeMode(QQuickView::SizeRootObjectToView);
+
+    loadSettingsIntoGlobal();
+
+    QQmlContext *ctx = rootContext();
+    ctx->setContextProperty(QStringLiteral("MainWindow"), this);
+    ctx->setContextProperty(QStringLiteral("SubWindow"), this);
+    ctx->setContextProperty(QStringLiteral("FramesModel"), m_frames.data());
+    ctx->setContextProperty(QStringLiteral("WebcamGlobal"), m_global.data());
+    ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
+    chooseSizes();
+    publishConstants();
+
+    setSource(QUrl(QStringLiteral("qrc:/ZoetrixRoot.qml")));
+    restoreGeometry();
+    emit isFullscreenChanged();
+
+    connectObjects();
+    handleCommandLine(arguments);
+}
+
+MainWindow::~MainWindow()
+{
+    // No binding may outlive the objects it reads: swap in an empty document first, then stop
+    // every worker before the published objects go away.
+    setSource(QUrl(QStringLiteral("qrc:/Dummy.qml")));
+    stopOwnedThreads();
+    delete m_curves.data();
+    delete m_frames.data();
+    delete m_global.data();
+}
+
+void MainWindow::stopOwnedThreads()
+{
+    if (m_frames)
+        m_frames->stopThreadAction();
+    // Pool tasks work on snapshots and post results back; none may still run once the models
+    // they report to are deleted.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void MainWindow::loadSettingsIntoGlobal()
+{
+    // INI values come back as text: convert and validate instead of testing their type.
+    auto boolSetting = [this](const char *key, bool fallback) {
+        const QVariant v = m_settings.value(QLatin1String(key));
+        if (!v.isValid())
+            return fallback;
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("1"))
+            return true;
+        if (s == QLatin1String("false") || s == QLatin1String("0"))
+            return false;
+        return fallback;
+    };
+    auto intSetting = [this](const char *key, int fallback) {
+        bool ok = false;
+        const int n = m_settings.value(QLatin1String(key)).toString().toInt(&ok);
+        return ok ? n : fallback;
+    };
+    setAutosaveDelay(intSetting("autosaveDelay", m_autosaveDelay));
+    m_global->setSoundsOn(boolSetting("soundsOn", m_global->soundsOn()));
+    m_global->setBeepWhenCaptured(boolSetting("beepWhenCaptured", false));
+    m_global->setShowToolTips(boolSetting("showToolTips", m_global->showToolTips()));
+    m_global->setInactivityWatchOn(boolSetting("inactivityWatcher", m_global->inactivityWatchOn()));
+    m_global->setJumpToLastFrame(boolSetting("jumpToLastFrame", m_global->jumpToLastFrame()));
+    m_global->setInactivityMaximum(intSetting("inactivityMax", m_global->inactivityMaximum()));
+    m_localeName = m_settings.value(QStringLiteral("localename"), QLocale::system().name()).toString();
+    m_externalEditor = m_settings.value(QStringLiteral("exteditorpath")).toString();
+}
+
+void MainWindow::chooseSizes()
+{
+    int step = 1;
+    const QVariant stored = m_settings.value(QStringLiteral("fontsize"));
+    if (UiConstants::parseStoredFontSize(stored, &step)) {
+        m_global->setFontSize(step);
+    } else {
+        if (stored.isValid())
+            m_global->setFontSize(-1);
+        step = UiConstants::stepForDpiClass(m_dpiClass);
+        m_global->setFontSize(step);
+    }
+    m_size = UiConstants::sizeStep(step);
+    m_dpiScale = UiConstants::dpiScale(m_size);
+    m_scaledThumbSize = QSizeF(90 * m_dpiScale, 60 * m_dpiScale);
+    m_timelineH = height() / 2;
+    emit timelineHChanged();
+}
+
+void MainWindow::publishConstants()
+{
+    bool ok = false;
+    int timelineScale = m_settings.value(QStringLiteral("timelinescale")).toString().toInt(&ok);
+    if (!ok)
+        timelineScale = 100;
+    QQmlContext *ctx = rootContext();
+    const auto values = UiConstants::constants(m_size, UiConstants::Scope::MainWindow,
+                                               timelineScale, 0, true);
+    for (const auto &nv : values)
+        ctx->setContextProperty(nv.first, nv.second);
+}
+
+void MainWindow::restoreGeometry()
+{
+    if (!WindowGeometry::restore(m_settings, QLatin1String(GeometryGroup),
+                                 QStringLiteral("maximized"), this))
+        setWindowState(Qt::WindowMaximized);
+    m_normalGeometry = geometry();
+}
+
+void MainWindow::saveWindowState()
+{
+    m_settings.setValue(QStringLiteral("previewWindowVisible"), prevWndwVisible());
+    m_settings.setValue(QStringLiteral("lightboxWindowVisible"), lightboxWndwVisible());
+    m_settings.setValue(QStringLiteral("oscilloscopyWindowVisible"), oscilloscopeWndwVisible());
+    m_settings.setValue(QStringLiteral("villageWindowVisible"), videoVillageWndwVisible());
+    WindowGeometry::save(m_settings, QLatin1String(GeometryGroup), QStringLiteral("maximized"),
+                         this, m_normalGeometry);
+    m_settings.sync();
+}
+
+void MainWindow::connectObjects()
+{
+    const auto unique = Qt::UniqueConnection;
+    connect(engine(), &QQmlEngine::quit, this, [this] { quitApplication(false); });
+    connect(this, &MainWindow::disconnectModel, m_global, &WebcamGlobal::disconnectModel, unique);
+    connect(this, &MainWindow::connectModel, m_global, &WebcamGlobal::connectModel, unique);
+    connect(this, &MainWindow::appendMessage, m_global, &WebcamGlobal::appendMessage, unique);
+    connect(this, &MainWindow::currentCapturingDeviceChanged, this, &MainWindow::setTitle, unique);
+    connect(m_global, &WebcamGlobal::changed, this, &MainWindow::projectChanged, unique);
+    connect(m_global, &WebcamGlobal::globalSave, this, &MainWindow::projectChanged, unique);
+    connect(m_global, &WebcamGlobal::saved, this, &MainWindow::projectSaved, unique);
+    connect(m_global, &WebcamGlobal::connectedChanged, this, &MainWindow::cameraConnected, unique);
+    connect(m_frames, &FramesModel::connectModel, this, &MainWindow::connectModel, unique);
+    connect(m_frames, &FramesModel::disconnectModel, this, &MainWindow::disconnectModel, unique);
+    connect(m_frames, &FramesModel::changed, this, &MainWindow::projectChanged, unique);
+    connect(m_frames, &FramesModel::progressTotalChanged, this, &MainWindow::setProgressTotal, unique);
+    connect(m_frames, &FramesModel::progressCurrentChanged, this, &MainWindow::setProgressCurrent,
+            unique);
+    connect(m_frames, &FramesModel::progressActionChanged, this, &MainWindow::setProgressAction,
+            unique);
+}
+
+void MainWindow::handleCommandLine(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return;
+    const QString path = arguments.at(1);
+    if (!QUrl::fromUserInput(path, QDir::currentPath()).isValid()) {
+        qCDebug(lcMainWindow) << "Given commandline parameter is not a path";
+        return;
+    }
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        qCDebug(lcMainWindow).noquote() << QStringLiteral("Cannot find project file at %1").arg(path);
+        return;
+    }
+    projectFileOpen(info.absoluteFilePath());
+}
+
+int MainWindow::projectFileOpen(const QString &path)
+{
+    // The project layer takes this over; until then a project can be named but not opened.
+    if (path.isEmpty())
+        return Ov::FilePathEmpty;
+    if (!QFileInfo(path).isFile())
+        return Ov::FileDoesntExists;
+    setErrorString(tr("Projects cannot be opened by this build yet: %1").arg(path), Ov::Error);
+    return Ov::NotZoetrixFile;
+}
+
+// ---- close protocol ----
+
+bool MainWindow::requestClose()
+{
+    ++m_closeAttempts;
+    if (m_closeAttempts >= 7 || m_closing) {
+        m_closing = true;
+        return true;
+    }
+    if (!m_allowQuietExit || m_progressTotal != 0) {
+        m_global->setAfterConfirmAction(Ov::QuitAfterConfirm);
+        emit confirmClose();
+        return false;
+    }
+    if (m_global->paused())
+        m_global->setPaused(false);
+    m_frames->stopThreadAction();
+    QThreadPool::globalInstance()->waitForDone();
+    saveWindowState();
+    // A busy interface or a connected camera refuses the close: nothing may have been torn
+    // down yet, so the frames are cleared only once the close is certain.
+    if (m_global->busy())
+        return false;
+    m_global->setStackMode(Ov::NoStack);
+    m_global->setPaused(true);
+    if (m_global->connected()) {
+        m_global->setCloseWhenDisconnected(true);
+        emit m_global->capturingDeviceDisconnect();
+        return false;
+    }
+    m_closing = true;
+    m_global->setFlipFlop(Ov::NoFlipFlop);
+    m_frames->clear();
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && !requestClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit aboutToCloseApp();
+    QQuickView::closeEvent(event);
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void MainWindow::quit(bool force) { quitApplication(force); }
+
+void MainWindow::quitApplication(bool force)
+{
+    if (force)
+        setAllowQuietExit(true);
+    if (!requestClose())
+        return;
+    close();
+}
+
+// ---- windows ----
+
+bool MainWindow::isFullscreen() const { return windowStates() & Qt::WindowFullScreen; }
+
+void MainWindow::normal()
+{
+    showNormal();
+    emit isFullscreenChanged();
+}
+
+void MainWindow::fullscreen()
+{
+    showFullScreen();
+    emit isFullscreenChanged();
+}
+
+int MainWindow::screenCount() const { return int(QGuiApplication::screens().size()); }
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QQuickView::resizeEvent(event);
+    if (windowStates() == Qt::WindowNoState)
+        m_normalGeometry = geometry();
+    emit windowSizeChanged();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QQuickView::moveEvent(event);
+    if (windowStates() == Qt::WindowNoState)
+        m_normalGeometry = geometry();
+}
+
+void MainWindow::setWindowVisibleFlag(int kind, bool visible)
+{
+    if (m_windowVisible[kind] == visible)
+        return;
+    m_windowVisible[kind] = visible;
+    emitWindowVisibleChanged(kind);
+}
+
+void MainWindow::emitWindowVisibleChanged(int kind)
+{
+    switch (kind) {
+    case Ov::PreviewWindow: emit prevWndwVisibleChanged(); break;
+    case Ov::HelpWindow: emit helpWndwVisibleChanged(); break;
+    case Ov::VideoPlayerWindow: emit videoPlayerWndwVisibleChanged(); break;
+    case Ov::LightboxWindow: emit lightboxWndwVisibleChanged(); break;
+    case Ov::VideoVillageWindow: emit videoVillageWndwVisibleChanged(); break;
+    case Ov::Oscilloscope: emit oscilloscopeWndwVisibleChanged(); break;
+    }
+}
+
+void MainWindow::subWindow(int windowtype)
+{
+    struct Kind {
+        const char *group;
+        const char *title;
+        const char *document;
+        int winId;
+        bool ownGlobal;
+    };
+    static const Kind kinds[] = {
+        {"subPreviewWindow", QT_TR_NOOP("Preview"), "qrc:/PreviewWindow_old.qml", 1, false},
+        {"subHelpWindow", QT_TR_NOOP("User Docs"), "qrc:/DocsWindow.qml", 2, false},
+        {"subVideoPlayerWindow", QT_TR_NOOP("Video Player"), "qrc:/VideoPlayerWindow.qml", 4, true},
+        {"subLightboxWindow", QT_TR_NOOP("Lightbox"), "qrc:/LightboxWindow.qml", 3, false},
+        {"videoVillageWindow", QT_TR_NOOP("Main View"), "qrc:/VideoVillageWindow.qml", 5, true},
+        {"oscilloscopeWindow", QT_TR_NOOP("Live View Scopes"), "qrc:/Oscilloscope.qml", 6, false},
+    };
+    if (windowtype < 0 || windowtype > 5 || m_windowVisible[windowtype])
+        return;
+    setWindowVisibleFlag(windowtype, true);
+    const Kind &k = kinds[windowtype];
+    auto *w = new SubWindow(this);
+    w->setGroupName(QLatin1String(k.group));
+    w->setFullAppName(AppIdentity::appVersionString());
+    WebcamGlobal *g = m_global;
+    if (k.ownGlobal) {
+        g = new WebcamGlobal(w);
+        w->setOwnsGlobal(true);
+    }
+    w->setGlobal(g);
+    QQmlContext *ctx = w->rootContext();
+    ctx->setContextProperty(QStringLiteral("MainWindow"), this);
+    ctx->setContextProperty(QStringLiteral("SubWindow"), w);
+    ctx->setContextProperty(QStringLiteral("FramesModel"), m_frames.data());
+    ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
+    for (const auto &nv : UiConstants::constants(m_size, UiConstants::Scope::SubWindow, 100, k.winId))
+        ctx->setContextProperty(nv.first, nv.second);
+    w->setTitle(tr(k.title) + QStringLiteral(" [ ") + AppIdentity::appVersionString()
+                + QStringLiteral(" ]"));
+    w->setIcon(icon());
+    w->setMinimumSize(QSize(int(1024 * m_dpiScale), int(600 * m_dpiScale)));
+    // The document clears the flag when it closes; a window that is destroyed otherwise
+    // (the main window closing, a document that failed to load) clears it here.
+    connect(w, &QObject::destroyed, this, [this, windowtype] { setWindowVisibleFlag(windowtype, false); });
+    w->setSource(QUrl(QLatin1String(k.document)));
+    w->show();
+}
+
+// ---- simple invokables ----
+
+void MainWindow::playSound(int)
+{
+    if (!m_global->soundsOn())
+        return;
+    QApplication::beep();
+}
+
+void MainWindow::setSpecialColor(const QColor &clr)
+{
+    rootContext()->setContextProperty(QStringLiteral("specialColor"), clr);
+}
+
+void MainWindow::resetSpecialColor() { setSpecialColor(QColor(Qt::transparent)); }
+
+int MainWindow::getFontsize()
+{
+    int step = UiConstants::stepForDpiClass(m_dpiClass);
+    if (m_dpiClass == 120)
+        step = 1;
+    m_global->setFontSize(step);
+    return step;
+}
+
+QString MainWindow::getSystemLocale() const { return QLocale::system().name(); }
+
+void MainWindow::refresh() { emit redrawWindow(); }
+
+void MainWindow::redrawing() { QCoreApplication::processEvents(); }
+
+void MainWindow::repaintMe(const QRect &) { update(); }
+
+void MainWindow::setQmlDialogUrl(const QString &url)
+{
+    if (url.isEmpty()) {
+        if (m_qmlDialogVisible) {
+            m_qmlDialogVisible = false;
+            emit qmlDialogVisibleChanged();
+        }
+    }
+    if (url != m_qmlDialogUrl) {
+        m_qmlDialogUrl = url;
+        emit qmlDialogUrlChanged();
+    }
+    if (!url.isEmpty() && !m_qmlDialogVisible) {
+        m_qmlDialogVisible = true;
+        emit qmlDialogVisibleChanged();
+    }
+}
+
+void MainWindow::exportVideoPolicyDialog()
+{
+    setQmlDialogUrl(QStringLiteral("ExportPolicyDialog_Video.qml"));
+}
+
+void MainWindow::exportSequencePolicyDialog()
+{
+    setQmlDialogUrl(QStringLiteral("ExportPolicyDialog_Sequence.qml"));
+}
+
+void MainWindow::changeScaledThumbSize(qreal coeff)
+{
+    if (!(coeff > 0.45 && coeff <= 1.0))
+        return;
+    m_scaledThumbSize = QSizeF(90 * m_dpiScale * coeff, 60 * m_dpiScale * coeff);
+    emit scaledThumbSizeChanged();
+}
+
+int MainWindow::timelineH() const
+{
+    const int x14 = 14 * m_size.normal;
+    return qMax(qMin(m_timelineH, height() / 2), x14);
+}
+
+void MainWindow::setTimelineH(int value)
+{
+    const int x14 = 14 * m_size.normal;
+    m_timelineH = qMax(qMin(value, height() / 2), x14);
+    emit timelineHChanged();
+}
+
+QString MainWindow::docsDir() const
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/userdocs");
+}
+
+QString MainWindow::docsFile() const
+{
+    const QString lang = m_localeName == QLatin1String("ru_RU") ? QStringLiteral("ru")
+                                                                : QStringLiteral("en");
+    return docsDir() + QStringLiteral("/userdocs_") + AppIdentity::editionLower()
+           + QLatin1Char('_') + lang + QStringLiteral(".xml");
+}
+
+void MainWindow::setLocaleName(const QString &name)
+{
+    if (!AppIdentity::supportedLocales().contains(name)) {
+        qCDebug(lcMainWindow).noquote() << QStringLiteral("setLocaleName: Wrong locale '%1'").arg(name);
+        return;
+    }
+    m_localeName = name;
+    emit localeNameChanged();
+    m_settings.setValue(QStringLiteral("localename"), name);
+}
+
+QVariantMap MainWindow::appInfo() const
+{
+    const bool ru = m_localeName == QLatin1String("ru_RU");
+    return {
+        {QStringLiteral("buildDate"), QString::fromLatin1(AppIdentity::BuildDate).replace(QLatin1Char('.'), QLatin1Char('_'))},
+        {QStringLiteral("vendorName"), QLatin1String(AppIdentity::OrganisationName)},
+        {QStringLiteral("appName"), QLatin1String(AppIdentity::ProductName)},
+        {QStringLiteral("appType"), QLatin1String(AppIdentity::EditionName)},
+        {QStringLiteral("vendorWebsite"), QStringLiteral("https://orvalia.example")},
+        {QStringLiteral("appWebsite"), ru ? QStringLiteral("https://zoetrix.example/ru")
+                                          : QStringLiteral("https://zoetrix.example")},
+        {QStringLiteral("appVersion"), AppIdentity::VersionMajor},
+        {QStringLiteral("qtVersion"), QString::fromLatin1(qVersion())},
+        {QStringLiteral("openCV"), QString::fromLatin1(CV_VERSION)},
+        {QStringLiteral("runningOS"), int(Ov::LinuxOS)},
+    };
+}
+
+QString MainWindow::externalEditorName() const
+{
+    return QFileInfo(m_externalEditor).completeBaseName();
+}
+
+// ---- progress, errors, project state ----
+
+void MainWindow::setVideoRendered(bool v)
+{
+    m_videoRendered = v;
+    emit videoRenderedChanged();
+}
+
+void MainWindow::setProgressTotal(int total)
+{
+    m_progressTotal = total;
+    emit progressTotalChanged();
+}
+
+void MainWindow::setProgressCurrent(int current)
+{
+    m_progressCurrent = current;
+    emit progressCurrentChanged();
+}
+
+void MainWindow::increaseProgressCurrent() { setProgressCurrent(m_progressCurrent + 1); }
+
+void MainWindow::setProgressAction(const QString &action)
+{
+    m_progressAction = action;
+    emit progressActionChanged();
+}
+
+void MainWindow::setRobotErrorCount(int n)
+{
+    m_robotErrorCount = n;
+    emit robotErrorCountChanged();
+}
+
+void MainWindow::setErrorString(const QString &text, int errorLevel)
+{
+    m_errorString = text;
+    emit errorStringChanged();
+    setRobotErrorCount(m_robotErrorCount + 1);
+    emit m_global->appendMessage(Ov::RobotMessage, errorLevel, text);
+}
+
+void MainWindow::stopProgress()
+{
+    m_frames->stopThreadAction();
+    m_currentRobotJob = Ov::NoJob;
+    emit currentRobotJobChanged();
+}
+
+void MainWindow::setAllowQuietExit(bool v)
+{
+    m_allowQuietExit = v;
+    emit allowQuietExitChanged();
+}
+
+void MainWindow::setPerformAutosave(bool v)
+{
+    m_performAutosave = v;
+    emit performAutosaveChanged();
+}
+
+void MainWindow::setPauseAutosave(bool v)
+{
+    m_pauseAutosave = v;
+    emit pauseAutosaveChanged();
+}
+
+void MainWindow::setAutosaveDelay(int v)
+{
+    m_autosaveDelay = qBound(autosaveDelayMin(), v, autosaveDelayMax());
+    emit autosaveDelayChanged();
+}
+
+void MainWindow::projectChanged()
+{
+    if (!m_projectLoaded)
+        return;
+    m_global->setProjectChanged(true);
+    setAllowQuietExit(false);
+    m_modified = true;
+    applyTitle();
+    if (m_pauseAutosave)
+        setPauseAutosave(false);
+}
+
+void MainWindow::projectSaved()
+{
+    if (!m_projectLoaded)
+        return;
+    setAllowQuietExit(true);
+    m_modified = false;
+    applyTitle();
+    const int action = m_global->afterConfirmAction();
+    m_global->setAfterConfirmAction(Ov::NoAfterConfirmAction);
+    switch (action) {
+    case Ov::QuitAfterConfirm: quitApplication(false); break;
+    case Ov::OpenProjectAfterConfirm: projectFileOpen(m_global->openProjectAfterConfirmPath()); break;
+    default: break;
+    }
+}
+
+void MainWindow::setCurrentCapturingDevice(int device)
+{
+    if (device == m_currentCapturingDevice)
+        return;
+    m_currentCapturingDevice = device;
+    emit currentCapturingDeviceChanged();
+}
+
+void MainWindow::setCapturingDeviceObject(const QVariant &object)
+{
+    m_capturingDeviceObject = object;
+    emit capturingDeviceObjectChanged();
+}
+
+void MainWindow::setTitle()
+{
+    QString kind;
+    switch (m_currentCapturingDevice) {
+    case Ov::CapturingDeviceCanonEOS: kind = tr("DSLR"); break;
+    case Ov::CapturingDeviceWebcam: kind = tr("Webcam"); break;
+    case Ov::CapturingDeviceHDMITethering: kind = tr("Video Capture Device"); break;
+    default: break;
+    }
+    m_currentCapturingDeviceType = kind;
+    emit currentCapturingDeviceTypeChanged();
+    m_title = AppIdentity::appVersionString() + QStringLiteral(" [") + kind + QStringLiteral("] ")
+              + QStringLiteral("[%1] ").arg(m_threadCount);
+    if (!m_projPath.isEmpty())
+        m_title += QStringLiteral(" - [ %1 ]").arg(m_projPath);
+    m_title += QStringLiteral("[*]");
+    applyTitle();
+}
+
+void MainWindow::applyTitle()
+{
+    // QWindow has no modified marker: "[*]" becomes "*" while the project has unsaved changes.
+    QString shown = m_title;
+    shown.replace(QStringLiteral("[*]"), m_modified ? QStringLiteral("*") : QString());
+    QQuickView::setTitle(shown.trimmed());
+}
+
+void MainWindow::cameraConnected() {}
+
+// ---- drag and drop ----
+
+bool MainWindow::canAcceptDrag(const QStringList &formats) const
+{
+    return formats.contains(QStringLiteral("text/uri-list"));
+}
+
+bool MainWindow::dropUrls(const QList<QUrl> &urls)
+{
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return false;
+    const QString path = urls.first().toLocalFile();
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || info.isExecutable())
+        return false;
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("zoxx")) {
+        projectFileOpen(info.absoluteFilePath());
+        return true;
+    }
+    if (videoSuffixes().contains(suffix) && m_global->currentActiveTab() == Ov::VideoTab) {
+        if (m_global->playerPlaying()) {
+            m_global->setPlayerPlaying(false);
+            m_global->setPlayerSource(QString());
+        }
+        m_global->setPlayerSource(info.absoluteFilePath());
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,388 @@
+#pragma once
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QQuickView>
+#include <QRect>
+#include <QSettings>
+#include <QSize>
+#include <QSizeF>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include "app/uiconstants.h"
+#include "imaging/curves.h"
+#include "model/framesmodel.h"
+#include "model/webcamglobal.h"
+
+// The program's top-level window and the hub the documents talk to. It owns the shared state,
+// the frames model and the guide-path model, publishes them with the interface constants, and
+// runs the close protocol. Its properties, signals and invokables are the contract with the
+// documents; the logic behind them lives in small units (uiconstants, presetlists,
+// windowgeometry, startup) so that it can be tested without a window.
+//
+// Threads: everything here runs on the GUI thread. The destructor clears the view's document
+// and stops every thread the window owns before the published objects are deleted.
+class MainWindow : public QQuickView
+{
+    Q_OBJECT
+    Q_PROPERTY(int currentThreadOperation READ currentThreadOperation NOTIFY currentThreadOperationChanged)
+    Q_PROPERTY(bool isFullscreen READ isFullscreen NOTIFY isFullscreenChanged)
+    Q_PROPERTY(bool projectLoaded READ projectLoaded NOTIFY projLoadedChanged)
+    Q_PROPERTY(bool videoRendered READ videoRendered WRITE setVideoRendered NOTIFY videoRenderedChanged)
+    Q_PROPERTY(bool openPrevWndwOnStart MEMBER m_openPrevWndwOnStart NOTIFY openPrevWndwOnStartChanged)
+    Q_PROPERTY(bool openLightboxWndwOnStart MEMBER m_openLightboxWndwOnStart NOTIFY openLightboxWndwOnStartChanged)
+    Q_PROPERTY(bool openOscilloscopyWndwOnStart MEMBER m_openOscilloscopyWndwOnStart NOTIFY openOscilloscopyWndwOnStartChanged)
+    Q_PROPERTY(bool openVillageWndwOnStart MEMBER m_openVillageWndwOnStart NOTIFY openVillageWndwOnStartChanged)
+    Q_PROPERTY(bool prevWndwVisible READ prevWndwVisible WRITE setPrevWndwVisible NOTIFY prevWndwVisibleChanged)
+    Q_PROPERTY(bool helpWndwVisible READ helpWndwVisible WRITE setHelpWndwVisible NOTIFY helpWndwVisibleChanged)
+    Q_PROPERTY(bool lightboxWndwVisible READ lightboxWndwVisible WRITE setLightboxWndwVisible NOTIFY lightboxWndwVisibleChanged)
+    Q_PROPERTY(bool videoPlayerWndwVisible READ videoPlayerWndwVisible WRITE setVideoPlayerWndwVisible NOTIFY videoPlayerWndwVisibleChanged)
+    Q_PROPERTY(bool videoVillageWndwVisible READ videoVillageWndwVisible WRITE setVideoVillageWndwVisible NOTIFY videoVillageWndwVisibleChanged)
+    Q_PROPERTY(bool oscilloscopeWndwVisible READ oscilloscopeWndwVisible WRITE setOscilloscopeWndwVisible NOTIFY oscilloscopeWndwVisibleChanged)
+    Q_PROPERTY(int lightboxMode MEMBER m_lightboxMode NOTIFY lightboxModeChanged)
+    Q_PROPERTY(QColor lightboxColor MEMBER m_lightboxColor NOTIFY lightboxColorChanged)
+    Q_PROPERTY(int printDialogOn READ printDialogOn NOTIFY printDialogOnChanged)
+    Q_PROPERTY(bool qmlDialogVisible READ qmlDialogVisible NOTIFY qmlDialogVisibleChanged)
+    Q_PROPERTY(QString qmlDialogUrl READ qmlDialogUrl WRITE setQmlDialogUrl NOTIFY qmlDialogUrlChanged)
+    Q_PROPERTY(QString projName READ projName NOTIFY projNameChanged)
+    Q_PROPERTY(QString projPath READ projPath NOTIFY projPathChanged)
+    Q_PROPERTY(QString projDirPath READ projDirPath NOTIFY projDirPathChanged)
+    Q_PROPERTY(QString projContntDirPath READ projContntDirPath NOTIFY projContntDirPathChanged)
+    Q_PROPERTY(QString capFullDirPath READ capFullDirPath NOTIFY capFullDirPathChanged)
+    Q_PROPERTY(QString capTumbDirPath READ capTumbDirPath NOTIFY capTumbDirPathChanged)
+    Q_PROPERTY(QString refFullDirPath READ refFullDirPath NOTIFY refFullDirPathChanged)
+    Q_PROPERTY(QString refTumbDirPath READ refTumbDirPath NOTIFY refTumbDirPathChanged)
+    Q_PROPERTY(QString videoDirPath READ videoDirPath NOTIFY videoDirPathChanged)
+    Q_PROPERTY(QString extractedDirPath READ extractedDirPath NOTIFY extractedDirPathChanged)
+    Q_PROPERTY(QString camPresetsFullDirPath READ camPresetsFullDirPath NOTIFY camPresetsFullDirPathChanged)
+    Q_PROPERTY(QString docsFile READ docsFile NOTIFY docsFileChanged)
+    Q_PROPERTY(QString docsDir READ docsDir NOTIFY docsDirChanged)
+    Q_PROPERTY(QString expolistPath READ expolistPath NOTIFY expolistPathChanged)
+    Q_PROPERTY(QSize windowSize READ windowSize NOTIFY windowSizeChanged)
+    Q_PROPERTY(QColor globalFonColor READ globalFonColor NOTIFY globalFonColorChanged)
+    Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY localeNameChanged)
+    Q_PROPERTY(QVariantMap appInfo READ appInfo NOTIFY appInfoChanged)
+    Q_PROPERTY(int currentRobotJob READ currentRobotJob NOTIFY currentRobotJobChanged)
+    Q_PROPERTY(QString progressAction READ progressAction WRITE setProgressAction NOTIFY progressActionChanged)
+    Q_PROPERTY(int progressTotal READ progressTotal WRITE setProgressTotal NOTIFY progressTotalChanged)
+    Q_PROPERTY(int progressCurrent READ progressCurrent WRITE setProgressCurrent NOTIFY progressCurrentChanged)
+    Q_PROPERTY(int robotErrorCount READ robotErrorCount WRITE setRobotErrorCount NOTIFY robotErrorCountChanged)
+    Q_PROPERTY(QString errorString READ errorString WRITE setErrorString NOTIFY errorStringChanged)
+    Q_PROPERTY(int lastProjectsLimit READ lastProjectsLimit CONSTANT)
+    Q_PROPERTY(bool legacyProject READ legacyProject NOTIFY legacyProjectChanged)
+    Q_PROPERTY(bool allowQuietExit READ allowQuietExit WRITE setAllowQuietExit NOTIFY allowQuietExitChanged)
+    Q_PROPERTY(bool performAutosave READ performAutosave WRITE setPerformAutosave NOTIFY performAutosaveChanged)
+    Q_PROPERTY(bool pauseAutosave READ pauseAutosave WRITE setPauseAutosave NOTIFY pauseAutosaveChanged)
+    Q_PROPERTY(int autosaveDelay READ autosaveDelay WRITE setAutosaveDelay NOTIFY autosaveDelayChanged)
+    Q_PROPERTY(int autosaveDelayMax READ autosaveDelayMax CONSTANT)
+    Q_PROPERTY(int autosaveDelayMin READ autosaveDelayMin CONSTANT)
+    Q_PROPERTY(bool isVemble READ isVemble CONSTANT)
+    Q_PROPERTY(int currentCapturingDevice READ currentCapturingDevice WRITE setCurrentCapturingDevice NOTIFY currentCapturingDeviceChanged)
+    Q_PROPERTY(QString currentCapturingDeviceIcon MEMBER m_currentCapturingDeviceIcon NOTIFY currentCapturingDeviceIconChanged)
+    Q_PROPERTY(QString currentCapturingDeviceType READ currentCapturingDeviceType NOTIFY currentCapturingDeviceTypeChanged)
+    Q_PROPERTY(QVariant capturingDeviceObject READ capturingDeviceObject WRITE setCapturingDeviceObject NOTIFY capturingDeviceObjectChanged)
+    Q_PROPERTY(QVariant cameraQML MEMBER m_cameraQML NOTIFY cameraQMLChanged)
+    Q_PROPERTY(bool movaRobotThreadStarted READ movaRobotThreadStarted NOTIFY movaRobotThreadStartedChanged)
+    Q_PROPERTY(QString externalEditor READ externalEditor NOTIFY externalEditorChanged)
+    Q_PROPERTY(QString externalEditorName READ externalEditorName NOTIFY externalEditorChanged)
+    Q_PROPERTY(QSizeF scaledThumbSize MEMBER m_scaledThumbSize NOTIFY scaledThumbSizeChanged)
+    Q_PROPERTY(QVariantList proportions READ proportions CONSTANT)
+    Q_PROPERTY(QVariantList projectPresets READ projectPresets CONSTANT)
+    Q_PROPERTY(QVariantList presetsWidths READ presetsWidths CONSTANT)
+    Q_PROPERTY(int timelineH READ timelineH WRITE setTimelineH NOTIFY timelineHChanged)
+    Q_PROPERTY(int currentDeviceType READ currentDeviceType NOTIFY currentDeviceTypeChanged)
+    Q_PROPERTY(int maskToolSize MEMBER m_maskToolSize NOTIFY maskToolSizeChanged)
+
+public:
+    enum ExportDialogs { ExportVideoDialog, ExportSequenceDialog };
+    Q_ENUM(ExportDialogs)
+    enum EventSounds {
+        EventSoundWarning, EventSoundBigWarning, EventSoundsNotify, EventSoundsError,
+        EventSoundsAppear
+    };
+    Q_ENUM(EventSounds)
+    enum ListFileTypes { ListVideoFiles, ListImageFiles, ListMetasFiles };
+    Q_ENUM(ListFileTypes)
+
+    explicit MainWindow(QWindow *parent = nullptr, const QStringList &arguments = {});
+    ~MainWindow() override;
+
+    WebcamGlobal *global() const { return m_global; }
+    FramesModel *framesModel() const { return m_frames; }
+    Curves *curves() const { return m_curves; }
+    int threadCount() const { return m_threadCount; }
+    const UiConstants::SizeStep &sizeStep() const { return m_size; }
+    double dpiScaleValue() const { return m_dpiScale; }
+    QString title() const { return m_title; }
+    bool isClosing() const { return m_closing; }
+    int closeAttempts() const { return m_closeAttempts; }
+    QRect normalGeometry() const { return m_normalGeometry; }
+
+    // One step of the close protocol; true when the window may close now.
+    bool requestClose();
+
+    // Getters for the properties
+    int currentThreadOperation() const { return m_currentThreadOperation; }
+    bool isFullscreen() const;
+    bool projectLoaded() const { return m_projectLoaded; }
+    bool videoRendered() const { return m_videoRendered; }
+    void setVideoRendered(bool v);
+    bool prevWndwVisible() const { return m_windowVisible[0]; }
+    bool helpWndwVisible() const { return m_windowVisible[1]; }
+    bool videoPlayerWndwVisible() const { return m_windowVisible[2]; }
+    bool lightboxWndwVisible() const { return m_windowVisible[3]; }
+    bool videoVillageWndwVisible() const { return m_windowVisible[4]; }
+    bool oscilloscopeWndwVisible() const { return m_windowVisible[5]; }
+    void setPrevWndwVisible(bool v) { setWindowVisibleFlag(0, v); }
+    void setHelpWndwVisible(bool v) { setWindowVisibleFlag(1, v); }
+    void setVideoPlayerWndwVisible(bool v) { setWindowVisibleFlag(2, v); }
+    void setLightboxWndwVisible(bool v) { setWindowVisibleFlag(3, v); }
+    void setVideoVillageWndwVisible(bool v) { setWindowVisibleFlag(4, v); }
+    void setOscilloscopeWndwVisible(bool v) { setWindowVisibleFlag(5, v); }
+    int printDialogOn() const { return m_printDialogOn; }
+    bool qmlDialogVisible() const { return m_qmlDialogVisible; }
+    QString qmlDialogUrl() const { return m_qmlDialogUrl; }
+    void setQmlDialogUrl(const QString &url);
+    QString projName() const { return m_projName; }
+    QString projPath() const { return m_projPath; }
+    QString projDirPath() const { return m_projDirPath; }
+    QString projContntDirPath() const { return m_projContntDirPath; }
+    QString capFullDirPath() const { return m_capFullDirPath; }
+    QString capTumbDirPath() const { return m_capTumbDirPath; }
+    QString refFullDirPath() const { return m_refFullDirPath; }
+    QString refTumbDirPath() const { return m_refTumbDirPath; }
+    QString videoDirPath() const { return m_videoDirPath; }
+    QString extractedDirPath() const { return m_extractedDirPath; }
+    QString camPresetsFullDirPath() const { return m_camPresetsFullDirPath; }
+    QString docsFile() const;
+    QString docsDir() const;
+    QString expolistPath() const { return m_expolistPath; }
+    QSize windowSize() const { return size(); }
+    QColor globalFonColor() const { return QColor(QStringLiteral("#393939")); }
+    QString localeName() const { return m_localeName; }
+    void setLocaleName(const QString &name);
+    QVariantMap appInfo() const;
+    int currentRobotJob() const { return m_currentRobotJob; }
+    QString progressAction() const { return m_progressAction; }
+    int progressTotal() const { return m_progressTotal; }
+    int progressCurrent() const { return m_progressCurrent; }
+    int robotErrorCount() const { return m_robotErrorCount; }
+    void setRobotErrorCount(int n);
+    QString errorString() const { return m_errorString; }
+    int lastProjectsLimit() const { return 8; }
+    bool legacyProject() const { return m_legacyProject; }
+    bool allowQuietExit() const { return m_allowQuietExit; }
+    void setAllowQuietExit(bool v);
+    bool performAutosave() const { return m_performAutosave; }
+    void setPerformAutosave(bool v);
+    bool pauseAutosave() const { return m_pauseAutosave; }
+    void setPauseAutosave(bool v);
+    int autosaveDelay() const { return m_autosaveDelay; }
+    void setAutosaveDelay(int v);
+    int autosaveDelayMax() const { return 60; }
+    int autosaveDelayMin() const { return 3; }
+    bool isVemble() const { return true; }
+    int currentCapturingDevice() const { return m_currentCapturingDevice; }
+    void setCurrentCapturingDevice(int device);
+    QString currentCapturingDeviceType() const { return m_currentCapturingDeviceType; }
+    QVariant capturingDeviceObject() const { return m_capturingDeviceObject; }
+    void setCapturingDeviceObject(const QVariant &object);
+    bool movaRobotThreadStarted() const { return m_movaRobotThreadStarted; }
+    QString externalEditor() const { return m_externalEditor; }
+    QString externalEditorName() const;
+    QVariantList proportions() const { return m_proportions; }
+    QVariantList projectPresets() const { return m_projectPresets; }
+    QVariantList presetsWidths() const { return m_presetsWidths; }
+    int timelineH() const;
+    void setTimelineH(int value);
+    int currentDeviceType() const { return m_currentDeviceType; }
+
+    Q_INVOKABLE void quit(bool force = false);
+    Q_INVOKABLE void normal();
+    Q_INVOKABLE void fullscreen();
+    Q_INVOKABLE int screenCount() const;
+    Q_INVOKABLE void subWindow(int windowtype);
+    Q_INVOKABLE void playSound(int soundKey);
+    Q_INVOKABLE void setSpecialColor(const QColor &clr);
+    Q_INVOKABLE void resetSpecialColor();
+    Q_INVOKABLE int getFontsize();
+    Q_INVOKABLE QString getSystemLocale() const;
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void redrawing();
+    Q_INVOKABLE void repaintMe(const QRect &rect);
+    Q_INVOKABLE void exportVideoPolicyDialog();
+    Q_INVOKABLE void exportSequencePolicyDialog();
+    Q_INVOKABLE void changeScaledThumbSize(qreal coeff);
+    // Drag and drop from the root document's DropArea.
+    Q_INVOKABLE bool canAcceptDrag(const QStringList &formats) const;
+    Q_INVOKABLE bool dropUrls(const QList<QUrl> &urls);
+    Q_INVOKABLE int projectFileOpen(const QString &path);
+
+public slots:
+    void quitApplication(bool force = false);
+    void setProgressTotal(int total);
+    void setProgressCurrent(int current);
+    void increaseProgressCurrent();
+    void setProgressAction(const QString &action);
+    void setErrorString(const QString &text, int errorLevel = 1);
+    void stopProgress();
+    void projectChanged();
+    void projectSaved();
+    void setTitle();
+    void cameraConnected();
+
+signals:
+    void currentThreadOperationChanged();
+    void isFullscreenChanged();
+    void projLoadedChanged();
+    void videoRenderedChanged();
+    void openPrevWndwOnStartChanged();
+    void openLightboxWndwOnStartChanged();
+    void openOscilloscopyWndwOnStartChanged();
+    void openVillageWndwOnStartChanged();
+    void prevWndwVisibleChanged();
+    void helpWndwVisibleChanged();
+    void lightboxWndwVisibleChanged();
+    void videoPlayerWndwVisibleChanged();
+    void videoVillageWndwVisibleChanged();
+    void oscilloscopeWndwVisibleChanged();
+    void lightboxModeChanged();
+    void lightboxColorChanged();
+    void printDialogOnChanged();
+    void qmlDialogVisibleChanged();
+    void qmlDialogUrlChanged();
+    void projNameChanged();
+    void projPathChanged(bool changed = true);
+    void projDirPathChanged();
+    void projContntDirPathChanged();
+    void capFullDirPathChanged();
+    void capTumbDirPathChanged();
+    void refFullDirPathChanged();
+    void refTumbDirPathChanged();
+    void videoDirPathChanged();
+    void extractedDirPathChanged();
+    void camPresetsFullDirPathChanged();
+    void docsFileChanged();
+    void docsDirChanged();
+    void expolistPathChanged();
+    void windowSizeChanged();
+    void globalFonColorChanged();
+    void localeNameChanged();
+    void appInfoChanged();
+    void currentRobotJobChanged();
+    void progressActionChanged();
+    void progressTotalChanged();
+    void progressCurrentChanged();
+    void robotErrorCountChanged();
+    void errorStringChanged();
+    void legacyProjectChanged();
+    void allowQuietExitChanged();
+    void performAutosaveChanged();
+    void pauseAutosaveChanged();
+    void autosaveDelayChanged();
+    void currentCapturingDeviceChanged();
+    void currentCapturingDeviceIconChanged();
+    void currentCapturingDeviceTypeChanged();
+    void capturingDeviceObjectChanged();
+    void cameraQMLChanged();
+    void movaRobotThreadStartedChanged();
+    void externalEditorChanged();
+    void scaledThumbSizeChanged();
+    void timelineHChanged();
+    void currentDeviceTypeChanged();
+    void maskToolSizeChanged();
+
+    void confirmClose();
+    void appendMessage(int msgSender, int msgType, QString msgText);
+    void aboutToCloseApp();
+    void connectModel();
+    void disconnectModel();
+    void startProjectLoad();
+    void beginLoadProject();
+    void redrawWindow();
+    void webcamGlobalChanged();
+    void userIsActive();
+    void userInactivityMinutesElapsedChanged();
+    void weHaveClipboardFrames();
+    void showImportImagesDialog();
+    void vectorPathChanged();
+    void hasglChanged();
+    void stopRobot();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void chooseSizes();
+    void publishConstants();
+    void loadSettingsIntoGlobal();
+    void restoreGeometry();
+    void saveWindowState();
+    void connectObjects();
+    void handleCommandLine(const QStringList &arguments);
+    void setWindowVisibleFlag(int kind, bool visible);
+    void emitWindowVisibleChanged(int kind);
+    void applyTitle();
+    void stopOwnedThreads();
+
+    QPointer<WebcamGlobal> m_global;
+    QPointer<FramesModel> m_frames;
+    QPointer<Curves> m_curves;
+    QHash<int, QByteArray> m_roleNames;
+    QSettings m_settings;
+    int m_threadCount = 1;
+    int m_dpiClass = 96;
+    UiConstants::SizeStep m_size;
+    double m_dpiScale = 1.0;
+    int m_timelineH = 0;
+    QSizeF m_scaledThumbSize{90, 60};
+    int m_closeAttempts = 0;
+    bool m_closing = false;
+    bool m_windowVisible[6] = {false, false, false, false, false, false};
+    bool m_openPrevWndwOnStart = false;
+    bool m_openLightboxWndwOnStart = false;
+    bool m_openOscilloscopyWndwOnStart = false;
+    bool m_openVillageWndwOnStart = false;
+    QString m_qmlDialogUrl;
+    bool m_qmlDialogVisible = false;
+    int m_progressTotal = 0;
+    int m_progressCurrent = 0;
+    QString m_progressAction;
+    QString m_errorString;
+    int m_robotErrorCount = 0;
+    bool m_allowQuietExit = true;
+    bool m_performAutosave = true;
+    bool m_pauseAutosave = true;
+    int m_autosaveDelay = 3;
+    int m_lightboxMode = 0;
+    QColor m_lightboxColor{Qt::black};
+    int m_maskToolSize = 50;
+    int m_currentDeviceType = 1;
+    int m_currentCapturingDevice = 1;
+    QString m_currentCapturingDeviceType;
+    QString m_currentCapturingDeviceIcon;
+    QVariant m_capturingDeviceObject;
+    QVariant m_cameraQML;
+    QString m_externalEditor;
+    QVariantList m_projectPresets;
+    QVariantList m_proportions;
+    QVariantList m_presetsWidths;
+    int m_currentThreadOperation = 5; // Ov::ONoOperation
+    bool m_projectLoaded = false;
+    bool m_videoRendered = false;
+    int m_printDialogOn = 2; // Ov::NoPrint
+    bool m_legacyProject = false;
+    int m_currentRobotJob = 4; // Ov::NoJob
+    bool m_movaRobotThreadStarted = false;
+    bool m_modified = false;
+    QString m_localeName;
+    QString m_title;
+    QRect m_normalGeometry;
+    QString m_projName, m_projPath, m_projDirPath, m_projContntDirPath, m_capFullDirPath,
+        m_capTumbDirPath, m_refFullDirPath, m_refTumbDirPath, m_videoDirPath, m_extractedDirPath,
+        m_camPresetsFullDirPath, m_expolistPath;
+};

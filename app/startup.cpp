@@ -1,0 +1,115 @@
+#include "app/startup.h"
+
+#include "app/appidentity.h"
+#include "app/ov.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QPolygonF>
+#include <QScreen>
+#include <QTranslator>
+#include <QtQml/qqml.h>
+
+namespace Startup {
+
+int dpiClassForDensity(double logicalDpi)
+{
+    static const int candidates[] = {96, 120, 144, 192, 240, 288, 384, 480};
+    const int v = int(logicalDpi / 96.0 * logicalDpi);
+    int result = 96;
+    for (int c : candidates) {
+        if (c < v)
+            result = c;
+    }
+    return result;
+}
+
+QString chooseLocale(const QString &systemLocaleName, const QVariant &storedLocaleName)
+{
+    // Settings come back from the INI store as text; anything else is not a locale name.
+    if (storedLocaleName.isValid() && storedLocaleName.metaType().id() == QMetaType::QString) {
+        const QString stored = storedLocaleName.toString();
+        const QStringList supported = AppIdentity::supportedLocales();
+        for (auto it = supported.crbegin(); it != supported.crend(); ++it) {
+            if (*it == stored)
+                return stored;
+        }
+    }
+    return systemLocaleName;
+}
+
+const QStringList &translationContexts()
+{
+    static const QStringList contexts = QStringLiteral(
+        "Main ZoetrixRoot Timeline Display ZeitRaffer FlipFlop HistogramBox MainWindow "
+        "VideoPreview LastProjects RenderPane ButtonDropPanel About Mova MovaRobot FramesModel "
+        "Scrollbar QRamPreview SizeControl LoadDialog ConfirmDialog QVideoEncoder MessagesBox "
+        "PropertiesDialog QOpenCVWidget VideoPane CaptureControlsPane AboutAndProperties "
+        "ScreenControls AreaSelector TextPropertyInput KeyShortcuts LightboxWindow FileInfoItem "
+        "FramePropertiesDialog CamDisconnectConfirmDialog CamReconnectConfirmDialog "
+        "SaveConfirmDialog NumberInput4 WebCameraConnectBox AddProjectButtons TimelineFrame "
+        "RenderVideoButtons RangeWarnerButton MultiplierWatcherButton ButtonShowVideoDir "
+        "AlignGrid ImageQualityDialog CanonCameraControls CanonCameraWindow CaptureDeviceSwitch "
+        "ChangesWillTakeEffect SequenceExportBox ConnectionsBox CamReloadDeviceConfirmDialog "
+        "PreviewWindow_old ButtonRowDropPanel PowerFactor FramePropertiesPanel ProjectBrowser "
+        "NewWebCameraWindow NewWebCameraControls QCanonCamWindow QCanonCamLiveViewThread "
+        "WebCamWindow WebCamLiveViewThread SimpleDisplayDisconnector DeviceSelectionDialog RamBox "
+        "SliderNew FiltersControls Empty ChromaBox ProjectPresets ProjectPresetsButton "
+        "ZoomSidePanel VectorBox LayersSettings GuidesTools LayersListItem "
+        "ConfirmImagesImportDialog PrintPDF Onionskin ExportPolicy CaptureFeaturesTabs "
+        "BlendModesBox AppWindow MainViewTabs FrameMetaDataDisplay CameraTabs VideoVillageWindow "
+        "OpenWithExternalEditor ContextMenu CurrentFrameInfoBtn DigitalExposureCompensationCtrl "
+        "WebCameraSettings TimelineScale PlayPauseButton FocusRow VideoExtractorWarning "
+        "Oscilloscope WaveFormBox ImageScaleDropPanel NumberInput5 PostProcessValue "
+        "AddRemoveFramesPanel ExportSize ColorChooser ExportBox ExportPolicyDialog "
+        "ExportPolicyDialog_Video ExportPolicyDialog_Sequence RenderStringGenerator "
+        "CopyPasteButton CapmodesTab CommonCameraControlsPane PostProcessFiltersDialog MaskBox "
+        "FlickerBox PostProcessBackground PostProcessChromaControl RemoveVideoEffectBtn "
+        "ExposureControlBox ExposureControl ExpandBtn VideoEffects FolderItem "
+        "VideoFormatsButtonsRow WebpSettingsBox AnimationExporter WebcamGlobal "
+        "VideoPreviewExample VideoPreviewSlider VectorBoxLineEditor")
+                                             .split(QLatin1Char(' '));
+    return contexts;
+}
+
+int installTranslators(QCoreApplication *app, const QString &localeName)
+{
+    int found = 0;
+    for (const QString &context : translationContexts()) {
+        // Owned by the application; translators live until the program ends.
+        auto *translator = new QTranslator(app);
+        if (translator->load(QStringLiteral("%1.%2").arg(context, localeName),
+                             QLatin1String(AppIdentity::TranslationFolder)))
+            ++found;
+        app->installTranslator(translator);
+    }
+    return found;
+}
+
+void registerQmlTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Item types are added here as their units land; the import line of each is its own name.
+    qmlRegisterType<Ov>("Ov", 1, 0, "Ov");
+    qRegisterMetaType<QPainterPath>("QPainterPath");
+    qRegisterMetaType<QPolygonF>("QPolygonF");
+    qRegisterMetaType<QPolygon>("QPolygon");
+}
+
+QString splashPicturePath(int dpiClass)
+{
+    return QStringLiteral(":/images/%1/splash_%2.png").arg(AppIdentity::editionLower()).arg(dpiClass);
+}
+
+} // namespace Startup
+
+int screenDpiClass()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return Startup::dpiClassForDensity(screen ? screen->logicalDotsPerInchX() : 96.0);
+}

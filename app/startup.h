@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QCoreApplication;
+
+// Start-up decisions that do not need a window: density class, interface locale, translators
+// and the registration of the declarative types. main() runs them in order.
+namespace Startup {
+
+// Density class for a logical horizontal density: the largest candidate strictly below
+// v = trunc(dpi / 96 * dpi), or 96.
+int dpiClassForDensity(double logicalDpi);
+
+// The interface locale: the stored "localename" when it is one of the supported locales,
+// otherwise the system locale's name.
+QString chooseLocale(const QString &systemLocaleName, const QVariant &storedLocaleName);
+
+// Translation contexts in the order their translators are installed.
+const QStringList &translationContexts();
+
+// Installs one translator per context from ":/translation" whether or not its file exists;
+// returns how many files were found.
+int installTranslators(QCoreApplication *app, const QString &localeName);
+
+// Registers the enumeration holder, every item type and the meta-types the documents use.
+// Safe to call more than once.
+void registerQmlTypes();
+
+QString splashPicturePath(int dpiClass);
+
+} // namespace Startup
+
+// Density class of the primary screen (96, 120, 144, 192, 240, 288, 384 or 480).
+int screenDpiClass();

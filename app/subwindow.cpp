@@ -1,0 +1,124 @@
+#include "app/subwindow.h"
+
+#include "app/appidentity.h"
+#include "app/windowgeometry.h"
+#include "model/webcamglobal.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+SubWindow::SubWindow(QWindow *parent)
+    : QQuickView(parent),
+      m_settings(QLatin1String(AppIdentity::OrganisationName),
+                 QLatin1String(AppIdentity::ApplicationName))
+{
+    setColor(QColor(QStringLiteral("#393939")));
+    setModality(Qt::NonModal);
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setTransientParent(parent);
+    m_timer.start(3000, this);
+    connect(engine(), &QQmlEngine::quit, this, &SubWindow::Quit);
+}
+
+SubWindow::~SubWindow()
+{
+    saveGeom();
+    // Bindings must not outlive a global state object this window owns.
+    setSource(QUrl());
+    if (m_ownsGlobal && m_global)
+        delete m_global.data();
+}
+
+void SubWindow::setGroupName(const QString &group)
+{
+    m_group = group;
+    setWindowPosAndGeom();
+}
+
+void SubWindow::setFullAppName(const QString &name)
+{
+    m_fullAppName = name;
+    emit fullAppNameChanged();
+}
+
+void SubWindow::setGlobal(WebcamGlobal *global)
+{
+    if (m_global)
+        disconnect(m_global, nullptr, this, nullptr);
+    m_global = global;
+    rootContext()->setContextProperty(QStringLiteral("WebcamGlobal"), global);
+}
+
+void SubWindow::setControlsVisible(bool visible)
+{
+    if (visible == m_controlsVisible)
+        return;
+    m_controlsVisible = visible;
+    emit controlsVisibleChanged();
+}
+
+void SubWindow::Quit() { close(); }
+
+void SubWindow::normal()
+{
+    showNormal();
+    emit isFullscreenChanged();
+}
+
+void SubWindow::fullscreen()
+{
+    showFullScreen();
+    emit isFullscreenChanged();
+}
+
+bool SubWindow::isFullscreen() const { return windowStates() & Qt::WindowFullScreen; }
+
+void SubWindow::setWindowPosAndGeom()
+{
+    WindowGeometry::restore(m_settings, m_group, QStringLiteral("maximize"), this);
+    m_normalGeometry = geometry();
+}
+
+void SubWindow::saveGeom()
+{
+    if (m_normalGeometry.isValid())
+        WindowGeometry::save(m_settings, m_group, QStringLiteral("maximize"), this, m_normalGeometry);
+}
+
+bool SubWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Move && windowStates() == Qt::WindowNoState)
+        m_normalGeometry = geometry();
+    return QQuickView::event(event);
+}
+
+void SubWindow::resizeEvent(QResizeEvent *event)
+{
+    QQuickView::resizeEvent(event);
+    if (windowStates() == Qt::WindowNoState)
+        m_normalGeometry = geometry();
+    emit windowSizeChanged();
+}
+
+void SubWindow::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timer.timerId()) {
+        QQuickView::timerEvent(event);
+        return;
+    }
+    const QPoint cursor = QCursor::pos();
+    const bool inside = geometry().contains(cursor);
+    setControlsVisible(inside && cursor != m_lastCursor);
+    m_lastCursor = cursor;
+}
+
+void SubWindow::closeEvent(QCloseEvent *event)
+{
+    saveGeom();
+    event->accept();
+    QQuickView::closeEvent(event);
+    // Sub-windows are deleted once closed; their owner is the main window.
+    deleteLater();
+}
