@@ -11,6 +11,12 @@ struct CommandLine {
     bool quitAfterFirstFrame = false; // --quit-after-first-frame (start-up measurement)
     QString error;
 
+    // The device index under which a file or URL camera source is listed and opened. V4L2
+    // nodes are /dev/video0..255, so it never collides with a real device. The source itself
+    // travels in $ZOETRIX_CAMERA_SOURCE, which main() sets from --camera-source, so the
+    // device-watch plug-in (which links nothing of ours) can list it too.
+    static constexpr int FileSourceDeviceIndex = 1000;
+
     static CommandLine parse(const QStringList &arguments);
     static QString helpText();
     static QString versionText();
