@@ -80,5 +80,5 @@ void CommandLine::setActiveCameraSource(const QString &source)
 QString CommandLine::activeCameraSource()
 {
     QMutexLocker lock(&sourceMutex);
-    return activeSource;
+    return activeSource.isEmpty() ? qEnvironmentVariable("ZOETRIX_CAMERA_SOURCE") : activeSource;
 }
