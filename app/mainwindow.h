@@ -16,6 +16,8 @@
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 
+class SubWindow;
+
 // The program's top-level window and the hub the documents talk to. It owns the shared state,
 // the frames model and the guide-path model, publishes them with the interface constants, and
 // runs the close protocol. Its properties, signals and invokables are the contract with the
@@ -119,6 +121,7 @@ public:
     bool isClosing() const { return m_closing; }
     int closeAttempts() const { return m_closeAttempts; }
     QRect normalGeometry() const { return m_normalGeometry; }
+    QList<SubWindow *> subWindows() const;
 
     // One step of the close protocol; true when the window may close now.
     bool requestClose();
@@ -328,10 +331,12 @@ private:
     void emitWindowVisibleChanged(int kind);
     void applyTitle();
     void stopOwnedThreads();
+    void finishClose();
 
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
     QPointer<Curves> m_curves;
+    QList<QPointer<SubWindow>> m_subWindows;
     QHash<int, QByteArray> m_roleNames;
     QSettings m_settings;
     int m_threadCount = 1;
@@ -342,6 +347,7 @@ private:
     QSizeF m_scaledThumbSize{90, 60};
     int m_closeAttempts = 0;
     bool m_closing = false;
+    bool m_quitIssued = false;
     bool m_windowVisible[6] = {false, false, false, false, false, false};
     bool m_openPrevWndwOnStart = false;
     bool m_openLightboxWndwOnStart = false;
