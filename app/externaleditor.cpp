@@ -4,7 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace ExternalEditor {
+namespace ExternalEditor
+{
 
 QStringList defaultCandidates()
 {

@@ -4,7 +4,8 @@
 
 // Opening a picture in the user's external editor. The editor is started directly with the
 // file as its only argument (never through a shell), so no file name can change what runs.
-namespace ExternalEditor {
+namespace ExternalEditor
+{
 
 // Editors tried, in order, when the user asks for the default one.
 QStringList defaultCandidates();

@@ -18,9 +18,11 @@ QString WidgetFileDialogs::existingDirectory(const QString &caption, const QStri
         nullptr, caption, startDir, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
-namespace FileFilters {
+namespace FileFilters
+{
 
-namespace {
+namespace
+{
 
 QString ov(const char *text)
 {
@@ -41,9 +43,10 @@ QString entry(const QString &label, const QString &patterns)
 
 QString projectFiles(bool withAllFiles)
 {
-    const QString patterns = withAllFiles ? QStringLiteral("*.zoxx *.zox") : QStringLiteral("*.zoxx");
-    QString f = entry(QLatin1String(AppIdentity::ProductName) + QLatin1Char(' ')
-                          + ov(QT_TRANSLATE_NOOP("Ov", "project files")),
+    const QString patterns =
+        withAllFiles ? QStringLiteral("*.zoxx *.zox") : QStringLiteral("*.zoxx");
+    QString f = entry(QLatin1String(AppIdentity::ProductName) + QLatin1Char(' ') +
+                          ov(QT_TRANSLATE_NOOP("Ov", "project files")),
                       patterns);
     if (withAllFiles)
         f += ov(QT_TRANSLATE_NOOP("Ov", "All Files")) + QStringLiteral(" (*)");
@@ -53,8 +56,8 @@ QString projectFiles(bool withAllFiles)
 QString videoFiles()
 {
     return entry(ov(QT_TRANSLATE_NOOP("Ov", "Video files")),
-                 QStringLiteral(" *.avi *.ogg *.ogv *.webm *.mp4 *.mpeg *.mov *.wmv *.mp4 *.mkv"))
-           + entry(ov(QT_TRANSLATE_NOOP("Ov", "Audio files")), QStringLiteral("*.mp3"));
+                 QStringLiteral(" *.avi *.ogg *.ogv *.webm *.mp4 *.mpeg *.mov *.wmv *.mp4 *.mkv")) +
+           entry(ov(QT_TRANSLATE_NOOP("Ov", "Audio files")), QStringLiteral("*.mp3"));
 }
 
 QString iccProfiles()
@@ -64,7 +67,8 @@ QString iccProfiles()
 
 QString expoImages()
 {
-    return entry(ov(QT_TRANSLATE_NOOP("Ov", "Images")), QStringLiteral("*.png *.jpg *.webp *.tiff"));
+    return entry(ov(QT_TRANSLATE_NOOP("Ov", "Images")),
+                 QStringLiteral("*.png *.jpg *.webp *.tiff"));
 }
 
 QString importImages()
@@ -94,7 +98,9 @@ FileDialogSpec specFor(int filterType)
                 FileDialogSpec::RememberedFile, QStringLiteral("lasticcpath")};
     case Ov::ExecudablesFilter:
         return {caption(QT_TRANSLATE_NOOP("MainWindow", "Choose an external editor...")),
-                QString(), FileDialogSpec::NoStartFolder, {}};
+                QString(),
+                FileDialogSpec::NoStartFolder,
+                {}};
     case Ov::ExpoImagesFilter:
         return {caption(QT_TRANSLATE_NOOP("MainWindow", "Open file...")), expoImages(),
                 FileDialogSpec::RememberedFile, QStringLiteral("lastbackgrounddir")};

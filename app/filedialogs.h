@@ -38,7 +38,8 @@ struct FileDialogSpec {
     QString rememberKey;
 };
 
-namespace FileFilters {
+namespace FileFilters
+{
 // Filter texts: "label (patterns);;" per entry, labels translated in the context "Ov".
 QString projectFiles(bool withAllFiles);
 QString videoFiles();

@@ -18,9 +18,11 @@
 
 Q_LOGGING_CATEGORY(lcFiles, "zv.files")
 
-namespace FileUtils {
+namespace FileUtils
+{
 
-namespace {
+namespace
+{
 
 QStringList splitPatterns(const char *patterns)
 {
@@ -30,9 +32,10 @@ QStringList splitPatterns(const char *patterns)
 // Same file system object (covers links, hard links and different spellings of one path).
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat sa {}, sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0
-        || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+    struct stat sa {
+    }, sb{};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -55,8 +58,8 @@ QVariantMap emptyFileInfo()
 
 bool isGrayFormat(QImage::Format f)
 {
-    return f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16
-           || f == QImage::Format_Alpha8;
+    return f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16 ||
+           f == QImage::Format_Alpha8;
 }
 
 bool fillImageInfo(const QString &path, QVariantMap &m)
@@ -69,8 +72,8 @@ bool fillImageInfo(const QString &path, QVariantMap &m)
     m.insert(QStringLiteral("imageWidth"), size.width());
     m.insert(QStringLiteral("imageHeight"), size.height());
     m.insert(QStringLiteral("imageHasAlphaChannel"),
-             format != QImage::Format_Invalid
-                 && QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha);
+             format != QImage::Format_Invalid &&
+                 QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha);
     m.insert(QStringLiteral("imageIsGrayscale"), isGrayFormat(format));
     return true;
 }
@@ -134,16 +137,16 @@ bool copyFile(const QString &from, const QString &to)
 
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
-        qCWarning(lcFiles).noquote() << QStringLiteral("Error copyng to '%1'").arg(to)
-                                     << in.errorString();
+        qCWarning(lcFiles).noquote()
+            << QStringLiteral("Error copyng to '%1'").arg(to) << in.errorString();
         return false;
     }
     const QFileInfo target(to);
-    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                       + QStringLiteral(".XXXXXX"));
+    // A short fixed name: the target's own name may already be as long as names can be.
+    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.zvcopy-XXXXXX"));
     if (!out.open()) {
-        qCWarning(lcFiles).noquote() << QStringLiteral("Error copyng to '%1'").arg(to)
-                                     << out.errorString();
+        qCWarning(lcFiles).noquote()
+            << QStringLiteral("Error copyng to '%1'").arg(to) << out.errorString();
         return false;
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -158,15 +161,15 @@ bool copyFile(const QString &from, const QString &to)
             break;
     }
     if (!out.flush()) {
-        qCWarning(lcFiles).noquote() << QStringLiteral("Error copyng to '%1'").arg(to)
-                                     << out.errorString();
+        qCWarning(lcFiles).noquote()
+            << QStringLiteral("Error copyng to '%1'").arg(to) << out.errorString();
         return false;
     }
     out.setPermissions(src.permissions());
     // rename(2) replaces the old target (or a link in its place) in one step.
     const QByteArray tmpName = QFile::encodeName(out.fileName());
-    if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0) {
+    if (std::rename(tmpName.constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         qCWarning(lcFiles).noquote() << QStringLiteral("Error copyng to '%1'").arg(to)
                                      << QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -179,9 +182,8 @@ void removeFile(const QString &path)
 {
     QFile file(path);
     if (!file.remove())
-        qCWarning(lcFiles).noquote()
-            << QStringLiteral("Failed to remove file ") + path + QStringLiteral(". ")
-                   + file.errorString();
+        qCWarning(lcFiles).noquote() << QStringLiteral("Failed to remove file ") + path +
+                                            QStringLiteral(". ") + file.errorString();
 }
 
 bool ensureDir(const QString &path)
@@ -299,7 +301,8 @@ QVariantMap projectDirInfo(const QString &root, const QString &projectPath)
     const Folder folders[] = {
         {"cap", cap, imagePatterns()},
         {"tif", cap + QStringLiteral("tiff/"), {QStringLiteral("*.tif"), QStringLiteral("*.tiff")}},
-        {"raw", cap + QStringLiteral("raw/"),
+        {"raw",
+         cap + QStringLiteral("raw/"),
          {QStringLiteral("*.crw"), QStringLiteral("*.raw"), QStringLiteral("*.cr2")}},
         {"ref", base + QStringLiteral("ref/"), imagePatterns()},
         {"vid", base + QStringLiteral("video/"), videoPatterns() << QStringLiteral("*.webp")},

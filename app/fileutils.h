@@ -6,12 +6,13 @@
 // File-system helpers shared by the main window, the project layer and worker tasks. None of
 // them touches an interface object or keeps state, so any thread may call them; failures are
 // returned and written to the "zv.files" diagnostics.
-namespace FileUtils {
+namespace FileUtils
+{
 
 // Name patterns of the files the program lists and counts.
-QStringList imagePatterns();   // captured and imported pictures
-QStringList videoPatterns();   // videos the player opens
-QStringList metaPatterns();    // preset and metadata files
+QStringList imagePatterns(); // captured and imported pictures
+QStringList videoPatterns(); // videos the player opens
+QStringList metaPatterns();  // preset and metadata files
 
 // The local path of a text that may be a "file:" URL (as the documents pass them); other texts
 // are returned unchanged. Names holding "#", "?" or "%" survive.

@@ -12,9 +12,11 @@
 
 Q_LOGGING_CATEGORY(lcSettings, "zv.settings")
 
-namespace SettingsStore {
+namespace SettingsStore
+{
 
-namespace {
+namespace
+{
 
 // Values handed over from the documents may arrive wrapped in a script value.
 QVariant unwrap(const QVariant &v)
@@ -69,8 +71,8 @@ bool toDouble(const QVariant &v, double *out)
     double d = 0.0;
     if (isTextual(v))
         d = v.toString().trimmed().toDouble(&ok);
-    else if (v.canConvert<double>() && v.typeId() != QMetaType::QVariantMap
-             && v.typeId() != QMetaType::QVariantList && v.typeId() != QMetaType::QStringList)
+    else if (v.canConvert<double>() && v.typeId() != QMetaType::QVariantMap &&
+             v.typeId() != QMetaType::QVariantList && v.typeId() != QMetaType::QStringList)
         d = v.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return false;
@@ -133,7 +135,8 @@ QVariant convertSetting(const QVariant &storedIn, const QVariant &defvalIn)
         double d = 0.0;
         if (!toDouble(stored, &d)) {
             qCDebug(lcSettings).noquote()
-                << QStringLiteral("MainWindow::getSetting: Failed to convert from type %1 to double")
+                << QStringLiteral(
+                       "MainWindow::getSetting: Failed to convert from type %1 to double")
                        .arg(QLatin1String(stored.typeName()));
             return 0.0;
         }
@@ -230,8 +233,8 @@ QVariantMap getGroupSetting(QSettings &settings, const QString &groupName)
             entry.insert(QStringLiteral("tmb"), QString());
 
         const QVariant pathValue = entry.value(QStringLiteral("path"));
-        if (!pathValue.canConvert<QString>() || pathValue.typeId() == QMetaType::QVariantMap
-            || pathValue.typeId() == QMetaType::QVariantList) {
+        if (!pathValue.canConvert<QString>() || pathValue.typeId() == QMetaType::QVariantMap ||
+            pathValue.typeId() == QMetaType::QVariantList) {
             qCDebug(lcSettings) << "getGroupSetting: object.path is not a string";
             continue;
         }

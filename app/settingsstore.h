@@ -7,7 +7,8 @@
 // hands every value back as text, so reads convert by the type of the default and validate the
 // text instead of testing the stored type. Functions work on any QSettings of the program's
 // organisation and application; a worker thread makes its own QSettings object and calls them.
-namespace SettingsStore {
+namespace SettingsStore
+{
 
 // Key of the recent-projects group, whose entries are checked when read.
 inline constexpr char LastProjectsGroup[] = "lastprojects";

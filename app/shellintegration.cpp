@@ -13,9 +13,11 @@
 
 Q_LOGGING_CATEGORY(lcShell, "zv.shell")
 
-namespace ShellIntegration {
+namespace ShellIntegration
+{
 
-namespace {
+namespace
+{
 
 const QString kService = QStringLiteral("org.freedesktop.FileManager1");
 const QString kObject = QStringLiteral("/org/freedesktop/FileManager1");
@@ -42,16 +44,16 @@ void showInGraphicalShell(const QString &pathIn, QObject *context, const QDBusCo
         openFolder(folder);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kService, kObject, kService,
-        isFolder ? QStringLiteral("ShowFolders") : QStringLiteral("ShowItems"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, kService,
+                                                       isFolder ? QStringLiteral("ShowFolders")
+                                                                : QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(absolute).toString()} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
                      [watcher, folder](QDBusPendingCallWatcher *) {
                          if (watcher->isError()) {
-                             qCDebug(lcShell) << "File manager not reachable:"
-                                              << watcher->error().message();
+                             qCDebug(lcShell)
+                                 << "File manager not reachable:" << watcher->error().message();
                              openFolder(folder);
                          }
                          watcher->deleteLater();

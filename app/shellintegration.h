@@ -7,7 +7,8 @@ class QObject;
 // Handing files and addresses to the desktop: the file manager, the default application and
 // the browser. Nothing here runs a shell; other programs are reached over D-Bus or through the
 // desktop's URL opener. GUI thread only.
-namespace ShellIntegration {
+namespace ShellIntegration
+{
 
 // Shows a file selected in the file manager (a folder: opened) through the freedesktop
 // FileManager1 interface on `bus`. When the call cannot be made or fails, the folder is opened

@@ -8,9 +8,11 @@
 
 Q_LOGGING_CATEGORY(lcText, "zv.text")
 
-namespace TextUtils {
+namespace TextUtils
+{
 
-namespace {
+namespace
+{
 
 void removeEach(QString &s, QStringView chars)
 {
@@ -24,9 +26,9 @@ const QHash<QChar, QString> &cyrillicTable()
     static const QHash<QChar, QString> table = [] {
         const QString upper = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЫЭЮЯ");
         const QString lower = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщыэюя");
-        const char *const latin[] = {"A", "B", "V", "G", "D", "E", "Jo", "Zh", "Z", "I", "J",
-                                     "K", "L", "M", "N", "O", "P", "R", "S", "T", "U", "F",
-                                     "H", "C", "Ch", "Sh", "Sh", "I", "E", "Ju", "Ja"};
+        const char *const latin[] = {"A", "B", "V",  "G",  "D",  "E", "Jo", "Zh", "Z", "I", "J",
+                                     "K", "L", "M",  "N",  "O",  "P", "R",  "S",  "T", "U", "F",
+                                     "H", "C", "Ch", "Sh", "Sh", "I", "E",  "Ju", "Ja"};
         static_assert(std::size(latin) == 31);
         QHash<QChar, QString> t;
         for (int i = 0; i < upper.size(); ++i) {
@@ -104,8 +106,8 @@ bool wholeNumber(const QVariant &value, int *out)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
-        if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min()
-            || d > std::numeric_limits<int>::max())
+        if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min() ||
+            d > std::numeric_limits<int>::max())
             return false;
         *out = int(d);
         return true;

@@ -4,7 +4,8 @@
 
 // Text helpers shared by the main window's invokables, the project writer and the job worker.
 // Pure functions without state: safe on any thread.
-namespace TextUtils {
+namespace TextUtils
+{
 
 // Trims, collapses white space and removes the characters that break file names, settings keys
 // and filter texts. `removeSeparators` also drops ":", "*", "|", "=", ";"; `isFilename` turns

@@ -38,8 +38,8 @@ class TestFileUtils : public QObject
     // Names in a folder, hidden ones included (a left-over temporary copy would be hidden).
     static QStringList entries(const QString &folder)
     {
-        QStringList l = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                               | QDir::NoDotAndDotDot);
+        QStringList l = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
         l.sort();
         return l;
     }
@@ -56,8 +56,8 @@ private slots:
     void copyCreatesAndReplaces()
     {
         QVERIFY(writeFile(at("a"), "new content"));
-        QVERIFY(QFile::setPermissions(at("a"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(at("a"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner));
         QVERIFY(FileUtils::copyFile(at("a"), at("b")));
         QCOMPARE(readFile(at("b")), QByteArray("new content"));
         QVERIFY(QFileInfo(at("b")).isExecutable());
@@ -67,6 +67,16 @@ private slots:
         QCOMPARE(readFile(at("c")), QByteArray("new content"));
         QCOMPARE(readFile(at("a")), QByteArray("new content"));
         QCOMPARE(entries(dir()), (QStringList{"a", "b", "c"}));
+    }
+
+    void copyToLongestName()
+    {
+        const QString name(255, QLatin1Char('n'));
+        QVERIFY(writeFile(at("a"), "source"));
+        QVERIFY(writeFile(at(name), "old"));
+        QVERIFY(FileUtils::copyFile(at("a"), at(name)));
+        QCOMPARE(readFile(at(name)), QByteArray("source"));
+        QCOMPARE(entries(dir()), (QStringList{"a", name}));
     }
 
     void copyLargeFile()
@@ -180,14 +190,20 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "/a/b c.png" << "/a/b c.png";
-        QTest::newRow("relative") << "a/b" << "a/b";
-        QTest::newRow("url") << "file:///a/b%20c.png" << "/a/b c.png";
-        QTest::newRow("glued hash") << "file:///a/#1.png" << "/a/#1.png";
-        QTest::newRow("glued query") << "file:///a/what?.png" << "/a/what?.png";
-        QTest::newRow("url made from path") << QUrl::fromLocalFile("/a/#1 %.png").toString()
-                                            << "/a/#1 %.png";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "/a/b c.png"
+                               << "/a/b c.png";
+        QTest::newRow("relative") << "a/b"
+                                  << "a/b";
+        QTest::newRow("url") << "file:///a/b%20c.png"
+                             << "/a/b c.png";
+        QTest::newRow("glued hash") << "file:///a/#1.png"
+                                    << "/a/#1.png";
+        QTest::newRow("glued query") << "file:///a/what?.png"
+                                     << "/a/what?.png";
+        QTest::newRow("url made from path")
+            << QUrl::fromLocalFile("/a/#1 %.png").toString() << "/a/#1 %.png";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void localPath()
     {
@@ -219,9 +235,9 @@ private slots:
             QCOMPARE(m.value("imageHasAlphaChannel"), QVariant(false));
             QVERIFY(!m.contains("created"));
             QVERIFY(!m.contains("lastRead"));
-            for (const char *key : {"name", "fileName", "icon", "frames", "framesize", "baseName",
-                                    "completeSuffix", "suffix", "lastModifiedDate",
-                                    "lastModifiedTime"})
+            for (const char *key :
+                 {"name", "fileName", "icon", "frames", "framesize", "baseName", "completeSuffix",
+                  "suffix", "lastModifiedDate", "lastModifiedTime"})
                 QCOMPARE(m.value(key).typeId(), QMetaType::QString);
         }
     }
@@ -229,7 +245,8 @@ private slots:
     void fileInfoOfFile()
     {
         QVERIFY(writeFile(at("shot.tar.gz"), "12345"));
-        const QVariantMap m = FileUtils::fileInfo(QUrl::fromLocalFile(at("shot.tar.gz")).toString());
+        const QVariantMap m =
+            FileUtils::fileInfo(QUrl::fromLocalFile(at("shot.tar.gz")).toString());
         QCOMPARE(m.value("exists"), QVariant(true));
         QCOMPARE(m.value("path").toString(), at("shot.tar.gz"));
         QCOMPARE(m.value("name").toString(), QStringLiteral("shot.tar.gz"));
@@ -258,14 +275,14 @@ private slots:
         QTest::addColumn<int>("imageFormat");
         QTest::addColumn<bool>("alpha");
         QTest::addColumn<bool>("gray");
-        QTest::newRow("png with alpha") << "a.png" << QByteArray("PNG")
-                                        << int(QImage::Format_ARGB32) << true << false;
-        QTest::newRow("png opaque") << "b.png" << QByteArray("PNG") << int(QImage::Format_RGB32)
-                                    << false << false;
-        QTest::newRow("gray jpeg") << "c.jpg" << QByteArray("JPEG")
-                                   << int(QImage::Format_Grayscale8) << false << true;
-        QTest::newRow("colour jpeg") << "d.jpg" << QByteArray("JPEG") << int(QImage::Format_RGB32)
-                                     << false << false;
+        QTest::newRow("png with alpha")
+            << "a.png" << QByteArray("PNG") << int(QImage::Format_ARGB32) << true << false;
+        QTest::newRow("png opaque")
+            << "b.png" << QByteArray("PNG") << int(QImage::Format_RGB32) << false << false;
+        QTest::newRow("gray jpeg")
+            << "c.jpg" << QByteArray("JPEG") << int(QImage::Format_Grayscale8) << false << true;
+        QTest::newRow("colour jpeg")
+            << "d.jpg" << QByteArray("JPEG") << int(QImage::Format_RGB32) << false << false;
     }
     void fileInfoOfPictures()
     {
@@ -329,8 +346,8 @@ private slots:
         QTest::addColumn<int>("ftype");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("videos") << 0 << QStringList{"CLIP2.MKV", "clip.avi", "movie.mp4"};
-        QTest::newRow("unknown type lists videos") << 7
-                                                   << QStringList{"CLIP2.MKV", "clip.avi", "movie.mp4"};
+        QTest::newRow("unknown type lists videos")
+            << 7 << QStringList{"CLIP2.MKV", "clip.avi", "movie.mp4"};
         QTest::newRow("pictures") << 1 << QStringList{"a.jpg", "b.png", "c.jfif", "d.cr2"};
         QTest::newRow("presets") << 2 << QStringList{"camera-preset-1.meta"};
     }
@@ -376,9 +393,9 @@ private slots:
         const QString root = at("proj/");
         for (const char *f : {"cap", "cap/tiff", "ref", "video"})
             QVERIFY(QDir().mkpath(root + QLatin1String(f)));
-        for (const char *f : {"cap/1.jpg", "cap/2.png", "cap/3.txt", "cap/tiff/1.tif",
-                              "cap/tiff/2.tiff", "cap/tiff/3.jpg", "ref/r.webp", "video/v.avi",
-                              "video/w.webp", "video/x.txt"})
+        for (const char *f :
+             {"cap/1.jpg", "cap/2.png", "cap/3.txt", "cap/tiff/1.tif", "cap/tiff/2.tiff",
+              "cap/tiff/3.jpg", "ref/r.webp", "video/v.avi", "video/w.webp", "video/x.txt"})
             QVERIFY(writeFile(root + QLatin1String(f), "x"));
 
         const QVariantMap m = FileUtils::projectDirInfo(root, at("proj/My Film.zoxx"));
@@ -391,9 +408,9 @@ private slots:
             const char *folder;
             bool on;
             int count;
-        } rows[] = {{"cap", "cap/", true, 2},         {"tif", "cap/tiff/", true, 2},
-                    {"raw", "cap/raw/", false, 0},    {"ref", "ref/", true, 1},
-                    {"vid", "video/", true, 2},       {"bg", "bg/", false, 0}};
+        } rows[] = {{"cap", "cap/", true, 2},      {"tif", "cap/tiff/", true, 2},
+                    {"raw", "cap/raw/", false, 0}, {"ref", "ref/", true, 1},
+                    {"vid", "video/", true, 2},    {"bg", "bg/", false, 0}};
         for (const auto &r : rows) {
             const QString p = QLatin1String(r.prefix);
             QCOMPARE(m.value(p).toString(), root + QLatin1String(r.folder));

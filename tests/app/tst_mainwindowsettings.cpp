@@ -18,7 +18,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 class FakeDialogs : public FileDialogs
 {
@@ -89,7 +90,8 @@ class TestMainWindowSettings : public QObject
         const QString path = at(name);
         const QByteArray script = "#!/bin/sh\n"
                                   "out=\"$(dirname \"$0\")/args.out\"\n"
-                                  "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.tmp\"\n"
+                                  "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' "
+                                  "\"$a\"; done; } > \"$out.tmp\"\n"
                                   "mv \"$out.tmp\" \"$out\"\n";
         return writeFile(path, script, true) ? path : QString();
     }
@@ -115,7 +117,8 @@ private slots:
     {
         Startup::registerQmlTypes();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
-        m_window = std::make_unique<MainWindow>(nullptr, QStringList{QStringLiteral("ZoetrixVemble")});
+        m_window =
+            std::make_unique<MainWindow>(nullptr, QStringList{QStringLiteral("ZoetrixVemble")});
         auto dialogs = std::make_unique<FakeDialogs>();
         m_dialogs = dialogs.get();
         m_window->setFileDialogs(std::move(dialogs));
@@ -185,21 +188,26 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("rememberKey");
         const QString project = "Zoetrix project files (*.zoxx *.zox);;All Files (*)";
-        QTest::newRow("project") << int(Ov::ProjectFilesFilter) << "Open Project..." << project << "";
+        QTest::newRow("project") << int(Ov::ProjectFilesFilter) << "Open Project..." << project
+                                 << "";
         QTest::newRow("new project") << int(Ov::NewProjectFilesFilter) << "Open Project..."
-                                     << "Zoetrix project files (*.zoxx);;" << "";
+                                     << "Zoetrix project files (*.zoxx);;"
+                                     << "";
         QTest::newRow("video") << int(Ov::VideoFilesFilter) << "Open Video..."
                                << "Video files ( *.avi *.ogg *.ogv *.webm *.mp4 *.mpeg *.mov *.wmv "
                                   "*.mp4 *.mkv);;Audio files (*.mp3);;"
                                << "lastvideodir";
-        QTest::newRow("images show the project dialog") << int(Ov::ImageFilesFilter)
-                                                        << "Open Project..." << project << "";
+        QTest::newRow("images show the project dialog")
+            << int(Ov::ImageFilesFilter) << "Open Project..." << project << "";
         QTest::newRow("icc") << int(Ov::IccProfilesFilter) << "Open ICC Profile..."
-                             << "ICC profiles (*.icc *.icm);;" << "lasticcpath";
-        QTest::newRow("executables") << int(Ov::ExecudablesFilter)
-                                     << "Choose an external editor..." << "" << "";
+                             << "ICC profiles (*.icc *.icm);;"
+                             << "lasticcpath";
+        QTest::newRow("executables") << int(Ov::ExecudablesFilter) << "Choose an external editor..."
+                                     << ""
+                                     << "";
         QTest::newRow("background") << int(Ov::ExpoImagesFilter) << "Open file..."
-                                    << "Images (*.png *.jpg *.webp *.tiff);;" << "lastbackgrounddir";
+                                    << "Images (*.png *.jpg *.webp *.tiff);;"
+                                    << "lastbackgrounddir";
         QTest::newRow("unknown") << 42 << "Open Project..." << project << "";
     }
     void openFileDialog()
@@ -285,7 +293,8 @@ private slots:
 
     void chooseAndRemoveEditor()
     {
-        const QString editor = makeRecordingEditor(QStringLiteral("a-very-long-editor-name-beyond.sh"));
+        const QString editor =
+            makeRecordingEditor(QStringLiteral("a-very-long-editor-name-beyond.sh"));
         QVERIFY(!editor.isEmpty());
         QVERIFY(writeFile(at("plain.txt"), "x"));
         QSignalSpy changed(m_window.get(), &MainWindow::externalEditorChanged);
@@ -390,10 +399,12 @@ private slots:
         m_window->addSetting(QStringLiteral("exteditorpath"), editor);
 
         m_window->startWithExternalEditor(at("missing.png"));
-        QCOMPARE(m_window->errorString(), QStringLiteral("Cannot find file to open ") + at("missing.png"));
+        QCOMPARE(m_window->errorString(),
+                 QStringLiteral("Cannot find file to open ") + at("missing.png"));
         QVERIFY(QDir().mkpath(at("folder.png")));
         m_window->startWithExternalEditor(at("folder.png"));
-        QCOMPARE(m_window->errorString(), QStringLiteral("Cannot find file to open ") + at("folder.png"));
+        QCOMPARE(m_window->errorString(),
+                 QStringLiteral("Cannot find file to open ") + at("folder.png"));
 
         // A program whose interpreter does not exist cannot start.
         const QString broken = at("broken.sh");
@@ -415,7 +426,8 @@ private slots:
         if (QFileInfo(at("secret.png")).isReadable())
             QSKIP("permissions do not restrict this user");
         m_window->startWithExternalEditor(at("secret.png"));
-        QCOMPARE(m_window->errorString(), QStringLiteral("File is not readable ") + at("secret.png"));
+        QCOMPARE(m_window->errorString(),
+                 QStringLiteral("File is not readable ") + at("secret.png"));
     }
 
     void withoutEditorTheDefaultApplicationOpens()

@@ -77,10 +77,10 @@ private slots:
             << QByteArray("0042") << QVariant(QString()) << QVariant(QString("0042"));
         QTest::newRow("text with comma, read as a list by the INI reader")
             << QByteArray("a, b") << QVariant(QString()) << QVariant(QString("a, b"));
-        QTest::newRow("text absent") << QByteArray() << QVariant(QString("dflt"))
-                                     << QVariant(QString("dflt"));
-        QTest::newRow("other type unchanged") << QByteArray("raw") << QVariant(QVariantMap{})
-                                              << QVariant(QString("raw"));
+        QTest::newRow("text absent")
+            << QByteArray() << QVariant(QString("dflt")) << QVariant(QString("dflt"));
+        QTest::newRow("other type unchanged")
+            << QByteArray("raw") << QVariant(QVariantMap{}) << QVariant(QString("raw"));
     }
     void conversionOfStoredText()
     {
@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("double") << QVariant(0.125) << QVariant(1.0);
         QTest::newRow("text") << QVariant(QString("a, b; c=d")) << QVariant(QString());
         QTest::newRow("cyrillic text") << QVariant(QString("Фильм")) << QVariant(QString());
-        QTest::newRow("map") << QVariant(QVariantMap{{"a", 1}, {"b", "x"}}) << QVariant(QVariantMap{});
+        QTest::newRow("map") << QVariant(QVariantMap{{"a", 1}, {"b", "x"}})
+                             << QVariant(QVariantMap{});
     }
     void roundTripThroughTheStore()
     {
@@ -186,10 +187,10 @@ private slots:
 
     void recentProjects_data()
     {
-        QTest::addColumn<QString>("entry");     // which fixture entry to store
-        QTest::addColumn<bool>("returned");     // comes back from getGroupSetting
-        QTest::addColumn<bool>("keptInStore");  // still in the settings afterwards
-        QTest::addColumn<QString>("tmb");       // "tmb" of the returned entry ("=" unchanged)
+        QTest::addColumn<QString>("entry");    // which fixture entry to store
+        QTest::addColumn<bool>("returned");    // comes back from getGroupSetting
+        QTest::addColumn<bool>("keptInStore"); // still in the settings afterwards
+        QTest::addColumn<QString>("tmb");      // "tmb" of the returned entry ("=" unchanged)
 
         QTest::newRow("good") << "good" << true << true << "=";
         QTest::newRow("thumbnail as URL") << "tmbUrl" << true << true << "=";
@@ -222,8 +223,8 @@ private slots:
         QVERIFY(QFile::link(project, at("film/link.zoxx")));
 
         auto base = [&](const QString &path, const QString &t) {
-            return QVariantMap{{"name", "film"}, {"path", path}, {"tmb", t}, {"frames", 12},
-                               {"sortkey", 1},   {"suffix", "zoxx"}};
+            return QVariantMap{{"name", "film"}, {"path", path}, {"tmb", t},
+                               {"frames", 12},   {"sortkey", 1}, {"suffix", "zoxx"}};
         };
         QVariantMap noName = base(project, thumb);
         noName.remove("name");

@@ -13,7 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 class FakeFileManager : public QObject
 {
@@ -107,8 +108,8 @@ private slots:
         QObject context;
         ShellIntegration::showInGraphicalShell(at("shots/frame #1.png"), &context, clientBus());
         QTRY_COMPARE(m_fileManager.calls,
-                     QStringList{QStringLiteral("ShowItems ")
-                                 + QUrl::fromLocalFile(at("shots/frame #1.png")).toString()});
+                     QStringList{QStringLiteral("ShowItems ") +
+                                 QUrl::fromLocalFile(at("shots/frame #1.png")).toString()});
         ShellIntegration::showInGraphicalShell(QUrl::fromLocalFile(at("shots")).toString(),
                                                &context, clientBus());
         QTRY_COMPARE(m_fileManager.calls.size(), 2);

@@ -48,8 +48,7 @@ private slots:
     void cleanStrDefaults()
     {
         QCOMPARE(TextUtils::cleanStr(QStringLiteral("a-b c;d")), QStringLiteral("a-b cd"));
-        QCOMPARE(TextUtils::cleanStr(QStringLiteral("a-b c;d"), true),
-                 QStringLiteral("a_b_cd"));
+        QCOMPARE(TextUtils::cleanStr(QStringLiteral("a-b c;d"), true), QStringLiteral("a_b_cd"));
     }
 
     void transliterateTable_data()
@@ -57,14 +56,15 @@ private slots:
         QTest::addColumn<QString>("cyrillic");
         QTest::addColumn<QString>("latin");
         const QString upper = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЫЭЮЯ");
-        const QStringList latin = QStringLiteral(
-            "A B V G D E Jo Zh Z I J K L M N O P R S T U F H C Ch Sh Sh I E Ju Ja").split(u' ');
+        const QStringList latin =
+            QStringLiteral("A B V G D E Jo Zh Z I J K L M N O P R S T U F H C Ch Sh Sh I E Ju Ja")
+                .split(u' ');
         QCOMPARE(latin.size(), upper.size());
         for (int i = 0; i < upper.size(); ++i) {
             QTest::addRow("%s", qPrintable(upper.at(i))) << QString(upper.at(i)) << latin.at(i);
             const QChar lower = upper.at(i).toLower();
-            QTest::addRow("%s", qPrintable(QString(lower))) << QString(lower)
-                                                            << latin.at(i).toLower();
+            QTest::addRow("%s", qPrintable(QString(lower)))
+                << QString(lower) << latin.at(i).toLower();
         }
     }
     void transliterateTable()
@@ -78,16 +78,23 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        const QString kept = QStringLiteral(
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890-_,.()[]{}<>~!@#$%^&*+=?");
+        const QString kept = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz12"
+                                            "34567890-_,.()[]{}<>~!@#$%^&*+=?");
         QTest::newRow("kept set") << kept << kept;
-        QTest::newRow("spaces") << "a b  c" << "a_b__c";
-        QTest::newRow("word") << "Щука и Ёж" << "Shuka_i_Jozh";
-        QTest::newRow("signs dropped") << "объект Ъ ь" << "obekt__";
-        QTest::newRow("other scripts dropped") << "naïve/日本\\:;" << "nave";
-        QTest::newRow("only dropped") << "ЪЬъь/\\:" << "file";
-        QTest::newRow("empty") << "" << "file";
-        QTest::newRow("ukrainian letters dropped") << "Їжак" << "zhak";
+        QTest::newRow("spaces") << "a b  c"
+                                << "a_b__c";
+        QTest::newRow("word") << "Щука и Ёж"
+                              << "Shuka_i_Jozh";
+        QTest::newRow("signs dropped") << "объект Ъ ь"
+                                       << "obekt__";
+        QTest::newRow("other scripts dropped") << "naïve/日本\\:;"
+                                               << "nave";
+        QTest::newRow("only dropped") << "ЪЬъь/\\:"
+                                      << "file";
+        QTest::newRow("empty") << ""
+                               << "file";
+        QTest::newRow("ukrainian letters dropped") << "Їжак"
+                                                   << "zhak";
     }
     void transliterateTexts()
     {
@@ -118,7 +125,10 @@ private slots:
         QCOMPARE(TextUtils::formatNumber(value, size), expected);
     }
 
-    void formatNumberDefaultSize() { QCOMPARE(TextUtils::formatNumber(7), QStringLiteral("000007")); }
+    void formatNumberDefaultSize()
+    {
+        QCOMPARE(TextUtils::formatNumber(7), QStringLiteral("000007"));
+    }
 
     void formatSetOfNumbers_data()
     {
@@ -126,14 +136,14 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("design example") << QVariantList{1, 2, QStringLiteral("a")} << ", " << 3
-                                        << "001, 002,";
+        QTest::newRow("design example")
+            << QVariantList{1, 2, QStringLiteral("a")} << ", " << 3 << "001, 002,";
         QTest::newRow("one char separator") << QVariantList{1, 2} << "," << 3 << "001,002";
         QTest::newRow("empty") << QVariantList{} << "," << 3 << "";
-        QTest::newRow("none are numbers") << QVariantList{QStringLiteral("x"), QVariantMap{}}
-                                          << "," << 3 << "";
-        QTest::newRow("script numbers") << QVariantList{3.0, qlonglong(4), QStringLiteral("5")}
-                                        << ";" << 2 << "03;04;05";
+        QTest::newRow("none are numbers")
+            << QVariantList{QStringLiteral("x"), QVariantMap{}} << "," << 3 << "";
+        QTest::newRow("script numbers")
+            << QVariantList{3.0, qlonglong(4), QStringLiteral("5")} << ";" << 2 << "03;04;05";
         QTest::newRow("fractions skipped") << QVariantList{1.5, 2} << ";" << 2 << "02";
         QTest::newRow("no separator") << QVariantList{12, 34} << "" << 2 << "123";
     }
@@ -151,12 +161,18 @@ private slots:
         QTest::addColumn<QString>("string");
         QTest::addColumn<QString>("sub");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("case") << "ABC" << "b" << true;
-        QTest::newRow("both empty") << "" << "" << false;
-        QTest::newRow("empty sub") << "abc" << "" << false;
-        QTest::newRow("empty string") << "" << "a" << false;
-        QTest::newRow("absent") << "abc" << "d" << false;
-        QTest::newRow("cyrillic case") << "КАДР" << "кадр" << true;
+        QTest::newRow("case") << "ABC"
+                              << "b" << true;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("empty sub") << "abc"
+                                   << "" << false;
+        QTest::newRow("empty string") << ""
+                                      << "a" << false;
+        QTest::newRow("absent") << "abc"
+                                << "d" << false;
+        QTest::newRow("cyrillic case") << "КАДР"
+                                       << "кадр" << true;
     }
     void strContains()
     {
@@ -171,10 +187,14 @@ private slots:
         QTest::addColumn<QString>("str");
         QTest::addColumn<QString>("sub");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("suffix") << "clip.AVI" << ".avi" << true;
-        QTest::newRow("not at end") << "clip.avi.bak" << ".avi" << false;
-        QTest::newRow("longer") << "a" << "ba" << false;
-        QTest::newRow("empty sub") << "abc" << "" << true;
+        QTest::newRow("suffix") << "clip.AVI"
+                                << ".avi" << true;
+        QTest::newRow("not at end") << "clip.avi.bak"
+                                    << ".avi" << false;
+        QTest::newRow("longer") << "a"
+                                << "ba" << false;
+        QTest::newRow("empty sub") << "abc"
+                                   << "" << true;
     }
     void stringEndsWith()
     {
