@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <unistd.h>
@@ -87,6 +88,21 @@ private slots:
         QVERIFY(writeFile(at("big"), big));
         QVERIFY(FileUtils::copyFile(at("big"), at("copy")));
         QCOMPARE(readFile(at("copy")), big);
+    }
+
+    void concurrentCopiesLeaveACompleteFile()
+    {
+        // Pool tasks copy while others read: the target is always one whole source file.
+        QVERIFY(writeFile(at("A"), QByteArray(2 * 1024 * 1024, 'a')));
+        QVERIFY(writeFile(at("B"), QByteArray(2 * 1024 * 1024, 'b')));
+        QList<QFuture<bool>> copies;
+        for (int i = 0; i < 8; ++i)
+            copies << QtConcurrent::run(FileUtils::copyFile, at(i % 2 ? "A" : "B"), at("T"));
+        for (auto &f : copies)
+            QVERIFY(f.result());
+        const QByteArray t = readFile(at("T"));
+        QVERIFY(t == readFile(at("A")) || t == readFile(at("B")));
+        QCOMPARE(entries(dir()), (QStringList{"A", "B", "T"}));
     }
 
     void copyOntoItselfKeepsSource_data()
