@@ -546,11 +546,6 @@ QVariantMap MainWindow::appInfo() const
     };
 }
 
-QString MainWindow::externalEditorName() const
-{
-    return QFileInfo(m_externalEditor).completeBaseName();
-}
-
 // ---- progress, errors, project state ----
 
 void MainWindow::setVideoRendered(bool v)
