@@ -69,14 +69,14 @@ bool UdevEventSource::daemonRunning()
     return QFileInfo::exists(QStringLiteral("/run/udev/control"));
 }
 
-std::unique_ptr<UdevEventSource> UdevEventSource::create(QObject *parent)
+std::unique_ptr<UdevEventSource> UdevEventSource::create(const char *group, QObject *parent)
 {
     udev *context = udev_new();
     if (!context) {
         qCWarning(lcDevicewatch) << "Cannot create a udev context";
         return nullptr;
     }
-    udev_monitor *monitor = udev_monitor_new_from_netlink(context, "udev");
+    udev_monitor *monitor = udev_monitor_new_from_netlink(context, group);
     if (!monitor) {
         qCWarning(lcDevicewatch) << "Cannot create a udev monitor";
         udev_unref(context);

@@ -59,8 +59,10 @@ class UdevEventSource : public DeviceEventSource
 {
     Q_OBJECT
 public:
-    // Null when no monitor can be made here (no netlink, no udev library context).
-    static std::unique_ptr<UdevEventSource> create(QObject *parent = nullptr);
+    // Null when no monitor can be made here (no netlink, no udev library context). The group
+    // is udev's "udev" (events after the daemon applied its rules) or "kernel".
+    static std::unique_ptr<UdevEventSource> create(const char *group = "udev",
+                                                   QObject *parent = nullptr);
     ~UdevEventSource() override;
 
     // The monitor itself, for tests that feed it events.
