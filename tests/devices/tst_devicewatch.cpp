@@ -25,6 +25,7 @@
 #ifdef ZV_HAVE_UDEV
 #include <cstring>
 #include <libudev.h>
+#include <sched.h>
 #include <linux/netlink.h>
 #include <sys/socket.h>
 #endif
@@ -462,8 +463,21 @@ quint32 murmurHash2(const QByteArray &text)
     return h;
 }
 
-// One message in udev's own netlink format, sent from `from` to the socket `toPort`.
-bool sendUdevMessage(int from, quint32 toPort, const QByteArray &action, const QByteArray &name,
+bool devIsDevtmpfs()
+{
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() > 2 && f[1] == "/dev" && f[2] == "devtmpfs")
+            return true;
+    }
+    return false;
+}
+
+// One message in udev's own netlink format, sent to udev's multicast group as the daemon does.
+bool sendUdevMessage(int from, const QByteArray &action, const QByteArray &name,
                      const QByteArray &subsystem = "video4linux")
 {
     struct Header {
@@ -486,7 +500,7 @@ bool sendUdevMessage(int from, quint32 toPort, const QByteArray &action, const Q
     iovec iov[2] = {{&header, sizeof(header)}, {props.data(), size_t(props.size())}};
     sockaddr_nl to {};
     to.nl_family = AF_NETLINK;
-    to.nl_pid = toPort;
+    to.nl_groups = 2; // udev's group
     msghdr msg {};
     msg.msg_name = &to;
     msg.msg_namelen = sizeof(to);
@@ -501,40 +515,35 @@ void TestDevicewatch::realUdevEventReachesTheMonitor()
 {
     if (::geteuid() != 0)
         QSKIP("feeding a udev monitor needs root");
-    // Without a udev daemon a "udev" monitor hears nobody; the kernel-group monitor takes
-    // messages from root senders in the same format, through the same code.
-    const char *group = UdevEventSource::daemonRunning() ? "udev" : "kernel";
-    auto source = UdevEventSource::create(group);
+    // A private network namespace: the fake events reach our monitor and no other listener
+    // of this machine. Only this thread moves, and this case runs last.
+    if (::unshare(CLONE_NEWNET) != 0)
+        QSKIP("no private network namespace here");
+    // Without a daemon, udev's library listens to nobody unless /dev is a devtmpfs.
+    if (!UdevEventSource::daemonRunning() && !devIsDevtmpfs())
+        QSKIP("the udev library keeps its monitor silent on this machine");
+    auto source = UdevEventSource::create();
     if (!source)
         QSKIP("no udev monitor can be made here");
-    sockaddr_nl self {};
-    socklen_t len = sizeof(self);
-    QCOMPARE(::getsockname(udev_monitor_get_fd(source->monitor()),
-                           reinterpret_cast<sockaddr *>(&self), &len), 0);
     const int sender = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
     if (sender < 0)
         QSKIP("no netlink socket to send from");
-    sockaddr_nl bindTo {};
-    bindTo.nl_family = AF_NETLINK;
-    if (::bind(sender, reinterpret_cast<sockaddr *>(&bindTo), sizeof(bindTo)) < 0) {
-        ::close(sender);
-        QSKIP("netlink socket cannot be bound here");
-    }
 
     UsbDeviceTrigger trigger(std::move(source));
     QSignalSpy inserted(&trigger, &UsbDeviceTrigger::deviceInserted);
     QSignalSpy changed(&trigger, &UsbDeviceTrigger::deviceChanged);
     QSignalSpy removed(&trigger, &UsbDeviceTrigger::deviceRemoved);
-    // A message of another subsystem is filtered out before it reaches us.
-    const bool sent = sendUdevMessage(sender, self.nl_pid, "add", "video7", "sound")
-                      && sendUdevMessage(sender, self.nl_pid, "add", "video7")
-                      && sendUdevMessage(sender, self.nl_pid, "remove", "video7");
+    // An event of another subsystem is filtered out before it reaches us.
+    const bool sent = sendUdevMessage(sender, "add", "card7", "sound")
+                      && sendUdevMessage(sender, "add", "video7")
+                      && sendUdevMessage(sender, "change", "video7")
+                      && sendUdevMessage(sender, "remove", "video7");
     ::close(sender);
     if (!sent)
         QSKIP("netlink refuses to send here");
     QTRY_COMPARE(removed.count(), 1);
     QCOMPARE(inserted.count(), 1);
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.count(), 3);
 }
 #else
 void TestDevicewatch::realUdevEventReachesTheMonitor()
