@@ -220,6 +220,14 @@ public:
     Q_INVOKABLE bool dropUrls(const QList<QUrl> &urls);
     Q_INVOKABLE int projectFileOpen(const QString &path);
 
+    // ---- capturing-device identification (bodies in mainwindow_devices.cpp) ----
+    Q_INVOKABLE int getDeviceTypeByName(const QString &str);
+    Q_INVOKABLE QString getIconByDeviceName(const QString &str);
+public slots:
+    void updateCurrentDeviceType();
+    void updateCurrentCapturingDeviceIcon();
+    // ---- end of capturing-device identification ----
+
 public slots:
     void quitApplication(bool force = false);
     void setProgressTotal(int total);
@@ -328,6 +336,7 @@ private:
     void emitWindowVisibleChanged(int kind);
     void applyTitle();
     void stopOwnedThreads();
+    int identifyDevice(const QString &name); // capturing-device identification
 
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
@@ -364,7 +373,7 @@ private:
     int m_currentDeviceType = 1;
     int m_currentCapturingDevice = 1;
     QString m_currentCapturingDeviceType;
-    QString m_currentCapturingDeviceIcon;
+    QString m_currentCapturingDeviceIcon{QStringLiteral("images/webcam.svg")};
     QVariant m_capturingDeviceObject;
     QVariant m_cameraQML;
     QString m_externalEditor;
