@@ -3,17 +3,18 @@
 
 #include <QCoreApplication>
 
-namespace DeviceIdentification {
+namespace DeviceIdentification
+{
 
 const QStringList &webcamKeywords()
 {
     static const QStringList words{
-        QStringLiteral("web"),    QStringLiteral("usb"),       QStringLiteral("logi"),
-        QStringLiteral("microsoft"), QStringLiteral("razer"),  QStringLiteral("mevo"),
-        QStringLiteral("defe"),   QStringLiteral("sven"),      QStringLiteral("trust"),
-        QStringLiteral("tec"),    QStringLiteral("gopro"),     QStringLiteral("creat"),
-        QStringLiteral("b2"),     QStringLiteral("rosewill"),  QStringLiteral("intel"),
-        QStringLiteral("front"),  QStringLiteral("rear"),      QStringLiteral("device"),
+        QStringLiteral("web"),       QStringLiteral("usb"),      QStringLiteral("logi"),
+        QStringLiteral("microsoft"), QStringLiteral("razer"),    QStringLiteral("mevo"),
+        QStringLiteral("defe"),      QStringLiteral("sven"),     QStringLiteral("trust"),
+        QStringLiteral("tec"),       QStringLiteral("gopro"),    QStringLiteral("creat"),
+        QStringLiteral("b2"),        QStringLiteral("rosewill"), QStringLiteral("intel"),
+        QStringLiteral("front"),     QStringLiteral("rear"),     QStringLiteral("device"),
         QStringLiteral("genius")};
     return words;
 }
@@ -46,9 +47,12 @@ int identify(int chosenDevice, const QString &name, const QString &cameraName,
 QString iconForKind(int kind)
 {
     switch (kind) {
-    case Ov::CapturingDeviceCanonEOS: return QStringLiteral("images/photocam.svg");
-    case Ov::CapturingDeviceHDMITethering: return QStringLiteral("images/dongle.svg");
-    default: return QStringLiteral("images/webcam.svg");
+    case Ov::CapturingDeviceCanonEOS:
+        return QStringLiteral("images/photocam.svg");
+    case Ov::CapturingDeviceHDMITethering:
+        return QStringLiteral("images/dongle.svg");
+    default:
+        return QStringLiteral("images/webcam.svg");
     }
 }
 

@@ -5,7 +5,8 @@
 // Tells from a capture device's display name what kind of device it is: a webcam or a video
 // capture device (an HDMI grabber and the like). A DSLR chosen by the user keeps its kind. The
 // kind picks the icon and the translated kind in the window title and the device menus.
-namespace DeviceIdentification {
+namespace DeviceIdentification
+{
 
 // Words that mark a webcam, tested in this order on the lower-cased name.
 const QStringList &webcamKeywords();

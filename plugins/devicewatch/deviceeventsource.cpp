@@ -82,8 +82,8 @@ std::unique_ptr<UdevEventSource> UdevEventSource::create(const char *group, QObj
         udev_unref(context);
         return nullptr;
     }
-    if (udev_monitor_filter_add_match_subsystem_devtype(monitor, "video4linux", nullptr) < 0
-        || udev_monitor_enable_receiving(monitor) < 0 || udev_monitor_get_fd(monitor) < 0) {
+    if (udev_monitor_filter_add_match_subsystem_devtype(monitor, "video4linux", nullptr) < 0 ||
+        udev_monitor_enable_receiving(monitor) < 0 || udev_monitor_get_fd(monitor) < 0) {
         qCWarning(lcDevicewatch) << "Cannot start the udev monitor";
         udev_monitor_unref(monitor);
         udev_unref(context);

@@ -17,21 +17,23 @@
 
 Q_LOGGING_CATEGORY(lcDevicewatch, "zv.devicewatch")
 
-namespace DeviceList {
+namespace DeviceList
+{
 
 bool isVideoCapture(const NodeCapabilities &caps)
 {
     // Since kernel 3.3 "capabilities" describes the whole device and "device_caps" this node:
     // a camera's metadata node reports VIDEO_CAPTURE in the former but not in the latter.
-    const quint32 node = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.deviceCaps
-                                                                      : caps.capabilities;
+    const quint32 node =
+        (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.deviceCaps : caps.capabilities;
     return (node & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)) != 0;
 }
 
 std::optional<NodeCapabilities> V4l2CapabilityQuery::query(const QString &nodePath) const
 {
     const QByteArray path = QFile::encodeName(nodePath);
-    struct stat st {};
+    struct stat st {
+    };
     // Only character devices: opening a FIFO or a file that merely has a video name could
     // block or mean nothing.
     if (::stat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode))
@@ -44,7 +46,7 @@ std::optional<NodeCapabilities> V4l2CapabilityQuery::query(const QString &nodePa
         qCDebug(lcDevicewatch) << "Cannot open" << nodePath << std::strerror(errno);
         return std::nullopt;
     }
-    v4l2_capability cap {};
+    v4l2_capability cap{};
     int rc;
     do {
         rc = ::ioctl(fd, VIDIOC_QUERYCAP, &cap);

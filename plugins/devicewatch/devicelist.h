@@ -15,7 +15,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcDevicewatch)
 //
 // Threads: a list is built on a worker thread. Implementations of the interfaces below must be
 // safe to call from any thread; they keep no state between calls.
-namespace DeviceList {
+namespace DeviceList
+{
 
 // The index under which a file or URL camera source is listed, and which the camera thread
 // opens for it. It duplicates CommandLine::FileSourceDeviceIndex (app/commandline.h) on
@@ -27,9 +28,9 @@ constexpr char CameraSourceVariable[] = "ZOETRIX_CAMERA_SOURCE";
 
 // What a device node reports about itself.
 struct NodeCapabilities {
-    QString card;                 // the driver's display name for the device
-    quint32 capabilities = 0;     // of the whole physical device
-    quint32 deviceCaps = 0;       // of this node; valid when capabilities has DEVICE_CAPS
+    QString card;             // the driver's display name for the device
+    quint32 capabilities = 0; // of the whole physical device
+    quint32 deviceCaps = 0;   // of this node; valid when capabilities has DEVICE_CAPS
 };
 
 // True when a node with these capabilities delivers pictures (metadata-only and output nodes

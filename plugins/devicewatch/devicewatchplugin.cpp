@@ -53,7 +53,8 @@ void DevicewatchPlugin::getDevices()
             list = DeviceList::build(DeviceList::DeviceFolder(folder), *query, source);
         if (stopping->load())
             return;
-        QMetaObject::invokeMethod(this, [this, list] { listArrived(list); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, list] { listArrived(list); }, Qt::QueuedConnection);
     });
 }
 

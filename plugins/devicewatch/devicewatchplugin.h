@@ -24,7 +24,8 @@ class DevicewatchPlugin : public QQuickItem
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(OsSpecific)
-    Q_PROPERTY(QVariantList usbCapturingDevicesList READ usbCapturingDevicesList NOTIFY usbCapturingDevicesListChanged)
+    Q_PROPERTY(QVariantList usbCapturingDevicesList READ usbCapturingDevicesList NOTIFY
+                   usbCapturingDevicesListChanged)
 
 public:
     // The machine's devices: /dev, the V4L2 query and the best hot-plug source available.

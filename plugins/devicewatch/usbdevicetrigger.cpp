@@ -14,7 +14,8 @@ UsbDeviceTrigger::UsbDeviceTrigger(std::unique_ptr<DeviceEventSource> source, QO
         emit deviceRemoved();
         emit deviceChanged();
     });
-    connect(m_source.get(), &DeviceEventSource::nodeChanged, this, [this] { emit deviceChanged(); });
+    connect(m_source.get(), &DeviceEventSource::nodeChanged, this,
+            [this] { emit deviceChanged(); });
 }
 
 UsbDeviceTrigger::~UsbDeviceTrigger() = default;

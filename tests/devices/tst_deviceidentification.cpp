@@ -11,15 +11,15 @@
 #include <QTranslator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // A translation of the two words the identification looks for, capitalised as a real
 // translation would be.
 class GermanWords : public QTranslator
 {
 public:
-    QString translate(const char *context, const char *sourceText, const char *,
-                      int) const override
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
         if (qstrcmp(context, "MainWindow") != 0)
             return {};
@@ -55,20 +55,34 @@ private slots:
         QTest::addColumn<int>("kind");
         const int web = Ov::CapturingDeviceWebcam;
         const int hdmi = Ov::CapturingDeviceHDMITethering;
-        QTest::newRow("logi and web") << "Logi HD Webcam #0" << "" << web;
-        QTest::newRow("usb") << "USB2.0 HD UVC Camera" << "" << web;
-        QTest::newRow("no keyword") << "HD Capture 4K #1" << "" << hdmi;
-        QTest::newRow("camera word") << "Integrated Camera" << "" << web;
-        QTest::newRow("upper case keyword") << "RAZER KIYO" << "" << web;
-        QTest::newRow("last keyword") << "Genius FaceCam 1000X" << "" << web;
-        QTest::newRow("tec inside a word") << "Elgato Game Capture Technology" << "" << web;
-        QTest::newRow("grabber") << "Cam Link 4K" << "" << hdmi;
-        QTest::newRow("device keyword") << "Video Capture Device" << "" << web;
-        QTest::newRow("file source of the plug-in") << "Virtual webcam (clip.mp4)" << "" << web;
-        QTest::newRow("empty name uses the camera in use") << "" << "Microsoft LifeCam" << web;
-        QTest::newRow("empty name, grabber in use") << "" << "AVerMedia Live Gamer" << hdmi;
-        QTest::newRow("nothing known") << "" << "" << hdmi;
-        QTest::newRow("given name wins over the camera in use") << "HD Capture" << "Logi" << hdmi;
+        QTest::newRow("logi and web") << "Logi HD Webcam #0"
+                                      << "" << web;
+        QTest::newRow("usb") << "USB2.0 HD UVC Camera"
+                             << "" << web;
+        QTest::newRow("no keyword") << "HD Capture 4K #1"
+                                    << "" << hdmi;
+        QTest::newRow("camera word") << "Integrated Camera"
+                                     << "" << web;
+        QTest::newRow("upper case keyword") << "RAZER KIYO"
+                                            << "" << web;
+        QTest::newRow("last keyword") << "Genius FaceCam 1000X"
+                                      << "" << web;
+        QTest::newRow("tec inside a word") << "Elgato Game Capture Technology"
+                                           << "" << web;
+        QTest::newRow("grabber") << "Cam Link 4K"
+                                 << "" << hdmi;
+        QTest::newRow("device keyword") << "Video Capture Device"
+                                        << "" << web;
+        QTest::newRow("file source of the plug-in") << "Virtual webcam (clip.mp4)"
+                                                    << "" << web;
+        QTest::newRow("empty name uses the camera in use") << ""
+                                                           << "Microsoft LifeCam" << web;
+        QTest::newRow("empty name, grabber in use") << ""
+                                                    << "AVerMedia Live Gamer" << hdmi;
+        QTest::newRow("nothing known") << ""
+                                       << "" << hdmi;
+        QTest::newRow("given name wins over the camera in use") << "HD Capture"
+                                                                << "Logi" << hdmi;
     }
     void kindByName()
     {

@@ -2,12 +2,12 @@
 // what name and index, how the item announces lists, and how node events become the hot-plug
 // announcements. One case feeds a real udev-format message to a udev monitor where the machine
 // allows it.
+#include "app/commandline.h"
 #include "deviceeventsource.h"
 #include "devicelist.h"
 #include "devicewatchplugin.h"
-#include "usbdevicetrigger.h"
-#include "app/commandline.h"
 #include "testsupport.h"
+#include "usbdevicetrigger.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,14 +25,15 @@
 #ifdef ZV_HAVE_UDEV
 #include <cstring>
 #include <libudev.h>
-#include <sched.h>
 #include <linux/netlink.h>
+#include <sched.h>
 #include <sys/socket.h>
 #endif
 
 using DeviceList::NodeCapabilities;
 
-namespace {
+namespace
+{
 
 // Answers for the node names it knows; any other node counts as one that cannot be opened.
 class FakeQuery : public DeviceList::CapabilityQuery
@@ -50,15 +51,17 @@ public:
 
 NodeCapabilities camera(const QString &card)
 {
-    return {card, V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING
-                      | V4L2_CAP_DEVICE_CAPS,
+    return {card,
+            V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING |
+                V4L2_CAP_DEVICE_CAPS,
             V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING};
 }
 
 NodeCapabilities metadata(const QString &card)
 {
-    return {card, V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING
-                      | V4L2_CAP_DEVICE_CAPS,
+    return {card,
+            V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING |
+                V4L2_CAP_DEVICE_CAPS,
             V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING};
 }
 
@@ -77,7 +80,10 @@ bool touch(const QString &path)
     return f.open(QIODevice::WriteOnly);
 }
 
-QVariantMap entryOf(const QVariant &v) { return v.toMap(); }
+QVariantMap entryOf(const QVariant &v)
+{
+    return v.toMap();
+}
 
 } // namespace
 
@@ -106,8 +112,8 @@ private slots:
             << quint32(V4L2_CAP_META_CAPTURE) << false;
         QTest::newRow("multi-planar capture") << (V4L2_CAP_VIDEO_CAPTURE_MPLANE | dc)
                                               << quint32(V4L2_CAP_VIDEO_CAPTURE_MPLANE) << true;
-        QTest::newRow("output only") << (V4L2_CAP_VIDEO_OUTPUT | dc)
-                                     << quint32(V4L2_CAP_VIDEO_OUTPUT) << false;
+        QTest::newRow("output only")
+            << (V4L2_CAP_VIDEO_OUTPUT | dc) << quint32(V4L2_CAP_VIDEO_OUTPUT) << false;
         QTest::newRow("old driver without node caps")
             << quint32(V4L2_CAP_VIDEO_CAPTURE) << quint32(0) << true;
         QTest::newRow("old driver, node caps ignored")
@@ -147,8 +153,8 @@ private slots:
     void listsCaptureNodesInAscendingOrder()
     {
         QTemporaryDir dir;
-        for (const char *n : {"video0", "video1", "video2", "video10", "video01", "media0",
-                              "videoX", "notes.txt"})
+        for (const char *n :
+             {"video0", "video1", "video2", "video10", "video01", "media0", "videoX", "notes.txt"})
             QVERIFY(touch(dir.filePath(QString::fromLatin1(n))));
         FakeQuery query;
         query.nodes.insert(QStringLiteral("video0"), camera(QStringLiteral("Cam A")));
@@ -192,8 +198,11 @@ private slots:
             f.write(QByteArray(4096, 'x'));
         }
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("video2")));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("video3"))));
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("video4"))).constData(), 0600), 0);
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")),
+                            dir.filePath(QStringLiteral("video3"))));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("video4"))).constData(), 0600),
+            0);
         QVERIFY(touch(dir.filePath(QStringLiteral("video5"))));
         QFile::setPermissions(dir.filePath(QStringLiteral("video5")), QFileDevice::Permissions());
 
@@ -201,7 +210,8 @@ private slots:
         for (int i = 0; i <= 6; ++i)
             QVERIFY(!query.query(dir.filePath(QStringLiteral("video%1").arg(i))).has_value());
         QCOMPARE(DeviceList::DeviceFolder(dir.path()).videoNodeNames().size(), 6);
-        QVERIFY(DeviceList::build(DeviceList::DeviceFolder(dir.path()), query, QString()).isEmpty());
+        QVERIFY(
+            DeviceList::build(DeviceList::DeviceFolder(dir.path()), query, QString()).isEmpty());
         // The null device is a character device that does not speak V4L2.
         QVERIFY(!query.query(QStringLiteral("/dev/null")).has_value());
     }
@@ -210,11 +220,14 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("name");
-        QTest::newRow("sequence") << "/tmp/shots/frame_%04d.png" << "Virtual webcam (frame_%04d.png)";
-        QTest::newRow("video file") << "clip.mp4" << "Virtual webcam (clip.mp4)";
-        QTest::newRow("stream with password")
-            << "rtsp://user:secret@cam.local:554/live" << "Virtual webcam (rtsp://cam.local:554/live)";
-        QTest::newRow("http") << "http://10.0.0.5/mjpeg" << "Virtual webcam (http://10.0.0.5/mjpeg)";
+        QTest::newRow("sequence") << "/tmp/shots/frame_%04d.png"
+                                  << "Virtual webcam (frame_%04d.png)";
+        QTest::newRow("video file") << "clip.mp4"
+                                    << "Virtual webcam (clip.mp4)";
+        QTest::newRow("stream with password") << "rtsp://user:secret@cam.local:554/live"
+                                              << "Virtual webcam (rtsp://cam.local:554/live)";
+        QTest::newRow("http") << "http://10.0.0.5/mjpeg"
+                              << "Virtual webcam (http://10.0.0.5/mjpeg)";
     }
     void fileSourceIsListedAfterTheDevices()
     {
@@ -229,8 +242,14 @@ private slots:
         QCOMPARE(list.size(), 2);
         QCOMPARE(entryOf(list[0]), DeviceList::entry(QStringLiteral("Cam"), 4));
         QCOMPARE(entryOf(list[1]), DeviceList::entry(name, DeviceList::FileSourceDeviceIndex));
-        QVERIFY(!entryOf(list[1]).value(QStringLiteral("name")).toString().contains(QLatin1String("secret")));
-        QCOMPARE(DeviceList::build(DeviceList::DeviceFolder(dir.path()), query, QStringLiteral("  ")).size(), 1);
+        QVERIFY(!entryOf(list[1])
+                     .value(QStringLiteral("name"))
+                     .toString()
+                     .contains(QLatin1String("secret")));
+        QCOMPARE(
+            DeviceList::build(DeviceList::DeviceFolder(dir.path()), query, QStringLiteral("  "))
+                .size(),
+            1);
     }
 
     // ---- the item ----
@@ -432,7 +451,8 @@ private slots:
 };
 
 #ifdef ZV_HAVE_UDEV
-namespace {
+namespace
+{
 
 // The 32-bit hash udev puts in its message header so that monitors can filter in the kernel.
 quint32 murmurHash2(const QByteArray &text)
@@ -453,9 +473,15 @@ quint32 murmurHash2(const QByteArray &text)
         len -= 4;
     }
     switch (len) {
-    case 3: h ^= quint32(data[2]) << 16; [[fallthrough]];
-    case 2: h ^= quint32(data[1]) << 8; [[fallthrough]];
-    case 1: h ^= data[0]; h *= m;
+    case 3:
+        h ^= quint32(data[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        h ^= quint32(data[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        h ^= data[0];
+        h *= m;
     }
     h ^= h >> 13;
     h *= m;
@@ -484,7 +510,7 @@ bool sendUdevMessage(int from, const QByteArray &action, const QByteArray &name,
         char prefix[8];
         quint32 magic, headerSize, propertiesOff, propertiesLen;
         quint32 subsystemHash, devtypeHash, tagBloomHi, tagBloomLo;
-    } header {};
+    } header{};
     std::memcpy(header.prefix, "libudev", 8);
     QByteArray props;
     props += "ACTION=" + action + '\0';
@@ -498,10 +524,10 @@ bool sendUdevMessage(int from, const QByteArray &action, const QByteArray &name,
     header.propertiesLen = quint32(props.size());
     header.subsystemHash = htonl(murmurHash2(subsystem));
     iovec iov[2] = {{&header, sizeof(header)}, {props.data(), size_t(props.size())}};
-    sockaddr_nl to {};
+    sockaddr_nl to{};
     to.nl_family = AF_NETLINK;
     to.nl_groups = 2; // udev's group
-    msghdr msg {};
+    msghdr msg{};
     msg.msg_name = &to;
     msg.msg_namelen = sizeof(to);
     msg.msg_iov = iov;
@@ -534,10 +560,10 @@ void TestDevicewatch::realUdevEventReachesTheMonitor()
     QSignalSpy changed(&trigger, &UsbDeviceTrigger::deviceChanged);
     QSignalSpy removed(&trigger, &UsbDeviceTrigger::deviceRemoved);
     // An event of another subsystem is filtered out before it reaches us.
-    const bool sent = sendUdevMessage(sender, "add", "card7", "sound")
-                      && sendUdevMessage(sender, "add", "video7")
-                      && sendUdevMessage(sender, "change", "video7")
-                      && sendUdevMessage(sender, "remove", "video7");
+    const bool sent = sendUdevMessage(sender, "add", "card7", "sound") &&
+                      sendUdevMessage(sender, "add", "video7") &&
+                      sendUdevMessage(sender, "change", "video7") &&
+                      sendUdevMessage(sender, "remove", "video7");
     ::close(sender);
     if (!sent)
         QSKIP("netlink refuses to send here");

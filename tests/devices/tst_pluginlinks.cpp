@@ -9,7 +9,8 @@
 #include <QSet>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString run(const QString &program, const QStringList &arguments)
 {
@@ -25,7 +26,8 @@ QStringList needed(const QString &file)
 {
     QStringList out;
     static const QRegularExpression re(QStringLiteral("\\(NEEDED\\).*\\[(.+)\\]"));
-    for (const auto &line : run(QStringLiteral("readelf"), {QStringLiteral("-d"), file}).split(u'\n')) {
+    for (const auto &line :
+         run(QStringLiteral("readelf"), {QStringLiteral("-d"), file}).split(u'\n')) {
         const auto m = re.match(line);
         if (m.hasMatch())
             out.append(m.captured(1));
@@ -89,8 +91,8 @@ private slots:
                     allowed.insert(dep);
             }
         }
-        static const QRegularExpression ours(
-            QStringLiteral("zoetrix|opencv|webp|turbojpeg"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression ours(QStringLiteral("zoetrix|opencv|webp|turbojpeg"),
+                                             QRegularExpression::CaseInsensitiveOption);
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
             QVERIFY2(!ours.match(it.key()).hasMatch(), qPrintable(it.key()));
             QVERIFY2(isRuntimeOrAllowed(it.key()) || allowed.contains(it.key()),
