@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QtTest>
@@ -109,6 +110,10 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, icon);
         QCOMPARE(DeviceIdentification::iconForKind(kind), icon);
+        // The documents find the icon among the program's resources.
+        QImageReader reader(QStringLiteral(":/") + icon);
+        const QImage picture = reader.read();
+        QVERIFY2(!picture.isNull(), qPrintable(icon + QStringLiteral(": ") + reader.errorString()));
     }
 
     void dslrKeepsItsKind_data()

@@ -13,11 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <linux/videodev2.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +66,20 @@ NodeCapabilities metadata(const QString &card)
                 V4L2_CAP_DEVICE_CAPS,
             V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING};
 }
+
+// A device that answers only when the test lets it, as a slow USB camera does.
+class GatedQuery : public DeviceList::CapabilityQuery
+{
+public:
+    mutable QSemaphore gate;
+    mutable std::atomic<bool> timedOut{false};
+    std::optional<NodeCapabilities> query(const QString &) const override
+    {
+        if (!gate.tryAcquire(1, 10000))
+            timedOut = true;
+        return camera(QStringLiteral("Slow Cam"));
+    }
+};
 
 // An event source the test drives by hand.
 class FakeEvents : public DeviceEventSource
@@ -316,6 +332,25 @@ private slots:
         QTRY_COMPARE(spy.count(), 3);
         QCOMPARE(item.usbCapturingDevicesList(),
                  (QVariantList{DeviceList::entry(QStringLiteral("D"), 3)}));
+    }
+
+    // The interface thread never waits for a device: getDevices() returns while the device is
+    // still thinking, and the list follows when it has answered.
+    void listingDoesNotHoldTheCaller()
+    {
+        QTemporaryDir dir;
+        QVERIFY(touch(dir.filePath(QStringLiteral("video0"))));
+        auto query = std::make_shared<GatedQuery>();
+        DevicewatchPlugin item(dir.path(), query, std::make_unique<FakeEvents>());
+        QSignalSpy spy(&item, &DevicewatchPlugin::usbCapturingDevicesListChanged);
+        item.getDevices();
+        QVERIFY(item.isListing());
+        QCOMPARE(spy.count(), 0);
+        query->gate.release();
+        QTRY_COMPARE(spy.count(), 1);
+        QVERIFY(!query->timedOut);
+        QCOMPARE(item.usbCapturingDevicesList(),
+                 (QVariantList{DeviceList::entry(QStringLiteral("Slow Cam"), 0)}));
     }
 
     void itemListsTheCameraSourceFromTheEnvironment()
