@@ -5,6 +5,8 @@
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 
+#include <cerrno>
+
 #ifdef ZV_HAVE_UDEV
 #include <libudev.h>
 #endif
@@ -113,9 +115,16 @@ void UdevEventSource::readEvents()
     // rejects (foreign senders, other subsystems) come back as null too, so the loop is bounded
     // by what is queued.
     for (int i = 0; i < 64; ++i) {
+        errno = 0;
         udev_device *device = udev_monitor_receive_device(m_monitor);
-        if (!device)
+        if (!device) {
+            // The kernel dropped events while we were busy: something may have changed.
+            if (errno == ENOBUFS) {
+                qCWarning(lcDevicewatch) << "Device events were lost";
+                emit nodeChanged(QString());
+            }
             break;
+        }
         const QString action = QString::fromUtf8(udev_device_get_action(device));
         const QString name = QString::fromUtf8(udev_device_get_sysname(device));
         udev_device_unref(device);

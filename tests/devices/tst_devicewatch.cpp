@@ -474,6 +474,24 @@ private slots:
         QCOMPARE(added.at(1).first().toString(), QStringLiteral("video3"));
     }
 
+    // Where no udev daemon publishes events, the default source watches the folder instead.
+    void defaultSourceFallsBackToTheFolder()
+    {
+#ifdef ZV_HAVE_UDEV
+        if (UdevEventSource::daemonRunning())
+            QSKIP("a udev daemon runs here; the monitor is used");
+#endif
+        QTemporaryDir dir;
+        auto events = DeviceEventSource::createDefault(dir.path());
+        auto *folder = qobject_cast<FolderWatchSource *>(events.get());
+        QVERIFY(folder);
+        QVERIFY(folder->isWatching());
+        DevicewatchPlugin item(dir.path(), std::make_shared<FakeQuery>(), std::move(events));
+        QSignalSpy inserted(&item, &DevicewatchPlugin::deviceInserted);
+        QVERIFY(touch(dir.filePath(QStringLiteral("video0"))));
+        QTRY_COMPARE(inserted.count(), 1);
+    }
+
     void folderWatchOnMissingFolderIsQuiet()
     {
         FolderWatchSource source(QStringLiteral("/nonexistent/devices"), 50);
