@@ -9,6 +9,10 @@ if(TARGET devicewatch)
     endif()
 
     add_dependencies(tst_osspecificimport devicewatch)
+    # The interface gate loads the root document, which may import the module.
+    if(TARGET tst_interfacegate)
+        add_dependencies(tst_interfacegate devicewatch)
+    endif()
     add_dependencies(tst_pluginlinks devicewatch)
     target_compile_definitions(tst_pluginlinks PRIVATE
         ZV_DEVICEWATCH_PLUGIN="$<TARGET_FILE:devicewatch>")
