@@ -22,6 +22,7 @@
 #include <atomic>
 #include <linux/videodev2.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #ifdef ZV_HAVE_UDEV
@@ -230,6 +231,13 @@ private slots:
             DeviceList::build(DeviceList::DeviceFolder(dir.path()), query, QString()).isEmpty());
         // The null device is a character device that does not speak V4L2.
         QVERIFY(!query.query(QStringLiteral("/dev/null")).has_value());
+        // Also when it sits in the folder under a video name (root can make such a node).
+        const QByteArray node = QFile::encodeName(dir.filePath(QStringLiteral("video9")));
+        if (::mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+            QVERIFY(!query.query(dir.filePath(QStringLiteral("video9"))).has_value());
+            QVERIFY(DeviceList::build(DeviceList::DeviceFolder(dir.path()), query, QString())
+                        .isEmpty());
+        }
     }
 
     void fileSourceIsListedAfterTheDevices_data()
