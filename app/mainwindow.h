@@ -262,6 +262,13 @@ public:
     FileDialogs *fileDialogs() const { return m_fileDialogs.get(); }
     QSettings &settings() { return m_settings; }
     // ---- end of settings and file-system access ----
+    // ---- capturing-device identification (bodies in mainwindow_devices.cpp) ----
+    Q_INVOKABLE int getDeviceTypeByName(const QString &str);
+    Q_INVOKABLE QString getIconByDeviceName(const QString &str);
+public slots:
+    void updateCurrentDeviceType();
+    void updateCurrentCapturingDeviceIcon();
+    // ---- end of capturing-device identification ----
 
 public slots:
     void quitApplication(bool force = false);
@@ -373,6 +380,7 @@ private:
     void applyTitle();
     void stopOwnedThreads();
     void finishClose();
+    int identifyDevice(const QString &name); // capturing-device identification
 
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
@@ -411,7 +419,7 @@ private:
     int m_currentDeviceType = 1;
     int m_currentCapturingDevice = 1;
     QString m_currentCapturingDeviceType;
-    QString m_currentCapturingDeviceIcon;
+    QString m_currentCapturingDeviceIcon{QStringLiteral("images/webcam.svg")};
     QVariant m_capturingDeviceObject;
     QVariant m_cameraQML;
     QString m_externalEditor;
