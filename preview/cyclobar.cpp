@@ -39,6 +39,7 @@ CycloBar::CycloBar(QQuickItem *parent)
     setSmooth(true);
     setAntialiasing(true);
     setImplicitSize(120, 120);
+    prepareArc();
 }
 
 void CycloBar::setColor(const QColor &color)
@@ -54,7 +55,7 @@ void CycloBar::setValue(int value)
 {
     m_value = CycloGeometry::clampPercent(value);
     emit valueChanged();
-    m_span = CycloGeometry::spanFor(m_value);
+    prepareArc();
     update();
 }
 
@@ -62,6 +63,7 @@ void CycloBar::setSize(int size)
 {
     m_size = size;
     emit sizeChanged();
+    prepareArc();
     update();
 }
 
@@ -73,6 +75,18 @@ void CycloBar::paint(QPainter *painter)
     // An empty span would still leave a dot of the pen's cap.
     if (m_span == 0)
         return;
-    painter->drawArc(CycloGeometry::arcRect(width(), height(), m_size),
-                     CycloGeometry::startFor(m_span), m_span);
+    painter->drawArc(m_arcRect, m_start, m_span);
+}
+
+void CycloBar::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    prepareArc();
+}
+
+void CycloBar::prepareArc()
+{
+    m_span = CycloGeometry::spanFor(m_value);
+    m_start = CycloGeometry::startFor(m_span);
+    m_arcRect = CycloGeometry::arcRect(width(), height(), m_size);
 }

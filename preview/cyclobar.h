@@ -38,6 +38,9 @@ public:
 
     void paint(QPainter *painter) override;
 
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 signals:
     void colorChanged();
     void valueChanged();
@@ -49,5 +52,10 @@ private:
     QPen m_pen;
     int m_value = 0;
     int m_size = 3;
+    // Prepared for paint(): the arc's span and start (sixteenths of a degree) and rectangle.
     int m_span = 0;
+    int m_start = -30;
+    QRect m_arcRect;
+
+    void prepareArc();
 };

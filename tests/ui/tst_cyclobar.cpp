@@ -185,6 +185,23 @@ private slots:
         QVERIFY(isColour(image.pixel(onRing(180, 50)), QColor(0, 0, 255)));
         QCOMPARE(qAlpha(image.pixel(60, 3)), 0);
     }
+
+    void resizedRingPaintsInItsNewRectangle()
+    {
+        auto ring = makeRing("value: 100");
+        QVERIFY(ring->item);
+        ring->item->setSize(2);
+        ring->item->setWidth(60.7);
+        ring->item->setHeight(40);
+        const QImage image = paintRing(ring->item.get());
+        const QColor pink(254, 99, 158);
+        // Rectangle (2, 2, 56, 36): the ellipse meets its edges at the middles.
+        QVERIFY(isColour(image.pixel(30, 2), pink));
+        QVERIFY(isColour(image.pixel(30, 38), pink));
+        QVERIFY(isColour(image.pixel(2, 20), pink));
+        QVERIFY(isColour(image.pixel(58, 20), pink));
+        QCOMPARE(qAlpha(image.pixel(30, 20)), 0);
+    }
 };
 
 ZV_TEST_MAIN(TestCycloBar)
