@@ -202,6 +202,12 @@ void MainWindow::connectObjects()
     connect(m_global, &WebcamGlobal::globalSave, this, &MainWindow::projectChanged, unique);
     connect(m_global, &WebcamGlobal::saved, this, &MainWindow::projectSaved, unique);
     connect(m_global, &WebcamGlobal::connectedChanged, this, &MainWindow::cameraConnected, unique);
+    connect(m_global, &WebcamGlobal::cameraNameChanged, this,
+            &MainWindow::updateCurrentCapturingDeviceIcon, unique);
+    connect(m_global, &WebcamGlobal::cameraNameChanged, this, &MainWindow::updateCurrentDeviceType,
+            unique);
+    connect(m_global, &WebcamGlobal::capturingDeviceObjectChanged, this,
+            &MainWindow::updateCurrentDeviceType, unique);
     connect(m_frames, &FramesModel::connectModel, this, &MainWindow::connectModel, unique);
     connect(m_frames, &FramesModel::disconnectModel, this, &MainWindow::disconnectModel, unique);
     connect(m_frames, &FramesModel::changed, this, &MainWindow::projectChanged, unique);
@@ -546,11 +552,6 @@ QVariantMap MainWindow::appInfo() const
     };
 }
 
-QString MainWindow::externalEditorName() const
-{
-    return QFileInfo(m_externalEditor).completeBaseName();
-}
-
 // ---- progress, errors, project state ----
 
 void MainWindow::setVideoRendered(bool v)
@@ -650,14 +651,6 @@ void MainWindow::projectSaved()
     case Ov::OpenProjectAfterConfirm: projectFileOpen(m_global->openProjectAfterConfirmPath()); break;
     default: break;
     }
-}
-
-void MainWindow::setCurrentCapturingDevice(int device)
-{
-    if (device == m_currentCapturingDevice)
-        return;
-    m_currentCapturingDevice = device;
-    emit currentCapturingDeviceChanged();
 }
 
 void MainWindow::setCapturingDeviceObject(const QVariant &object)

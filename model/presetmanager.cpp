@@ -11,7 +11,8 @@
 
 Q_LOGGING_CATEGORY(lcPresets, "zv.presets")
 
-namespace {
+namespace
+{
 
 const QString kSuffix = QStringLiteral("meta");
 
@@ -165,8 +166,8 @@ QVariantList PresetManager::readList(const QString &name)
     // cannot exceed what the rest of the file can hold.
     qint32 count = 0;
     in >> count;
-    if (in.status() != QDataStream::Ok || count < 0
-        || qint64(count) * kMinStreamedVariantSize > file.size() - qint64(sizeof(count))) {
+    if (in.status() != QDataStream::Ok || count < 0 ||
+        qint64(count) * kMinStreamedVariantSize > file.size() - qint64(sizeof(count))) {
         qCWarning(lcPresets) << "Damaged list file" << file.fileName();
         return {};
     }

@@ -10,25 +10,26 @@
 
 #include <unistd.h>
 
-namespace zvtest {
+namespace zvtest
+{
 
 class ReadOnlyDir
 {
 public:
     explicit ReadOnlyDir(const QString &path) : m_path(path)
     {
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup);
         if (::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("chattr")).isEmpty())
-            m_immutable = QProcess::execute(QStringLiteral("chattr"),
-                                            {QStringLiteral("+i"), m_path}) == 0;
+            m_immutable =
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
     }
     ~ReadOnlyDir()
     {
         if (m_immutable)
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
     }
     ReadOnlyDir(const ReadOnlyDir &) = delete;
     ReadOnlyDir &operator=(const ReadOnlyDir &) = delete;

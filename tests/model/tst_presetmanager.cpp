@@ -4,10 +4,10 @@
 #include "readonlydir.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QImage>
 #include <QPointF>
 #include <QTemporaryDir>
@@ -69,12 +69,18 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("camera preset") << "camera-preset-417" << "camera-preset-417.meta";
-        QTest::newRow("picture") << "IMG_0007.jpg" << "IMG_0007.meta";
-        QTest::newRow("with folder") << "/some/where/IMG_0007.png" << "IMG_0007.meta";
-        QTest::newRow("many dots") << "a.b.c" << "a.meta";
-        QTest::newRow("one dot") << "a.x" << "a.meta";
-        QTest::newRow("space") << "my frame.jpg" << "my frame.meta";
+        QTest::newRow("camera preset") << "camera-preset-417"
+                                       << "camera-preset-417.meta";
+        QTest::newRow("picture") << "IMG_0007.jpg"
+                                 << "IMG_0007.meta";
+        QTest::newRow("with folder") << "/some/where/IMG_0007.png"
+                                     << "IMG_0007.meta";
+        QTest::newRow("many dots") << "a.b.c"
+                                   << "a.meta";
+        QTest::newRow("one dot") << "a.x"
+                                 << "a.meta";
+        QTest::newRow("space") << "my frame.jpg"
+                               << "my frame.meta";
     }
     void fileNameIsBaseNamePlusSuffix()
     {
@@ -122,8 +128,8 @@ private slots:
         pm.setPresetType(PresetManager::MetasData);
         const QString longText(300, QLatin1Char('x'));
         const QString cyrillic = QStringLiteral("Камера №1");
-        QVERIFY(pm.saveMap(QStringLiteral("f.jpg"),
-                           {{QStringLiteral("long"), longText}, {QStringLiteral("cam"), cyrillic}}));
+        QVERIFY(pm.saveMap(QStringLiteral("f.jpg"), {{QStringLiteral("long"), longText},
+                                                     {QStringLiteral("cam"), cyrillic}}));
         const QVariantMap back = pm.readMap(QStringLiteral("f.png"));
         QCOMPARE(back.value(QStringLiteral("long")).toString(), longText);
         QCOMPARE(back.value(QStringLiteral("cam")).toString(), cyrillic);
@@ -148,8 +154,8 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("name");
         QTest::newRow("empty name") << true << int(PresetManager::PresetData) << "";
-        QTest::newRow("name without base name") << true << int(PresetManager::PresetData)
-                                                << ".hidden";
+        QTest::newRow("name without base name")
+            << true << int(PresetManager::PresetData) << ".hidden";
         QTest::newRow("no base folder") << false << int(PresetManager::PresetData) << "p";
         QTest::newRow("unknown type") << true << 9 << "p";
     }
@@ -244,7 +250,8 @@ private slots:
             names.insert(name);
             QVERIFY(pm.saveMap(name, {{QStringLiteral("i"), i}}));
         }
-        QCOMPARE(QDir(pm.presetsDir()).entryList({QStringLiteral("*.meta")}, QDir::Files).size(), 50);
+        QCOMPARE(QDir(pm.presetsDir()).entryList({QStringLiteral("*.meta")}, QDir::Files).size(),
+                 50);
 
         // A second manager (another window) skips the files the first one made.
         PresetManager other;
@@ -281,9 +288,14 @@ private slots:
         pm.setBaseDir(base());
         pm.setPresetType(PresetManager::VectorMask);
         QVERIFY(pm.writeList(QStringLiteral("l"), {5, QStringLiteral("a")}));
-        const QByteArray expected = QByteArray::fromHex("00000002"    // count
-                                                        "00000002" "00" "00000005" // int 5
-                                                        "0000000a" "00" "00000002" "0061"); // "a"
+        const QByteArray expected = QByteArray::fromHex("00000002" // count
+                                                        "00000002"
+                                                        "00"
+                                                        "00000005" // int 5
+                                                        "0000000a"
+                                                        "00"
+                                                        "00000002"
+                                                        "0061"); // "a"
         QCOMPARE(readAll(base() + QStringLiteral("vector/l.meta")).toHex(), expected.toHex());
     }
 
@@ -307,11 +319,11 @@ private slots:
         PresetManager pm;
         pm.setBaseDir(base());
         pm.setPresetType(PresetManager::VectorMask);
-        const QVariantMap path{{QStringLiteral("points"),
-                                QVariantList{QPointF(1.5, 2.25), QPointF(-3, 4)}},
-                               {QStringLiteral("closed"), true},
-                               {QStringLiteral("width"), 2.5},
-                               {QStringLiteral("name"), QStringLiteral("Kontur №2")}};
+        const QVariantMap path{
+            {QStringLiteral("points"), QVariantList{QPointF(1.5, 2.25), QPointF(-3, 4)}},
+            {QStringLiteral("closed"), true},
+            {QStringLiteral("width"), 2.5},
+            {QStringLiteral("name"), QStringLiteral("Kontur №2")}};
         const QVariantList list{path, QVariantList{1, 2, 3}, QStringLiteral("tail")};
         QVERIFY(pm.writeList(QStringLiteral("frame_0001.jpg"), list));
         QCOMPARE(pm.readList(QStringLiteral("frame_0001.png")), list);
