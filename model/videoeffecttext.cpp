@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/textutils.h"
 #include "model/webcamgloballog.h"
 
 namespace VideoEffectText {
@@ -176,10 +177,8 @@ Split split(const QString &text)
 
 QString clean(const QString &text)
 {
-    static const QString removed = QStringLiteral("{}#!~()+/\\$@^&?[]<>`'\",");
-    QString out = text.simplified();
-    out.removeIf([](QChar c) { return removed.contains(c); });
-    return out;
+    // The option separators ":" and "=" must survive.
+    return TextUtils::cleanStr(text, false, false);
 }
 
 QString rebuild(const QVariantMap &parsed, const QString &name)

@@ -9,11 +9,11 @@
 #include <QPainter>
 #include <QSet>
 #include <QTimerEvent>
-#include <QUrl>
 
 #include <atomic>
 #include <cmath>
 
+#include "app/fileutils.h"
 #include "app/ov.h"
 #include "model/presetmanager.h"
 #include "model/webcamgloballog.h"
@@ -449,8 +449,7 @@ void WebcamGlobal::setBackgroundImage(const QString &v)
         return;
     }
     // Pictures chosen in a dialog may arrive as file URLs.
-    const QString path = v.startsWith(QLatin1String("file:")) ? QUrl(v).toLocalFile() : v;
-    const QFileInfo source(path);
+    const QFileInfo source(FileUtils::localPath(v));
     const QString name = settingSafeName(source.fileName());
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return;
@@ -462,8 +461,7 @@ void WebcamGlobal::setBackgroundImage(const QString &v)
             return;
         }
         const QString target = QDir(m_backgroundDir).filePath(name);
-        if (!QFileInfo::exists(target) && !QFile::copy(source.absoluteFilePath(), target)) {
-            qCWarning(lcGlobal) << "Error copyng to" << target;
+        if (!QFileInfo::exists(target) && !FileUtils::copyFile(source.absoluteFilePath(), target)) {
             emit appendMessage(Ov::FileMessage, Ov::Warning,
                                tr("Cannot copy the background picture '%1' into the project")
                                    .arg(source.fileName()));

@@ -3,10 +3,10 @@
 #include "model/webcamglobal.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
+#include "app/fileutils.h"
 #include "model/presetmanager.h"
 #include "model/webcamgloballog.h"
 
@@ -65,10 +65,7 @@ void WebcamGlobal::__cleanupCurrentPresetsDir()
             kept.append(map);
             continue;
         }
-        QFile file(entry.absoluteFilePath());
-        if (!file.remove())
-            qCWarning(lcGlobal).noquote() << "Failed to remove file " + entry.absoluteFilePath()
-                                                 + ". " + file.errorString();
+        FileUtils::removeFile(entry.absoluteFilePath());
     }
     m_distinctPresets = int(kept.size());
 }
