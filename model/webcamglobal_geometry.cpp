@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int MinCropSide = 10;
 constexpr int MaxSide = 1200000; // a multiple of 8, so rounding up never leaves the range
@@ -270,7 +271,8 @@ void WebcamGlobal::updateCropAreaScale(qreal w, qreal h)
 
 // ---- Export sizes --------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 // The export pair follows the crop area's aspect from a width: both sides are multiples of 8
 // and stay within the limits whatever the crop area is.
 QSize exportPairFromWidth(int width, int cropW, int cropH)

@@ -11,7 +11,8 @@
 #include <QSettings>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QSettings appSettings()
 {
@@ -22,8 +23,7 @@ QSettings appSettings()
 const QStringList noProject{QStringLiteral("ZoetrixVemble")};
 
 // Setting key, property, and the value a user picks (not the start value).
-struct Persisted
-{
+struct Persisted {
     const char *key;
     const char *property;
     QVariant chosen;
@@ -77,8 +77,8 @@ private slots:
         MainWindow w(nullptr, noProject);
         for (const Persisted &p : persisted()) {
             const QVariant loaded = w.global()->property(p.property);
-            QVERIFY2(loaded == p.chosen, qPrintable(QStringLiteral("%1 is %2")
-                                                        .arg(p.property, loaded.toString())));
+            QVERIFY2(loaded == p.chosen,
+                     qPrintable(QStringLiteral("%1 is %2").arg(p.property, loaded.toString())));
         }
     }
 };
