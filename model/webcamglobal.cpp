@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QSet>
 #include <QTimerEvent>
+#include <QtNumeric>
 
 #include <atomic>
+#include <climits>
 #include <cmath>
 
 #include "app/fileutils.h"
@@ -670,8 +672,11 @@ void WebcamGlobal::recomputeImportAmount()
 {
     if (m_v.timelineFps == 0)
         return;
-    const qint64 span = qAbs(m_v.importVideoEnd - m_v.importVideoStart);
-    m_v.importVideoFramesAmount = (span / 1000) * m_v.timelineFps;
+    const qint64 seconds = qAbs(m_v.importVideoEnd - m_v.importVideoStart) / 1000;
+    qint64 amount = 0;
+    if (qMulOverflow(seconds, qint64(m_v.timelineFps), &amount))
+        amount = m_v.timelineFps > 0 ? LLONG_MAX : LLONG_MIN;
+    m_v.importVideoFramesAmount = amount;
     emit importVideoFramesAmountChanged();
     updateCadrWord();
 }

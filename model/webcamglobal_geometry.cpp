@@ -263,10 +263,15 @@ void WebcamGlobal::setCropAreaProportion(const qreal &v)
 
 void WebcamGlobal::updateCropAreaScale(qreal w, qreal h)
 {
-    m_v.cropAreaWScale = m_v.cropAreaW / w;
-    emit cropAreaScaleWChanged();
-    m_v.cropAreaHScale = m_v.cropAreaH / h;
-    emit cropAreaScaleHChanged();
+    // A view without size (not laid out yet) has no scale; the last one stays.
+    if (w > 0) {
+        m_v.cropAreaWScale = m_v.cropAreaW / w;
+        emit cropAreaScaleWChanged();
+    }
+    if (h > 0) {
+        m_v.cropAreaHScale = m_v.cropAreaH / h;
+        emit cropAreaScaleHChanged();
+    }
 }
 
 // ---- Export sizes --------------------------------------------------------------------------

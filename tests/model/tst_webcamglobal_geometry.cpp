@@ -193,6 +193,10 @@ private slots:
         QCOMPARE(g.cropAreaHScale(), 0.5);
         QCOMPARE(w.count(), 1);
         QCOMPARE(h.count(), 1);
+        g.updateCropAreaScale(0, -1); // not laid out yet: no division by zero
+        QCOMPARE(g.cropAreaWScale(), 0.5);
+        QCOMPARE(g.cropAreaHScale(), 0.5);
+        QCOMPARE(w.count(), 1);
     }
 
     // ---- Export sizes ----

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
+
 class TestWebcamGlobalTools : public QObject
 {
     Q_OBJECT
