@@ -309,6 +309,12 @@ void FramesModel::runSlice()
 // One frame of a per-frame action; false once the action has finished.
 bool FramesModel::stepPerFrame()
 {
+    // A stop request takes effect before the next frame; the first frame always runs, as a
+    // request cannot reach an action that has not started.
+    if (!m_keepGoing && m_progressCurrent > 0) {
+        finishAction();
+        return false;
+    }
     const int action = m_currentAction;
     const int guid = m_pass.guids.value(m_progressCurrent, -1);
     if (action == Ov::ActDelete) {
