@@ -159,7 +159,8 @@ public:
     int indexOfGuid(int guid) const;
     QList<int> selection() const { return m_selection; }
     QList<int> jumpIndexes() const { return m_clock.jumps(); }
-    bool staticnessSearchRunning() const { return m_staticWatcher.isRunning(); }
+    // True from a search request until its result has been applied (or dropped).
+    bool staticnessSearchRunning() const { return m_staticPending; }
     void beginThumbnailJob() { beginResetModel(); }
     void endThumbnailJob();
     void announceCurrentRewritten() { emit currentShouldBeUpdated(); }
@@ -408,6 +409,7 @@ private:
     int m_staticFrom = -1, m_staticTo = -1;
     bool m_staticCheckOnly = false;
     bool m_staticRerun = false;
+    bool m_staticPending = false;
 
     // Playback
     qreal m_timelineFps = 25.0;

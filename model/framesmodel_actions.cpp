@@ -462,6 +462,7 @@ void FramesModel::startStaticnessSearch(int from, int to, bool checkOnly)
     m_staticRerun = false;
     if (m_frames.empty())
         return;
+    m_staticPending = true;
     StaticnessSearch::Input input;
     input.frames.reserve(qsizetype(m_frames.size()));
     for (const auto &f : m_frames)
@@ -484,6 +485,7 @@ void FramesModel::startStaticnessSearch(int from, int to, bool checkOnly)
 void FramesModel::applyStaticness()
 {
     const StaticnessSearch::Result result = m_staticWatcher.result();
+    m_staticPending = false;
     if (m_staticRerun || result.cancelled || result.serial != m_editSerial) {
         // The list changed under the copy: its rows no longer match, so search again.
         // While an action runs the list keeps changing; its completion asks for a new search.
