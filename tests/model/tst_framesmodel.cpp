@@ -372,6 +372,14 @@ void TestFramesModel::duplicateAppend()
     f->setDuplicateQuantity(0);
     f->setDuplicateQuantity(10);
     QCOMPARE(f->duplicateQuantity(), 2);
+    // Copies after the last frame: the announced rows stay inside the model.
+    QSignalSpy dataChanged(f.model.get(), &QAbstractItemModel::dataChanged);
+    f->duplicateSingleFrame(1, Ov::CaptureModeAppend, f->last(), true, 3);
+    QVERIFY(!dataChanged.isEmpty());
+    for (const auto &args : dataChanged) {
+        QVERIFY(args.at(0).value<QModelIndex>().isValid());
+        QVERIFY(args.at(1).value<QModelIndex>().row() < f->framesCount());
+    }
 }
 
 void TestFramesModel::duplicateReplace()
