@@ -43,8 +43,9 @@ public:
     }
     void start()
     {
+        // The first gap runs from the start of the action to the probe's first turn.
         m_longest = 0;
-        m_last = -1;
+        m_last = 0;
         m_clock.start();
         m_timer.start();
     }
@@ -227,11 +228,21 @@ int main(int argc, char **argv)
     std::printf("%-38s %12s %12s %7s %14s %14s\n", "operation", "1,000 (ms)", "10,000 (ms)",
                 "ratio", "turn 1k (ms)", "turn 10k (ms)");
     bool ok = true;
+    // Best of five for the time (the machine is shared), worst of five for the longest turn.
+    auto measure = [](const Run &run, int frames) {
+        Figure best = run(frames);
+        for (int k = 1; k < 5; ++k) {
+            const Figure f = run(frames);
+            best.ms = std::min(best.ms, f.ms);
+            best.longestTurnMs = std::max(best.longestTurnMs, f.longestTurnMs);
+        }
+        return best;
+    };
     for (const auto &[name, run] : runs) {
-        const Figure small = run(1000);
-        const Figure large = run(10000);
+        const Figure small = measure(run, 1000);
+        const Figure large = measure(run, 10000);
         const double ratio = small.ms > 0 ? large.ms / small.ms : 0;
-        std::printf("%-38s %12.3f %12.3f %7.2f", name, small.ms, large.ms, ratio);
+        std::printf("%-38s %12.4f %12.4f %7.2f", name, small.ms, large.ms, ratio);
         if (large.longestTurnMs >= 0)
             std::printf(" %14.2f %14.2f\n", small.longestTurnMs, large.longestTurnMs);
         else

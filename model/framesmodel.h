@@ -401,7 +401,7 @@ private:
         QList<int> jumps;    // the hidden-frame pass collects here
     } m_pass;
     QTimer m_sliceTimer;
-    int m_sliceBudgetMs = 8;
+    int m_sliceBudgetMs = 6;
 
     // Staticness search
     QFutureWatcher<StaticnessSearch::Result> m_staticWatcher;
