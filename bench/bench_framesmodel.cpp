@@ -21,7 +21,8 @@
 #include "app/ov.h"
 #include "model/framesmodel.h"
 
-namespace {
+namespace
+{
 
 bool g_withView = true;
 QString g_qml;
@@ -62,8 +63,7 @@ private:
     qint64 m_longest = 0;
 };
 
-struct Bench
-{
+struct Bench {
     std::unique_ptr<FramesModel> model;
     std::unique_ptr<QQuickView> view;
 
@@ -73,9 +73,10 @@ struct Bench
         if (!capDir.isEmpty())
             model->frameDirs().insert(QStringLiteral("capFull"), capDir);
         for (int i = 0; i < frames; ++i)
-            model->appendFrame({{QStringLiteral("capFull"), QStringLiteral("p%1.jpg").arg(i / 3 % 100)},
-                                {QStringLiteral("capTumb"), QStringLiteral("t%1.jpg").arg(i)}},
-                               false, -1, false);
+            model->appendFrame(
+                {{QStringLiteral("capFull"), QStringLiteral("p%1.jpg").arg(i / 3 % 100)},
+                 {QStringLiteral("capTumb"), QStringLiteral("t%1.jpg").arg(i)}},
+                false, -1, false);
         model->setLoaded(true);
         attachView();
     }
@@ -103,8 +104,7 @@ void waitIdle(FramesModel &m)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-struct Figure
-{
+struct Figure {
     double ms = 0;
     double longestTurnMs = -1; // -1: runs in one call, no event loop involved
 };
@@ -148,11 +148,12 @@ int main(int argc, char **argv)
     {
         QFile file(g_qml);
         file.open(QIODevice::WriteOnly);
-        file.write("import QtQuick\nListView { width: 1200; height: 90; orientation: ListView.Horizontal\n"
-                   "  model: framesModel\n  delegate: Rectangle { required property string capTumb;"
-                   " required property bool ingroup; required property int index\n"
-                   "    width: 60; height: 90; color: ingroup ? 'orange' : 'grey'\n"
-                   "    Text { text: capTumb } } }\n");
+        file.write(
+            "import QtQuick\nListView { width: 1200; height: 90; orientation: ListView.Horizontal\n"
+            "  model: framesModel\n  delegate: Rectangle { required property string capTumb;"
+            " required property bool ingroup; required property int index\n"
+            "    width: 60; height: 90; color: ingroup ? 'orange' : 'grey'\n"
+            "    Text { text: capTumb } } }\n");
     }
     // Pictures for the missing-file half of the staticness search: every frame's file exists.
     const QString pics = dir.filePath(QStringLiteral("pics")) + QLatin1Char('/');
@@ -164,26 +165,31 @@ int main(int argc, char **argv)
     }
 
     const std::vector<std::pair<const char *, Run>> runs{
-        {"append all (with undo steps)", [](int n) {
+        {"append all (with undo steps)",
+         [](int n) {
              Bench b(0);
              return timed([&] {
                  for (int i = 0; i < n; ++i)
                      b->appendFrame({{QStringLiteral("capFull"), QStringLiteral("x.jpg")}});
              });
          }},
-        {"select all + delete", [](int n) {
+        {"select all + delete",
+         [](int n) {
              Bench b(n);
              return timedInLoop(*b.model, [&] {
                  b->selectAll();
                  b->actionOnSelectedFrames(Ov::ActDelete);
              });
          }},
-        {"duplicate 1,000", [](int n) {
+        {"duplicate 1,000",
+         [](int n) {
              Bench b(n);
              b->addRangeToGroup(0, 999);
-             return timedInLoop(*b.model, [&] { b->actionOnSelectedFrames(Ov::ActDuplicateFrames); });
+             return timedInLoop(*b.model,
+                                [&] { b->actionOnSelectedFrames(Ov::ActDuplicateFrames); });
          }},
-        {"move 1,000", [](int n) {
+        {"move 1,000",
+         [](int n) {
              Bench b(n);
              const int step = n / 1000;
              for (int i = 0; i < n; i += step)
@@ -191,7 +197,8 @@ int main(int argc, char **argv)
              b->setCurrentIndex(n / 2 + 1);
              return timedInLoop(*b.model, [&] { b->actionOnSelectedFrames(Ov::ActMoveFrames); });
          }},
-        {"300 undos + 300 redos", [](int n) {
+        {"300 undos + 300 redos",
+         [](int n) {
              Bench b(n);
              for (int i = 0; i < 300; ++i)
                  b->moveSingleFrame((i * 37) % n, (i * 101) % n);
@@ -202,11 +209,13 @@ int main(int argc, char **argv)
                      b->redo();
              });
          }},
-        {"staticness search (pictures present)", [&pics](int n) {
+        {"staticness search (pictures present)",
+         [&pics](int n) {
              Bench b(n, pics);
              return timedInLoop(*b.model, [&] { b->searchStaticness(-1, -1); });
          }},
-        {"one playback tick", [](int n) {
+        {"one playback tick",
+         [](int n) {
              Bench b(n);
              b->setTimelineFps(0.01);
              b->setTimelineRangeEnd(n - 1);

@@ -24,21 +24,32 @@ void FrameRecord::setRefFull(const QString &name)
     reffullmiss = name.isEmpty();
 }
 
-namespace FrameMap {
+namespace FrameMap
+{
 
 const QHash<int, QByteArray> &roleNames()
 {
     static const QHash<int, QByteArray> names{
-        {Ov::FrameIndex, "frameIndx"},       {Ov::KudaGUID, "cudaGuid"},
-        {Ov::KudaNextGUID, "cudaNextGuid"},  {Ov::KudaPrevGUID, "cudaPrevGuid"},
-        {Ov::UndoAction, "undoAct"},         {Ov::Ingroup, "ingroup"},
-        {Ov::CapFull, "capFull"},            {Ov::CapTumb, "capTumb"},
-        {Ov::RefFull, "refFull"},            {Ov::RefTumb, "refTumb"},
-        {Ov::StaticState, "static"},         {Ov::PhaseNumber, "phase"},
-        {Ov::GUID, "guid"},                  {Ov::NextGUID, "nextGuid"},
-        {Ov::PrevGUID, "prevGuid"},          {Ov::GotCapImage, "gotCapImg"},
-        {Ov::GotRefImage, "gotRefImg"},      {Ov::Mirrored, "mirrored"},
-        {Ov::CapFullMissing, "capfullmiss"}, {Ov::RefFullMissing, "reffullmiss"},
+        {Ov::FrameIndex, "frameIndx"},
+        {Ov::KudaGUID, "cudaGuid"},
+        {Ov::KudaNextGUID, "cudaNextGuid"},
+        {Ov::KudaPrevGUID, "cudaPrevGuid"},
+        {Ov::UndoAction, "undoAct"},
+        {Ov::Ingroup, "ingroup"},
+        {Ov::CapFull, "capFull"},
+        {Ov::CapTumb, "capTumb"},
+        {Ov::RefFull, "refFull"},
+        {Ov::RefTumb, "refTumb"},
+        {Ov::StaticState, "static"},
+        {Ov::PhaseNumber, "phase"},
+        {Ov::GUID, "guid"},
+        {Ov::NextGUID, "nextGuid"},
+        {Ov::PrevGUID, "prevGuid"},
+        {Ov::GotCapImage, "gotCapImg"},
+        {Ov::GotRefImage, "gotRefImg"},
+        {Ov::Mirrored, "mirrored"},
+        {Ov::CapFullMissing, "capfullmiss"},
+        {Ov::RefFullMissing, "reffullmiss"},
         {Ov::Hidden, "hidden"},
     };
     return names;
@@ -52,11 +63,11 @@ QString roleName(int role)
 QVariantMap blank()
 {
     return {
-        {QStringLiteral("capFull"), QString()},  {QStringLiteral("capTumb"), QString()},
-        {QStringLiteral("refFull"), QString()},  {QStringLiteral("refTumb"), QString()},
-        {QStringLiteral("guid"), -1},            {QStringLiteral("prevGuid"), -1},
-        {QStringLiteral("mirrored"), false},     {QStringLiteral("phase"), -1},
-        {QStringLiteral("ingroup"), false},      {QStringLiteral("static"), -1},
+        {QStringLiteral("capFull"), QString()}, {QStringLiteral("capTumb"), QString()},
+        {QStringLiteral("refFull"), QString()}, {QStringLiteral("refTumb"), QString()},
+        {QStringLiteral("guid"), -1},           {QStringLiteral("prevGuid"), -1},
+        {QStringLiteral("mirrored"), false},    {QStringLiteral("phase"), -1},
+        {QStringLiteral("ingroup"), false},     {QStringLiteral("static"), -1},
         {QStringLiteral("hidden"), false},
     };
 }

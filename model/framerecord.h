@@ -6,8 +6,7 @@
 // One frame of the timeline: the names of its captured and reference pictures and its flags.
 // File names are bare names; the folders come from the project. Guids identify a frame for the
 // current run only: -1 (none yet) or a value in [GuidMin, GuidMax].
-struct FrameRecord
-{
+struct FrameRecord {
     static constexpr int GuidMin = 10000000;
     static constexpr int GuidMax = 99999999;
     static bool isGuid(int value) { return value >= GuidMin && value <= GuidMax; }
@@ -37,7 +36,8 @@ struct FrameRecord
     void setRefFull(const QString &name);
 };
 
-namespace FrameMap {
+namespace FrameMap
+{
 
 // Role numbers to role names; the same names key the frame maps and the undo snapshots.
 const QHash<int, QByteArray> &roleNames();

@@ -24,7 +24,8 @@ FramesModel::FramesModel(QObject *parent) : QAbstractListModel(parent)
 
     connect(&m_rateTimer, &QTimer::timeout, this, &FramesModel::setActualFps);
     connect(&m_moveTimer, &QTimer::timeout, this, &FramesModel::moveIndex, Qt::UniqueConnection);
-    connect(this, &FramesModel::timelineRangeStartChanged, this, &FramesModel::calcTimelineRangeSize);
+    connect(this, &FramesModel::timelineRangeStartChanged, this,
+            &FramesModel::calcTimelineRangeSize);
     connect(this, &FramesModel::timelineRangeEndChanged, this, &FramesModel::calcTimelineRangeSize);
     connect(this, &FramesModel::timelineFpsChanged, this, &FramesModel::updateDuration);
     connect(this, &FramesModel::timelineRangeSizeChanged, this, &FramesModel::updateDuration);
@@ -152,21 +153,36 @@ QVariant FramesModel::data(const QModelIndex &index, int role) const
         return {};
     const FrameRecord &f = *m_frames[size_t(index.row())];
     switch (role) {
-    case Ov::Ingroup: return f.ingroup;
-    case Ov::CapFull: return f.capFull;
-    case Ov::CapTumb: return f.capTumb;
-    case Ov::RefFull: return f.refFull;
-    case Ov::RefTumb: return f.refTumb;
-    case Ov::StaticState: return f.staticState;
-    case Ov::PhaseNumber: return f.phase;
-    case Ov::GUID: return f.guid;
-    case Ov::GotCapImage: return f.gotCapImg;
-    case Ov::GotRefImage: return f.gotRefImg;
-    case Ov::Mirrored: return f.mirrored;
-    case Ov::CapFullMissing: return f.capfullmiss;
-    case Ov::RefFullMissing: return f.reffullmiss;
-    case Ov::Hidden: return f.hidden;
-    default: return {};
+    case Ov::Ingroup:
+        return f.ingroup;
+    case Ov::CapFull:
+        return f.capFull;
+    case Ov::CapTumb:
+        return f.capTumb;
+    case Ov::RefFull:
+        return f.refFull;
+    case Ov::RefTumb:
+        return f.refTumb;
+    case Ov::StaticState:
+        return f.staticState;
+    case Ov::PhaseNumber:
+        return f.phase;
+    case Ov::GUID:
+        return f.guid;
+    case Ov::GotCapImage:
+        return f.gotCapImg;
+    case Ov::GotRefImage:
+        return f.gotRefImg;
+    case Ov::Mirrored:
+        return f.mirrored;
+    case Ov::CapFullMissing:
+        return f.capfullmiss;
+    case Ov::RefFullMissing:
+        return f.reffullmiss;
+    case Ov::Hidden:
+        return f.hidden;
+    default:
+        return {};
     }
 }
 
@@ -277,13 +293,18 @@ QVariantMap FramesModel::get(int indx, bool compact) const
         return FrameMap::blank();
     const FrameRecord &f = *m_frames[size_t(indx)];
     QVariantMap map{
-        {QStringLiteral("gotCapImg"), f.gotCapImg},     {QStringLiteral("gotRefImg"), f.gotRefImg},
-        {QStringLiteral("capFull"), f.capFull},         {QStringLiteral("capTumb"), f.capTumb},
-        {QStringLiteral("refFull"), f.refFull},         {QStringLiteral("refTumb"), f.refTumb},
+        {QStringLiteral("gotCapImg"), f.gotCapImg},
+        {QStringLiteral("gotRefImg"), f.gotRefImg},
+        {QStringLiteral("capFull"), f.capFull},
+        {QStringLiteral("capTumb"), f.capTumb},
+        {QStringLiteral("refFull"), f.refFull},
+        {QStringLiteral("refTumb"), f.refTumb},
         {QStringLiteral("guid"), f.guid},
         {QStringLiteral("prevGuid"), indx > 0 ? m_frames[size_t(indx - 1)]->guid : -1},
-        {QStringLiteral("mirrored"), f.mirrored},       {QStringLiteral("reffullmiss"), f.reffullmiss},
-        {QStringLiteral("capfullmiss"), f.capfullmiss}, {QStringLiteral("hidden"), f.hidden},
+        {QStringLiteral("mirrored"), f.mirrored},
+        {QStringLiteral("reffullmiss"), f.reffullmiss},
+        {QStringLiteral("capfullmiss"), f.capfullmiss},
+        {QStringLiteral("hidden"), f.hidden},
     };
     if (!compact) {
         map.insert(QStringLiteral("phase"), f.phase);
@@ -352,7 +373,7 @@ void FramesModel::appendFrame(const QVariantMap &frame, bool captured, int inser
             // The extra copies of a shot are never refused: a capture can arrive while a
             // search or an action runs, and a dropped copy is a lost frame of the film.
             const int mode = m_captureMode == Ov::CaptureModeReplace ? Ov::CaptureModeReplace
-                                                                      : Ov::CaptureModeAppend;
+                                                                     : Ov::CaptureModeAppend;
             duplicateFrame(position, mode, position, m_shootMultipleFrames);
             m_shotsTaken += m_shootMultipleFrames;
         }
@@ -375,7 +396,8 @@ void FramesModel::modifyFrame(const QVariantMap &macciB, int modifyIndex, bool s
 {
     if (!isRow(modifyIndex)) {
         qCDebug(lcFrames).noquote()
-            << QStringLiteral("Tried to modify frame #%1, but there is no such frame index").arg(modifyIndex);
+            << QStringLiteral("Tried to modify frame #%1, but there is no such frame index")
+                   .arg(modifyIndex);
         return;
     }
     setLastAccessedIndex(modifyIndex);
@@ -386,22 +408,27 @@ void FramesModel::modifyFrame(const QVariantMap &macciB, int modifyIndex, bool s
     auto apply = [&](int role, const QVariant &v) {
         if (!isRow(modifyIndex)) {
             qCDebug(lcFrames).noquote()
-                << QStringLiteral("Tried to modify frame #%1, but there is no such farme index").arg(modifyIndex);
+                << QStringLiteral("Tried to modify frame #%1, but there is no such farme index")
+                       .arg(modifyIndex);
             return;
         }
         setData(index(modifyIndex), v, role);
     };
-    static const struct
-    {
+    static const struct {
         const char *key;
         int role;
         char kind; // 'b' bool, 's' string, 'i' int
     } order[] = {
-        {"ingroup", Ov::Ingroup, 'b'},         {"capFull", Ov::CapFull, 's'},
-        {"capTumb", Ov::CapTumb, 's'},         {"refFull", Ov::RefFull, 's'},
-        {"refTumb", Ov::RefTumb, 's'},         {"mirrored", Ov::Mirrored, 'b'},
-        {"static", Ov::StaticState, 'i'},      {"phase", Ov::PhaseNumber, 'i'},
-        {"capfullmiss", Ov::CapFullMissing, 'b'}, {"reffullmiss", Ov::RefFullMissing, 'b'},
+        {"ingroup", Ov::Ingroup, 'b'},
+        {"capFull", Ov::CapFull, 's'},
+        {"capTumb", Ov::CapTumb, 's'},
+        {"refFull", Ov::RefFull, 's'},
+        {"refTumb", Ov::RefTumb, 's'},
+        {"mirrored", Ov::Mirrored, 'b'},
+        {"static", Ov::StaticState, 'i'},
+        {"phase", Ov::PhaseNumber, 'i'},
+        {"capfullmiss", Ov::CapFullMissing, 'b'},
+        {"reffullmiss", Ov::RefFullMissing, 'b'},
         {"hidden", Ov::Hidden, 'b'},
     };
     for (const auto &entry : order) {
@@ -442,7 +469,8 @@ bool FramesModel::removeSingleFrame(int targetIndx, bool storeForUndo, bool dire
         return false;
     int target = targetIndx;
     if (target == -1)
-        target = m_selection.isEmpty() ? m_currentIndex : indexOfGuid(selectedGuidAt(m_progressCurrent));
+        target =
+            m_selection.isEmpty() ? m_currentIndex : indexOfGuid(selectedGuidAt(m_progressCurrent));
     const bool removed = removeAt(target, storeForUndo);
     if (removed && directCall && m_deletionConfirmed) {
         setGoingToDeleteCurrentFrame(false);
@@ -486,12 +514,13 @@ void FramesModel::moveSingleFrame(int from, int to, bool directCall, bool storeF
     }
 }
 
-void FramesModel::duplicateSingleFrame(int from, int captureMode, int insAfterIndex, bool directCall,
-                                       int amountOfDuplicates)
+void FramesModel::duplicateSingleFrame(int from, int captureMode, int insAfterIndex,
+                                       bool directCall, int amountOfDuplicates)
 {
     if (directCall && busy()) {
         qCDebug(lcFrames).noquote()
-            << QStringLiteral("duplicateSingleFrame: cannot run. Current action=%1").arg(m_currentAction);
+            << QStringLiteral("duplicateSingleFrame: cannot run. Current action=%1")
+                   .arg(m_currentAction);
         return;
     }
     if (!isRow(from)) {
@@ -637,7 +666,8 @@ void FramesModel::setCurrentIndex(int value)
         setPointedGuid(m_frames[size_t(value)]->guid);
     else
         qCDebug(lcFrames).noquote()
-            << QStringLiteral("Cannot setPointedGuid, m_currentAction=%1, m_playing=%2, m_currentIndex=%3")
+            << QStringLiteral(
+                   "Cannot setPointedGuid, m_currentAction=%1, m_playing=%2, m_currentIndex=%3")
                    .arg(m_currentAction)
                    .arg(m_playing)
                    .arg(m_currentIndex);

@@ -43,9 +43,11 @@ class FramesModel : public QAbstractListModel
     Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY startIndexChanged)
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(int pointedGuid READ pointedGuid WRITE setPointedGuid NOTIFY currentGuidChanged)
-    Q_PROPERTY(QString currentCapturedThumb READ currentCapturedThumb NOTIFY currentCapturedThumbChanged)
+    Q_PROPERTY(
+        QString currentCapturedThumb READ currentCapturedThumb NOTIFY currentCapturedThumbChanged)
     Q_PROPERTY(QString currentCaptured READ currentCaptured NOTIFY currentCapturedChanged)
-    Q_PROPERTY(QString currentReferenceThumb READ currentReferenceThumb NOTIFY currentReferenceThumbChanged)
+    Q_PROPERTY(QString currentReferenceThumb READ currentReferenceThumb NOTIFY
+                   currentReferenceThumbChanged)
     Q_PROPERTY(QString currentReference READ currentReference NOTIFY currentReferenceChanged)
     Q_PROPERTY(bool currentMirrored READ currentMirrored NOTIFY currentMirroredChanged)
     Q_PROPERTY(bool hasCaptured READ hasCaptured NOTIFY hasCapturedChanged)
@@ -54,10 +56,14 @@ class FramesModel : public QAbstractListModel
     Q_PROPERTY(int framesCount READ framesCount NOTIFY countChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(int lastAccessedIndex READ lastAccessedIndex NOTIFY lastAccessedIndexChanged)
-    Q_PROPERTY(bool deletionConfirmed READ deletionConfirmed WRITE setDeletionConfirmed NOTIFY deletionConfirmedChanged)
-    Q_PROPERTY(bool goingToDeleteCurrentFrame READ goingToDeleteCurrentFrame WRITE setGoingToDeleteCurrentFrame NOTIFY goingToDeleteCurrentFrameChanged)
-    Q_PROPERTY(bool addInsteadOfReplace READ addInsteadOfReplace WRITE setAddInsteadOfReplace NOTIFY addInstaedOfReplaceChanged)
-    Q_PROPERTY(int shootMultipleFrames READ shootMultipleFrames WRITE setShootMultipleFrames NOTIFY shootMultipleFramesChanged)
+    Q_PROPERTY(bool deletionConfirmed READ deletionConfirmed WRITE setDeletionConfirmed NOTIFY
+                   deletionConfirmedChanged)
+    Q_PROPERTY(bool goingToDeleteCurrentFrame READ goingToDeleteCurrentFrame WRITE
+                   setGoingToDeleteCurrentFrame NOTIFY goingToDeleteCurrentFrameChanged)
+    Q_PROPERTY(bool addInsteadOfReplace READ addInsteadOfReplace WRITE setAddInsteadOfReplace NOTIFY
+                   addInstaedOfReplaceChanged)
+    Q_PROPERTY(int shootMultipleFrames READ shootMultipleFrames WRITE setShootMultipleFrames NOTIFY
+                   shootMultipleFramesChanged)
     Q_PROPERTY(int shotsTaken READ shotsTaken NOTIFY shotsTakenChanged)
     Q_PROPERTY(int captureMode READ captureMode WRITE setCaptureMode NOTIFY captureModeChanged)
     // Undo
@@ -73,22 +79,29 @@ class FramesModel : public QAbstractListModel
     Q_PROPERTY(int progressCurrent READ progressCurrent NOTIFY progressCurrentChanged)
     Q_PROPERTY(bool copyModeOn READ copyModeOn WRITE setCopyModeOn NOTIFY copyModeOnChanged)
     Q_PROPERTY(bool cutModeOn READ cutModeOn WRITE setCutModeOn NOTIFY cutModeOnChanged)
-    Q_PROPERTY(int duplicateQuantity READ duplicateQuantity WRITE setDuplicateQuantity NOTIFY duplicateQuantityChanged)
+    Q_PROPERTY(int duplicateQuantity READ duplicateQuantity WRITE setDuplicateQuantity NOTIFY
+                   duplicateQuantityChanged)
     // Playback
     Q_PROPERTY(qreal timelineFps READ timelineFps WRITE setTimelineFps NOTIFY timelineFpsChanged)
     Q_PROPERTY(qreal interval READ interval NOTIFY intervalChanged)
     Q_PROPERTY(qreal duration READ duration NOTIFY durationChanged)
-    Q_PROPERTY(int timelineRangeStart READ timelineRangeStart WRITE setTimelineRangeStart NOTIFY timelineRangeStartChanged)
-    Q_PROPERTY(int timelineRangeEnd READ timelineRangeEnd WRITE setTimelineRangeEnd NOTIFY timelineRangeEndChanged)
+    Q_PROPERTY(int timelineRangeStart READ timelineRangeStart WRITE setTimelineRangeStart NOTIFY
+                   timelineRangeStartChanged)
+    Q_PROPERTY(int timelineRangeEnd READ timelineRangeEnd WRITE setTimelineRangeEnd NOTIFY
+                   timelineRangeEndChanged)
     Q_PROPERTY(int timelineRangeSize READ timelineRangeSize NOTIFY timelineRangeSizeChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
-    Q_PROPERTY(int playDirection READ playDirection WRITE setPlayDirection NOTIFY playDirectionChanged)
+    Q_PROPERTY(
+        int playDirection READ playDirection WRITE setPlayDirection NOTIFY playDirectionChanged)
     Q_PROPERTY(bool loop READ loop WRITE setLoop NOTIFY loopChanged)
     Q_PROPERTY(bool pendulum READ pendulum WRITE setPendulum NOTIFY pendulumChanged)
-    Q_PROPERTY(bool autoMaximizeRange READ autoMaximizeRange WRITE setAutoMaximizeRange NOTIFY autoMaximizeRangeChanged)
-    Q_PROPERTY(bool playingCaptured READ playingCaptured WRITE setPlayingCaptured NOTIFY playingCapturedChanged)
-    Q_PROPERTY(bool flipFlopRunning READ flipFlopRunning WRITE setFlipFlopRunning NOTIFY flipFlopRunningChanged)
+    Q_PROPERTY(bool autoMaximizeRange READ autoMaximizeRange WRITE setAutoMaximizeRange NOTIFY
+                   autoMaximizeRangeChanged)
+    Q_PROPERTY(bool playingCaptured READ playingCaptured WRITE setPlayingCaptured NOTIFY
+                   playingCapturedChanged)
+    Q_PROPERTY(bool flipFlopRunning READ flipFlopRunning WRITE setFlipFlopRunning NOTIFY
+                   flipFlopRunningChanged)
     Q_PROPERTY(int actualFps READ actualFps NOTIFY actualFpsChanged)
 
 public:
@@ -103,11 +116,11 @@ public:
 
     // Frames (invokable from the interface)
     Q_INVOKABLE QVariantMap get(int indx, bool compact = false) const;
-    Q_INVOKABLE void appendFrame(const QVariantMap &frame, bool captured = false, int insertIndex = -1,
-                                 bool storeForUndo = true, bool storeModifyUndo = true,
-                                 bool awareModel = true);
-    Q_INVOKABLE void modifyFrame(const QVariantMap &macciB, int modifyIndex, bool saveForUndo = true,
-                                 bool MultiCapture = false);
+    Q_INVOKABLE void appendFrame(const QVariantMap &frame, bool captured = false,
+                                 int insertIndex = -1, bool storeForUndo = true,
+                                 bool storeModifyUndo = true, bool awareModel = true);
+    Q_INVOKABLE void modifyFrame(const QVariantMap &macciB, int modifyIndex,
+                                 bool saveForUndo = true, bool MultiCapture = false);
     Q_INVOKABLE void setValue(int row, int role, const QVariant &value);
     Q_INVOKABLE bool removeSingleFrame(int targetIndx = -1, bool storeForUndo = true,
                                        bool directCall = false);
@@ -392,8 +405,7 @@ private:
     int m_clipboardGuid = -1;
     bool m_copyModeOn = false, m_cutModeOn = false;
     int m_duplicateQuantity = 1;
-    struct Pass
-    {
+    struct Pass {
         int mode = -1;       // -1 a per-frame action, 0 the selection, 2 a range
         QList<int> guids;    // the selection as it stood when the action began
         int position = 0;    // next item of the pass

@@ -9,26 +9,36 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
+namespace
+{
 QString actionName(int action)
 {
     switch (action) {
-    case Ov::ActDelete: return FramesModel::tr("Delete");
-    case Ov::ActSelect: return FramesModel::tr("Select");
-    case Ov::ActDismiss: return FramesModel::tr("Dismiss");
-    case Ov::ActDuplicateAndMoveFrames: return FramesModel::tr("Duplicate and move");
-    case Ov::ActDuplicateFrames: return FramesModel::tr("Duplicate");
-    case Ov::ActMoveFrames: return FramesModel::tr("Move");
-    case Ov::ActSearchStaticness: return FramesModel::tr("Search for staticness");
-    case Ov::ActSearchHiddenFrames: return FramesModel::tr("Preparing playback");
-    default: return {};
+    case Ov::ActDelete:
+        return FramesModel::tr("Delete");
+    case Ov::ActSelect:
+        return FramesModel::tr("Select");
+    case Ov::ActDismiss:
+        return FramesModel::tr("Dismiss");
+    case Ov::ActDuplicateAndMoveFrames:
+        return FramesModel::tr("Duplicate and move");
+    case Ov::ActDuplicateFrames:
+        return FramesModel::tr("Duplicate");
+    case Ov::ActMoveFrames:
+        return FramesModel::tr("Move");
+    case Ov::ActSearchStaticness:
+        return FramesModel::tr("Search for staticness");
+    case Ov::ActSearchHiddenFrames:
+        return FramesModel::tr("Preparing playback");
+    default:
+        return {};
     }
 }
 
 bool isPerFrameAction(int action)
 {
-    return action == Ov::ActDelete || action == Ov::ActDuplicateAndMoveFrames
-           || action == Ov::ActDuplicateFrames || action == Ov::ActMoveFrames;
+    return action == Ov::ActDelete || action == Ov::ActDuplicateAndMoveFrames ||
+           action == Ov::ActDuplicateFrames || action == Ov::ActMoveFrames;
 }
 } // namespace
 
@@ -57,7 +67,9 @@ void FramesModel::switchSelectionOnSingleFrame(int i, bool forceSelect)
         const qsizetype removed = m_selection.removeAll(f.guid);
         if (removed > 0)
             qCDebug(lcFrames).noquote()
-                << QStringLiteral("Dublicate %1. Removed dublicate guids %2").arg(f.guid).arg(removed);
+                << QStringLiteral("Dublicate %1. Removed dublicate guids %2")
+                       .arg(f.guid)
+                       .arg(removed);
         m_selection.prepend(f.guid);
         setData(index(i), true, Ov::Ingroup);
     }
@@ -221,7 +233,8 @@ void FramesModel::startPass(int action, int mode, int from, int to)
 {
     if (busy()) {
         qCDebug(lcFrames).noquote()
-            << QStringLiteral("One action still running: %1 or thread is busy: %2. Cannot start action: %3")
+            << QStringLiteral(
+                   "One action still running: %1 or thread is busy: %2. Cannot start action: %3")
                    .arg(m_currentAction)
                    .arg(m_sliceTimer.isActive() ? 1 : 0)
                    .arg(action);
@@ -362,13 +375,27 @@ void FramesModel::stepPass()
     if (k < 0)
         return;
     switch (action) {
-    case Ov::ActDismiss: setData(index(k), false, Ov::Ingroup); break;
-    case Ov::ActSelect: switchSelectionOnSingleFrame(k, false); break;
-    case Ov::ActSetMirrored: switchMirroredOnSingleFrame(k, false); break;
-    case Ov::ActHideFrames: toggleHidden(k, false); break;
-    case Ov::ActClearCaptured: clearContents(k, 0); break;
-    case Ov::ActClearReference: clearContents(k, 1); break;
-    case Ov::ActClearFrameContents: clearContents(k, 2); break;
+    case Ov::ActDismiss:
+        setData(index(k), false, Ov::Ingroup);
+        break;
+    case Ov::ActSelect:
+        switchSelectionOnSingleFrame(k, false);
+        break;
+    case Ov::ActSetMirrored:
+        switchMirroredOnSingleFrame(k, false);
+        break;
+    case Ov::ActHideFrames:
+        toggleHidden(k, false);
+        break;
+    case Ov::ActClearCaptured:
+        clearContents(k, 0);
+        break;
+    case Ov::ActClearReference:
+        clearContents(k, 1);
+        break;
+    case Ov::ActClearFrameContents:
+        clearContents(k, 2);
+        break;
     default:
         qCDebug(lcFrames).noquote()
             << QStringLiteral("iterateFrames/SelectedFrames: Unknown 'actionType' %1").arg(action);
@@ -477,9 +504,8 @@ void FramesModel::startStaticnessSearch(int from, int to, bool checkOnly)
     input.serial = m_editSerial;
     m_staticCancel = std::make_shared<std::atomic<bool>>(false);
     auto cancel = m_staticCancel;
-    m_staticWatcher.setFuture(QtConcurrent::run([input = std::move(input), cancel] {
-        return StaticnessSearch::run(input, *cancel);
-    }));
+    m_staticWatcher.setFuture(QtConcurrent::run(
+        [input = std::move(input), cancel] { return StaticnessSearch::run(input, *cancel); }));
 }
 
 void FramesModel::applyStaticness()
@@ -541,9 +567,11 @@ void FramesModel::copyFrame()
 {
     if (FrameRecord::isGuid(m_pointedGuid) && !busy()) {
         m_clipboardGuid = m_pointedGuid;
-        qCDebug(lcFrames).noquote() << QStringLiteral("Copy frame to fuffer: %1").arg(m_pointedGuid);
+        qCDebug(lcFrames).noquote()
+            << QStringLiteral("Copy frame to fuffer: %1").arg(m_pointedGuid);
     } else {
-        qCDebug(lcFrames).noquote() << QStringLiteral("copyFrame: Bad guid: %1 or busy").arg(m_pointedGuid);
+        qCDebug(lcFrames).noquote()
+            << QStringLiteral("copyFrame: Bad guid: %1 or busy").arg(m_pointedGuid);
     }
 }
 
@@ -554,8 +582,9 @@ int FramesModel::pasteFrame()
         m_clipboardGuid = -1;
         return at;
     }
-    qCDebug(lcFrames).noquote()
-        << QStringLiteral("pasteFrame: Bad guid: %1 or busy or m_frames is empty").arg(m_clipboardGuid);
+    qCDebug(lcFrames).noquote() << QStringLiteral(
+                                       "pasteFrame: Bad guid: %1 or busy or m_frames is empty")
+                                       .arg(m_clipboardGuid);
     return -1;
 }
 

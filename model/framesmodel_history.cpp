@@ -3,7 +3,8 @@
 #include "app/ov.h"
 #include "model/framesmodel.h"
 
-namespace {
+namespace
+{
 const QString kUndo = QStringLiteral("undo");
 const QString kRedo = QStringLiteral("redo");
 const QString kUndoAct = QStringLiteral("undoAct");

@@ -7,8 +7,10 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcFrames)
 
-namespace StaticnessSearch {
-namespace {
+namespace StaticnessSearch
+{
+namespace
+{
 
 bool same(const Frame &a, const Frame &b)
 {
@@ -77,13 +79,15 @@ Result run(const Input &input, const std::atomic<bool> &cancel)
         if (caps.enabled() && !f.capFull.isEmpty()) {
             capMiss = caps.exists(f.capFull) ? 0 : 1;
             if (capMiss)
-                qCDebug(lcFrames).noquote() << QStringLiteral("Missing Captured: %1").arg(caps.path(f.capFull));
+                qCDebug(lcFrames).noquote()
+                    << QStringLiteral("Missing Captured: %1").arg(caps.path(f.capFull));
         }
         signed char refMiss = -1;
         if (refs.enabled() && !f.refFull.isEmpty()) {
             refMiss = refs.exists(f.refFull) ? 0 : 1;
             if (refMiss)
-                qCDebug(lcFrames).noquote() << QStringLiteral("Missing Reference: %1").arg(refs.path(f.refFull));
+                qCDebug(lcFrames).noquote()
+                    << QStringLiteral("Missing Reference: %1").arg(refs.path(f.refFull));
         }
         result.capMiss.append(capMiss);
         result.refMiss.append(refMiss);

@@ -6,17 +6,16 @@
 // The staticness and missing-file search over a copy of the frame list. It runs on a pool
 // thread and touches nothing but its own input; the frames model applies the result on the
 // GUI thread, and only when the list has not changed since the copy was taken.
-namespace StaticnessSearch {
-
-struct Frame
+namespace StaticnessSearch
 {
+
+struct Frame {
     QString capFull;
     QString refFull;
     bool mirrored = false;
 };
 
-struct Input
-{
+struct Input {
     QList<Frame> frames; // the whole timeline, so the range ends see their neighbours
     int lo = 0;
     int hi = -1;
@@ -25,8 +24,7 @@ struct Input
     quint64 serial = 0; // the model's edit serial when the copy was taken
 };
 
-struct Result
-{
+struct Result {
     int lo = 0;
     QList<int> staticStates;    // for rows lo..hi
     QList<signed char> capMiss; // 1 missing, 0 present, -1 not checked

@@ -12,8 +12,7 @@ class UndoHistory
 public:
     static constexpr int Limit = 300;
 
-    struct Step
-    {
+    struct Step {
         QVariantMap undo;
         QVariantMap redo;
         bool hasRedo = false;

@@ -11,7 +11,8 @@
 #include "app/ov.h"
 #include "model/framesmodel.h"
 
-namespace zvframes {
+namespace zvframes
+{
 
 // The frame roles are numbered by the program's own enumeration, and role 13 (the phase number,
 // an int) is also Qt's SizeHintRole, whose value the tester requires to be a QSize. The tester
@@ -26,8 +27,7 @@ public:
     }
 };
 
-struct Fixture
-{
+struct Fixture {
     std::unique_ptr<FramesModel> model;
     std::unique_ptr<TesterView> view;
     std::unique_ptr<QAbstractItemModelTester> tester;

@@ -145,7 +145,8 @@ void TestFramesModel::typedReads_data()
     QTest::addColumn<int>("role");
     QTest::addColumn<QVariant>("expected");
     const QString st = QStringLiteral("static");
-    QTest::newRow("static as double") << QVariantMap{{st, 2.0}} << int(Ov::StaticState) << QVariant(-1);
+    QTest::newRow("static as double")
+        << QVariantMap{{st, 2.0}} << int(Ov::StaticState) << QVariant(-1);
     QTest::newRow("static absent") << QVariantMap{} << int(Ov::StaticState) << QVariant(0);
     QTest::newRow("static int") << QVariantMap{{st, 2}} << int(Ov::StaticState) << QVariant(2);
     QTest::newRow("phase string") << QVariantMap{{QStringLiteral("phase"), QStringLiteral("3")}}
@@ -153,16 +154,19 @@ void TestFramesModel::typedReads_data()
     QTest::newRow("capFull int") << QVariantMap{{QStringLiteral("capFull"), 5}} << int(Ov::CapFull)
                                  << QVariant(QString());
     QTest::newRow("capFull sets missing flag")
-        << QVariantMap{{QStringLiteral("capFull"), QString()}} << int(Ov::CapFullMissing) << QVariant(true);
+        << QVariantMap{{QStringLiteral("capFull"), QString()}} << int(Ov::CapFullMissing)
+        << QVariant(true);
     QTest::newRow("refFull given") << QVariantMap{{QStringLiteral("refFull"), QStringLiteral("r")}}
                                    << int(Ov::GotRefImage) << QVariant(true);
-    QTest::newRow("mirrored as string") << QVariantMap{{QStringLiteral("mirrored"), QStringLiteral("true")}}
-                                        << int(Ov::Mirrored) << QVariant(false);
+    QTest::newRow("mirrored as string")
+        << QVariantMap{{QStringLiteral("mirrored"), QStringLiteral("true")}} << int(Ov::Mirrored)
+        << QVariant(false);
     QTest::newRow("hidden bool") << QVariantMap{{QStringLiteral("hidden"), true}} << int(Ov::Hidden)
                                  << QVariant(true);
-    QTest::newRow("capfullmiss not read") << QVariantMap{{QStringLiteral("capFull"), QStringLiteral("a")},
-                                                         {QStringLiteral("capfullmiss"), true}}
-                                          << int(Ov::CapFullMissing) << QVariant(false);
+    QTest::newRow("capfullmiss not read")
+        << QVariantMap{{QStringLiteral("capFull"), QStringLiteral("a")},
+                       {QStringLiteral("capfullmiss"), true}}
+        << int(Ov::CapFullMissing) << QVariant(false);
 }
 
 void TestFramesModel::typedReads()
@@ -220,8 +224,9 @@ void TestFramesModel::modifyFrame()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(f->undoCount(), 1);
     // An explicit missing flag after the name wins.
-    f->modifyFrame({{QStringLiteral("capFull"), QStringLiteral("n")}, {QStringLiteral("capfullmiss"), true}},
-                   3, false);
+    f->modifyFrame(
+        {{QStringLiteral("capFull"), QStringLiteral("n")}, {QStringLiteral("capfullmiss"), true}},
+        3, false);
     QCOMPARE(f->data(at, Ov::CapFullMissing).toBool(), true);
     QCOMPARE(f->data(at, Ov::GotCapImage).toBool(), true);
     QTest::ignoreMessage(QtDebugMsg, "Tried to modify frame #7, but there is no such frame index");
@@ -396,7 +401,8 @@ void TestFramesModel::duplicateReplace()
 void TestFramesModel::duplicateRefusals()
 {
     Fixture f(3);
-    QTest::ignoreMessage(QtDebugMsg, "duplicateSingleFrame: bad 'from' index 5 or bad 'to' index 1");
+    QTest::ignoreMessage(QtDebugMsg,
+                         "duplicateSingleFrame: bad 'from' index 5 or bad 'to' index 1");
     f->duplicateSingleFrame(5, Ov::CaptureModeAppend, 1, true, 1);
     QCOMPARE(f->framesCount(), 3);
     f->switchSelectionOnSingleFrame(0);

@@ -10,7 +10,8 @@ using zvframes::Fixture;
 using zvframes::names;
 using zvframes::selectedRows;
 
-namespace {
+namespace
+{
 // Selects the rows one after the other, as a user clicking them would.
 void selectRows(FramesModel &m, const QList<int> &rows)
 {
@@ -128,8 +129,11 @@ void TestFramesActions::firstIndexSkipsGoneFrames()
 {
     Fixture f(6);
     selectRows(*f.model, {4, 1}); // list: frame 1 first
-    const auto stopper = connect(f.model.get(), &FramesModel::progressCurrentChanged, this,
-                                 [&](int done) { if (done == 1) f->stopThreadAction(); });
+    const auto stopper =
+        connect(f.model.get(), &FramesModel::progressCurrentChanged, this, [&](int done) {
+            if (done == 1)
+                f->stopThreadAction();
+        });
     QTest::ignoreMessage(QtDebugMsg, "We were interrupted but we still have items");
     f->actionOnSelectedFrames(Ov::ActDelete);
     QVERIFY(zvframes::waitIdle(*f.model));
@@ -150,17 +154,17 @@ void TestFramesActions::perFrameActions_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("selectedAfter");
     QTest::addColumn<QString>("name");
-    QTest::newRow("delete") << int(Ov::ActDelete) << QList<int>{1, 3, 5} << 0 << 1
-                            << "0 2 4 6 7" << 0 << "Delete";
+    QTest::newRow("delete") << int(Ov::ActDelete) << QList<int>{1, 3, 5} << 0 << 1 << "0 2 4 6 7"
+                            << 0 << "Delete";
     QTest::newRow("delete without selection: current frame")
         << int(Ov::ActDelete) << QList<int>{} << 6 << 1 << "0 1 2 3 4 5 7" << 0 << "Delete";
     QTest::newRow("move behind pointed, in selection order")
-        << int(Ov::ActMoveFrames) << QList<int>{1, 3, 5} << 6 << 1 << "0 2 4 6 1 3 5 7" << 3 << "Move";
+        << int(Ov::ActMoveFrames) << QList<int>{1, 3, 5} << 6 << 1 << "0 2 4 6 1 3 5 7" << 3
+        << "Move";
     QTest::newRow("move to the front part")
         << int(Ov::ActMoveFrames) << QList<int>{7, 5} << 0 << 1 << "0 7 5 1 2 3 4 6" << 2 << "Move";
-    QTest::newRow("duplicate twice each")
-        << int(Ov::ActDuplicateFrames) << QList<int>{1, 3} << 0 << 2 << "0 1 1 1 2 3 3 3 4 5 6 7" << 2
-        << "Duplicate";
+    QTest::newRow("duplicate twice each") << int(Ov::ActDuplicateFrames) << QList<int>{1, 3} << 0
+                                          << 2 << "0 1 1 1 2 3 3 3 4 5 6 7" << 2 << "Duplicate";
     QTest::newRow("duplicate and move")
         << int(Ov::ActDuplicateAndMoveFrames) << QList<int>{1, 3} << 6 << 1 << "0 1 2 3 4 5 6 1 3 7"
         << 2 << "Duplicate and move";
@@ -248,12 +252,14 @@ void TestFramesActions::selectionPasses_data()
     QTest::addColumn<QVariant>("after");
     QTest::addColumn<int>("steps");
     QTest::addColumn<int>("selectedAfter");
-    QTest::newRow("mirror") << "mirror" << int(Ov::ActSetMirrored) << int(Ov::Mirrored) << QVariant(true) << 3 << 3;
-    QTest::newRow("hide") << "hide" << int(Ov::ActHideFrames) << int(Ov::Hidden) << QVariant(true) << 0 << 0;
-    QTest::newRow("clear captured") << "cap" << int(Ov::ActClearCaptured) << int(Ov::CapFull)
-                                    << QVariant(QString()) << 3 << 3;
-    QTest::newRow("clear reference") << "ref" << int(Ov::ActClearReference) << int(Ov::RefFull)
-                                     << QVariant(QString()) << 3 << 3;
+    QTest::newRow("mirror") << "mirror" << int(Ov::ActSetMirrored) << int(Ov::Mirrored)
+                            << QVariant(true) << 3 << 3;
+    QTest::newRow("hide") << "hide" << int(Ov::ActHideFrames) << int(Ov::Hidden) << QVariant(true)
+                          << 0 << 0;
+    QTest::newRow("clear captured")
+        << "cap" << int(Ov::ActClearCaptured) << int(Ov::CapFull) << QVariant(QString()) << 3 << 3;
+    QTest::newRow("clear reference")
+        << "ref" << int(Ov::ActClearReference) << int(Ov::RefFull) << QVariant(QString()) << 3 << 3;
     QTest::newRow("clear all") << "all" << int(Ov::ActClearFrameContents) << int(Ov::RefTumb)
                                << QVariant(QString()) << 3 << 3;
 }
@@ -332,7 +338,8 @@ void TestFramesActions::staticness_data()
 {
     QTest::addColumn<QStringList>("frames"); // name, "name*" for mirrored, "" for no picture
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("runs") << QStringList{"A", "A", "B", "B", "B", "C"} << QList<int>{0, 2, 0, 1, 2, -1};
+    QTest::newRow("runs") << QStringList{"A", "A", "B", "B", "B", "C"}
+                          << QList<int>{0, 2, 0, 1, 2, -1};
     QTest::newRow("mirrored breaks a run")
         << QStringList{"A", "A*", "B", "B", "B", "C"} << QList<int>{-1, -1, 0, 1, 2, -1};
     QTest::newRow("no picture") << QStringList{"A", "", "", "A"} << QList<int>{-1, -1, -1, -1};
@@ -349,7 +356,8 @@ void TestFramesActions::staticness()
         QString name = spec;
         const bool mirrored = name.endsWith(QLatin1Char('*'));
         name.remove(QLatin1Char('*'));
-        f->appendFrame({{QStringLiteral("capFull"), name}, {QStringLiteral("mirrored"), mirrored},
+        f->appendFrame({{QStringLiteral("capFull"), name},
+                        {QStringLiteral("mirrored"), mirrored},
                         {QStringLiteral("static"), -1}},
                        false, -1, false);
     }
@@ -387,9 +395,11 @@ void TestFramesActions::staticnessRangeAndMissingFiles()
     Fixture f(0, false);
     f->frameDirs().insert(QStringLiteral("capFull"), dir.path() + QLatin1Char('/'));
     f->frameDirs().insert(QStringLiteral("refFull"), dir.path() + QLatin1Char('/'));
-    const QStringList caps{"a.png", "a.png", "a_copy.png", "near.png", "other.png", "gone.png", "gone.png", ""};
+    const QStringList caps{"a.png",     "a.png",    "a_copy.png", "near.png",
+                           "other.png", "gone.png", "gone.png",   ""};
     for (const QString &cap : caps)
-        f->appendFrame({{QStringLiteral("capFull"), cap}, {QStringLiteral("refFull"), QStringLiteral("ref.png")},
+        f->appendFrame({{QStringLiteral("capFull"), cap},
+                        {QStringLiteral("refFull"), QStringLiteral("ref.png")},
                         {QStringLiteral("static"), 7}},
                        false, -1, false);
     f->setData(f->index(1), QStringLiteral("lost.png"), Ov::RefFull);

@@ -80,7 +80,8 @@ void TestFramesHistory::undoToStartRedoToEnd()
     record();
     f->moveSingleFrame(3, 4, true); // forward by one
     record();
-    f->modifyFrame({{QStringLiteral("refFull"), QStringLiteral("ref")}, {QStringLiteral("phase"), 3}}, 2);
+    f->modifyFrame(
+        {{QStringLiteral("refFull"), QStringLiteral("ref")}, {QStringLiteral("phase"), 3}}, 2);
     record();
     f->switchMirroredOnSingleFrame(4);
     record();
@@ -297,9 +298,11 @@ void TestFramesHistory::refusedWhileActionRuns()
     f->modifyFrame({{QStringLiteral("phase"), 1}}, 0);
     f->switchSelectionOnSingleFrame(1);
     f->actionOnSelectedFrames(Ov::ActDuplicateFrames);
-    QTest::ignoreMessage(QtDebugMsg, "Unable to perform Undo action - model is being used by the Thread");
+    QTest::ignoreMessage(QtDebugMsg,
+                         "Unable to perform Undo action - model is being used by the Thread");
     f->undo();
-    QTest::ignoreMessage(QtDebugMsg, "Unable to perform Undo action - model is being used by the Thread");
+    QTest::ignoreMessage(QtDebugMsg,
+                         "Unable to perform Undo action - model is being used by the Thread");
     f->redo();
     QVERIFY(zvframes::waitIdle(*f.model));
     QCOMPARE(f->data(f->index(0), Ov::PhaseNumber).toInt(), 1);

@@ -9,7 +9,8 @@
 
 using zvframes::Fixture;
 
-namespace {
+namespace
+{
 // A rate so low that the move timer never fires during a test: ticks are driven by hand.
 constexpr qreal kHandDriven = 0.01;
 
@@ -100,7 +101,8 @@ void TestFramesPlayback::rateWrites()
     QSignalSpy rate(f.model.get(), &FramesModel::timelineFpsChanged);
     const bool refused = stored == 25.0;
     if (refused)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Refused frame rate")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Refused frame rate")));
     f->setTimelineFps(value);
     QCOMPARE(f->timelineFps(), stored);
     QCOMPARE(rate.count(), refused ? 0 : 1);
@@ -144,21 +146,23 @@ void TestFramesPlayback::ticks_data()
     QTest::addColumn<int>("directionAfter");
     const int fwd = Ov::Forward, back = Ov::Backward;
     QTest::newRow("hidden frames skipped, loop")
-        << 6 << QList<int>{2, 4} << 0 << 5 << 0 << fwd << true << false << QList<int>{0, 1, 3, 5, 0, 1} << true << fwd;
-    QTest::newRow("pendulum")
-        << 4 << QList<int>{} << 0 << 3 << 0 << fwd << true << true
-        << QList<int>{0, 1, 2, 3, 3, 2, 1, 0, 0, 1} << true << fwd;
-    QTest::newRow("no loop stops at the end")
-        << 6 << QList<int>{} << 1 << 4 << 1 << fwd << false << false << QList<int>{1, 2, 3, 4} << false << fwd;
+        << 6 << QList<int>{2, 4} << 0 << 5 << 0 << fwd << true << false
+        << QList<int>{0, 1, 3, 5, 0, 1} << true << fwd;
+    QTest::newRow("pendulum") << 4 << QList<int>{} << 0 << 3 << 0 << fwd << true << true
+                              << QList<int>{0, 1, 2, 3, 3, 2, 1, 0, 0, 1} << true << fwd;
+    QTest::newRow("no loop stops at the end") << 6 << QList<int>{} << 1 << 4 << 1 << fwd << false
+                                              << false << QList<int>{1, 2, 3, 4} << false << fwd;
     QTest::newRow("backward, loop without pendulum turns forward")
         << 6 << QList<int>{} << 0 << 3 << 5 << back << true << false
         << QList<int>{3, 2, 1, 0, 0, 1, 2, 3, 0} << true << fwd;
-    QTest::newRow("backward, no loop")
-        << 6 << QList<int>{} << 0 << 3 << 3 << back << false << false << QList<int>{3, 2, 1, 0} << false << back;
+    QTest::newRow("backward, no loop") << 6 << QList<int>{} << 0 << 3 << 3 << back << false << false
+                                       << QList<int>{3, 2, 1, 0} << false << back;
     QTest::newRow("starts from a frame inside the range")
-        << 8 << QList<int>{} << 1 << 6 << 3 << fwd << true << false << QList<int>{3, 4, 5, 6, 1} << true << fwd;
+        << 8 << QList<int>{} << 1 << 6 << 3 << fwd << true << false << QList<int>{3, 4, 5, 6, 1}
+        << true << fwd;
     QTest::newRow("backward pendulum with hidden end")
-        << 6 << QList<int>{0} << 0 << 3 << 3 << back << true << true << QList<int>{3, 2, 1, 1, 2, 3, 3} << true << back;
+        << 6 << QList<int>{0} << 0 << 3 << 3 << back << true << true
+        << QList<int>{3, 2, 1, 1, 2, 3, 3} << true << back;
 }
 
 void TestFramesPlayback::ticks()

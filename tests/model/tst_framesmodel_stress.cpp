@@ -67,7 +67,8 @@ ListView {
         }
         for (int row = 0; row < std::min(5, f->rowCount()); ++row) {
             QQuickItem *item = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                                      Q_ARG(int, row));
             if (!item)
                 continue; // not instantiated (scrolled away)
             const QString text = item->property("text").toString();
@@ -92,7 +93,8 @@ ListView {
             const int n = f->rowCount();
             const int op = pick(100);
             if (n < 10 || op < 14) {
-                f->appendFrame({{QStringLiteral("capFull"), QString::number(names++)}}, false, pick(n + 1) - 1);
+                f->appendFrame({{QStringLiteral("capFull"), QString::number(names++)}}, false,
+                               pick(n + 1) - 1);
             } else if (op < 24) {
                 f->removeSingleFrame(pick(n), true, true);
             } else if (op < 40) {
@@ -123,13 +125,18 @@ ListView {
                 QVERIFY(zvframes::waitIdle(*f.model));
                 const int a = pick(n), b = pick(n);
                 if (pick(2))
-                    f->addRangeToGroup(std::min(a, b), std::min(std::max(a, b), std::min(a, b) + 8));
+                    f->addRangeToGroup(std::min(a, b),
+                                       std::min(std::max(a, b), std::min(a, b) + 8));
                 else
                     for (int k = 0; k < 1 + pick(5); ++k)
                         f->switchSelectionOnSingleFrame(pick(n));
                 f->setCurrentIndex(pick(n));
-                static const int actions[] = {Ov::ActDelete, Ov::ActMoveFrames, Ov::ActDuplicateFrames,
-                                              Ov::ActDuplicateAndMoveFrames, -1, -2};
+                static const int actions[] = {Ov::ActDelete,
+                                              Ov::ActMoveFrames,
+                                              Ov::ActDuplicateFrames,
+                                              Ov::ActDuplicateAndMoveFrames,
+                                              -1,
+                                              -2};
                 const int action = actions[pick(6)];
                 if (action == -1) {
                     f->setSelectedMirrored();
