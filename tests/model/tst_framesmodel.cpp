@@ -32,6 +32,7 @@ private slots:
     void duplicateRefusals();
     void multiCaptureCopies_data();
     void multiCaptureCopies();
+    void replaceCaptureCopies();
     void currentFrame();
     void propertyRules();
     void mirrorHideCleanup();
@@ -454,6 +455,21 @@ void TestFramesModel::multiCaptureCopies()
     QCOMPARE(added.count(), 1);
     // The shot itself records nothing; each copy records its insert.
     QVERIFY(f->undoCount() - undoBefore >= 2);
+}
+
+void TestFramesModel::replaceCaptureCopies()
+{
+    Fixture f(6);
+    f->setShootMultipleFrames(2);
+    f->setCaptureMode(Ov::CaptureModeReplace);
+    f->searchStaticness(-1, -1);
+    QVERIFY(f->staticnessSearchRunning());
+    // The capture hand-over in replace mode: the shot and its copies overwrite frames 2..4.
+    f->modifyFrame({{QStringLiteral("capFull"), QStringLiteral("S")}, {QStringLiteral("static"), -1}}, 2,
+                   false, true);
+    QCOMPARE(names(*f.model), QStringLiteral("0 1 S S S 5"));
+    QCOMPARE(f->undoCount(), 2); // the copies are undoable, the shot is not
+    QTRY_VERIFY(!f->staticnessSearchRunning());
 }
 
 void TestFramesModel::currentFrame()
