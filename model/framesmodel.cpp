@@ -291,6 +291,13 @@ QVariantMap FramesModel::get(int indx, bool compact) const
 {
     if (!m_loaded || !isRow(indx))
         return FrameMap::blank();
+    return frameMap(indx, compact);
+}
+
+QVariantMap FramesModel::frameMap(int indx, bool compact) const
+{
+    if (!isRow(indx))
+        return FrameMap::blank();
     const FrameRecord &f = *m_frames[size_t(indx)];
     QVariantMap map{
         {QStringLiteral("gotCapImg"), f.gotCapImg},
@@ -544,10 +551,7 @@ void FramesModel::duplicateFrame(int from, int captureMode, int insAfterIndex, i
     if (amount == -1)
         amount = m_duplicateQuantity;
     // The copies are made from the frame as it stands, whether or not a project is loaded.
-    const bool wasLoaded = m_loaded;
-    m_loaded = true;
-    const QVariantMap map = get(from, true);
-    m_loaded = wasLoaded;
+    const QVariantMap map = frameMap(from, true);
     if (!isRow(insAfterIndex))
         insAfterIndex = from;
     if (amount <= 0)

@@ -336,6 +336,8 @@ private:
     bool isRow(int row) const { return row >= 0 && row < int(m_frames.size()); }
     bool busy() const { return m_currentAction != 0; }
     int takeNextGuid();
+    // The frame map of a row, loaded or not (get() gives the blank map while nothing is loaded).
+    QVariantMap frameMap(int row, bool compact) const;
 
     // --- single-frame internals (no refusal while an action runs) ---------------------------
     bool removeAt(int row, bool storeForUndo);

@@ -19,12 +19,9 @@ QVariantMap FramesModel::snapshot(int index, int type, int destination) const
 {
     if (!isRow(index))
         return {};
-    const bool wasLoaded = m_loaded;
     // Steps are recorded for frames whether or not a project is loaded (a mirror flip is), and
     // the snapshot must describe the frame, never the blank map.
-    const_cast<FramesModel *>(this)->m_loaded = true;
-    QVariantMap map = get(index, false);
-    const_cast<FramesModel *>(this)->m_loaded = wasLoaded;
+    QVariantMap map = frameMap(index, false);
     map.insert(kUndoAct, type);
     map.insert(kIngroup, false);
     if (type == Ov::ActionMove) {
