@@ -34,6 +34,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcFrames)
 // - An edit that returns false changed nothing.
 //
 // The class is split over framesmodel.cpp (records and single-frame edits),
+// framesmodel_current.cpp (current frame and simple properties),
 // framesmodel_history.cpp (undo/redo), framesmodel_actions.cpp (selection, bulk actions,
 // clipboard, staticness) and framesmodel_playback.cpp (range and clock).
 class FramesModel : public QAbstractListModel
