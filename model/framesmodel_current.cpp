@@ -2,6 +2,7 @@
 // frames model.
 #include "app/ov.h"
 #include "model/framesmodel.h"
+
 void FramesModel::setCurrentIndex(int value)
 {
     if (!m_loaded || !isRow(value))
