@@ -221,6 +221,8 @@ void TestFramesActions::stopHalfWay_data()
     QTest::newRow("delete") << int(Ov::ActDelete) << "0 1 2 3 4 6 8 9";
     QTest::newRow("move") << int(Ov::ActMoveFrames) << "0 1 2 3 4 6 8 9 5 7";
     QTest::newRow("duplicate") << int(Ov::ActDuplicateFrames) << "0 1 2 3 4 5 5 6 7 7 8 9";
+    QTest::newRow("duplicate and move")
+        << int(Ov::ActDuplicateAndMoveFrames) << "0 1 2 3 4 5 6 7 8 9 5 7";
 }
 
 void TestFramesActions::stopHalfWay()
