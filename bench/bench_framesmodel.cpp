@@ -14,6 +14,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -52,6 +53,8 @@ public:
     }
     double stopMs()
     {
+        // The last stretch: from the probe's last turn to the end of the action.
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
         m_timer.stop();
         return m_longest / 1e6;
     }
@@ -101,7 +104,7 @@ struct Bench {
 void waitIdle(FramesModel &m)
 {
     while (m.currentAction() != Ov::ActNoAction || m.staticnessSearchRunning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 struct Figure {
@@ -128,7 +131,8 @@ Figure timedInLoop(FramesModel &m, const std::function<void()> &start)
     start();
     waitIdle(m);
     const double ms = t.nsecsElapsed() / 1e6;
-    return {ms, probe.stopMs()};
+    const double turn = probe.stopMs();
+    return {ms, turn};
 }
 
 } // namespace
@@ -237,14 +241,19 @@ int main(int argc, char **argv)
     std::printf("%-38s %12s %12s %7s %14s %14s\n", "operation", "1,000 (ms)", "10,000 (ms)",
                 "ratio", "turn 1k (ms)", "turn 10k (ms)");
     bool ok = true;
-    // Best of five for the time (the machine is shared), worst of five for the longest turn.
+    // Best of five for the time and the median of the five runs' longest turns: the machine is
+    // shared, and a preempted run says nothing about the model.
     auto measure = [](const Run &run, int frames) {
+        std::vector<double> turns;
         Figure best = run(frames);
+        turns.push_back(best.longestTurnMs);
         for (int k = 1; k < 5; ++k) {
             const Figure f = run(frames);
             best.ms = std::min(best.ms, f.ms);
-            best.longestTurnMs = std::max(best.longestTurnMs, f.longestTurnMs);
+            turns.push_back(f.longestTurnMs);
         }
+        std::sort(turns.begin(), turns.end());
+        best.longestTurnMs = turns[turns.size() / 2];
         return best;
     };
     for (const auto &[name, run] : runs) {
