@@ -48,8 +48,13 @@ QString ProjectLayout::withProjectSuffix(const QString &path)
 {
     if (path.isEmpty())
         return {};
+    // Only a project suffix is replaced: "x.v2" becomes "x.v2.zoxx", never "x.zoxx", which
+    // could be another project.
     const QFileInfo info(path);
-    return folderPath(info.absolutePath()) + baseName(info.fileName()) + QStringLiteral(".zoxx");
+    const QString suffix = info.suffix().toLower();
+    const bool projectSuffix = suffix == QLatin1String("zoxx") || suffix == QLatin1String("zox");
+    const QString base = projectSuffix ? baseName(info.fileName()) : info.fileName();
+    return folderPath(info.absolutePath()) + base + QStringLiteral(".zoxx");
 }
 
 ProjectLayout ProjectLayout::forProjectFile(const QString &projectFilePath)

@@ -39,8 +39,8 @@ struct ProjectLayout
     static QString folderPath(const QString &path);
     // The content folder for a project file path, by the same base-name rule.
     static QString contentDirFor(const QString &projectFilePath);
-    // `name` made into "<dir>/<base>.zoxx" by replacing only its last suffix; a name without
-    // suffix gets one. Used by save-as and new project so "x.v2.zoxx" stays "x.v2.zoxx".
+    // `path` made into "<dir>/<name>.zoxx": a "zoxx" or "zox" suffix is replaced, anything else
+    // is kept and gets ".zoxx" appended. Used by save-as and new project.
     static QString withProjectSuffix(const QString &path);
 
     // True for a name that can only address a file directly inside a folder: not empty, no
