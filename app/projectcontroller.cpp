@@ -159,7 +159,7 @@ QString ProjectController::checkProjectFile(const QString &path, bool resetOnFai
     const bool readable = info.isReadable();
     const QString suffix = info.suffix();
     const bool suffixOk = suffix == QLatin1String("zoxx") || suffix == QLatin1String("zox");
-    const QFileInfo contentInfo(content);
+    const QFileInfo contentInfo(QDir::cleanPath(content));
     const bool contentOk = contentInfo.exists() && contentInfo.isDir();
     if (!exists)
         m_host->reportError(mwTr("Project file '%1' does not exists").arg(fileName), Ov::Error);
