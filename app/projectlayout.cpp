@@ -1,8 +1,11 @@
 #include "app/projectlayout.h"
 
+#include "app/ov.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 QString joinDir(const QString &parent, const QString &child)
@@ -155,4 +158,50 @@ bool ProjectLayout::ensureFolders(QStringList *problems) const
     if (!ok)
         note(QStringLiteral("Error. Cannot create project contents folder: \"%1\"").arg(contentDir));
     return ok;
+}
+
+QString ProjectLayout::mediaUrl(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+QString ProjectLayout::imagePath(int type, const QString &name, bool noPrefix) const
+{
+    if (name.isEmpty())
+        return emptyPicture();
+    if (name.startsWith(QLatin1String("file:///")) || name.startsWith(QLatin1String("image://")))
+        return name;
+    if (!isBareFileName(name))
+        return emptyPicture();
+    if (type == Ov::CapTIFF) {
+        const QString tiff = tiffDir + tiffNameFor(name);
+        return capturedDir.isEmpty() || !QFileInfo::exists(tiff) ? QString() : tiff;
+    }
+    if (type == Ov::CapRAW) {
+        if (capturedDir.isEmpty())
+            return {};
+        for (const char *suffix : {".crw", ".raw", ".cr2"}) {
+            const QString raw = rawDir + baseName(name) + QLatin1String(suffix);
+            if (QFileInfo::exists(raw))
+                return raw;
+        }
+        return {};
+    }
+    QString folder;
+    switch (type) {
+    case Ov::CapFull: folder = capturedDir; break;
+    case Ov::CapTumb: folder = capturedThumbDir; break;
+    case Ov::RefFull: folder = referenceDir; break;
+    case Ov::RefTumb: folder = referenceThumbDir; break;
+    case Ov::BackgroundFull: folder = backgroundDir; break;
+    default: break;
+    }
+    if (folder.isEmpty())
+        return emptyPicture();
+    const QString path = folder + name;
+    if (!QFileInfo(path).isFile())
+        return emptyPicture();
+    return noPrefix ? path : mediaUrl(path);
 }

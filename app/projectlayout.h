@@ -55,6 +55,14 @@ struct ProjectLayout
     static QString tiffNameFor(const QString &capturedName);
     static QString metaNameFor(const QString &capturedName);
 
+    // The path or URL of a project picture for the interface. `type` is an Ov::MovaRoles value;
+    // `name` a bare file name (anything else gives the empty picture). TIFF and RAW companions
+    // come back as plain paths, or empty when missing.
+    QString imagePath(int type, const QString &name, bool noPrefix = false) const;
+    // A local path as the URL text the documents use; "//server/share" paths stay network paths.
+    static QString mediaUrl(const QString &path);
+    static QString emptyPicture() { return QStringLiteral("images/empty_96.png"); }
+
     // Creates the folders a project needs. Returns true when the captured-thumbnail,
     // reference-thumbnail and video folders exist afterwards (the other folders are helpful but
     // a project works without them). `problems` receives one diagnostic per folder that could

@@ -1,5 +1,6 @@
 #include "app/projectops.h"
 
+#include "app/fileutils.h"
 #include "app/ov.h"
 
 #include <QCoreApplication>
@@ -20,18 +21,8 @@ const QString ThumbPatterns = QStringLiteral("*.png *.jpg *.bmp");
 
 QString mwTr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
 
-bool copyOneFile(const QString &from, const QString &to)
-{
-    if (QFileInfo::exists(to) && !QFile::remove(to)) {
-        qCDebug(lcProjectOps).noquote() << QStringLiteral("Error removing existing file '%1'").arg(to);
-        return false;
-    }
-    if (!QFile::copy(from, to)) {
-        qCDebug(lcProjectOps).noquote() << QStringLiteral("Error copyng to '%1'").arg(to);
-        return false;
-    }
-    return true;
-}
+// Replaces `to` only once the copy is complete, so a failed copy keeps any old file.
+bool copyOneFile(const QString &from, const QString &to) { return FileUtils::copyFile(from, to); }
 } // namespace
 
 ProjectOps::ProjectOps(QObject *parent) : QObject(parent), m_current(Ov::ONoOperation)
