@@ -48,6 +48,10 @@ void ProjectOps::stop() { m_stop = true; }
 void ProjectOps::waitForDone()
 {
     m_watcher.waitForFinished();
+    // The task is over: a new operation may start at once. Its setFuture() drops the pending
+    // finish of the old task; without a new start the finish still arrives and is reported.
+    if (m_watcher.isFinished())
+        m_current = Ov::ONoOperation;
 }
 
 bool ProjectOps::begin(int operation)

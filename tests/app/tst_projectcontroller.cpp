@@ -312,6 +312,31 @@ private slots:
         QCOMPARE(c.currentOperation(), int(Ov::ONoOperation));
     }
 
+    void openingAnotherProjectWhileLoading()
+    {
+        QTemporaryDir dir;
+        const QString big = makeProject(dir.path(), "big", 20000, "b");
+        const QString small = makeProject(dir.path(), "small", 3, "s");
+        FakeHost host;
+        ProjectController c(&host);
+        c.setSliceBudget(1);
+        host.appendDelayUs = 300;
+        QCOMPARE(c.open(big), int(Ov::FileIsOk));
+        QCOMPARE(c.open(small), int(Ov::FileIsOk)); // the big read is still in flight
+        QTRY_VERIFY(c.projectLoaded());
+        QTest::qWait(50);
+        QCOMPARE(host.modelFrames.size(), 3);
+        QCOMPARE(host.modelFrames.first().capFull, QStringLiteral("s_0.jpg"));
+        QCOMPARE(c.layout().projectName, QStringLiteral("small"));
+        // And once more while its frames are being added.
+        QCOMPARE(c.open(big), int(Ov::FileIsOk));
+        QTRY_VERIFY(host.appendCalls > 10);
+        QCOMPARE(c.open(small), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        QTest::qWait(50);
+        QCOMPARE(host.modelFrames.size(), 3);
+    }
+
     void saveWhileLoadingIsRefused()
     {
         QTemporaryDir dir;
