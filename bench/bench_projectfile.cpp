@@ -6,8 +6,10 @@
 #include "app/ov.h"
 #include "app/projectfile.h"
 #include "app/projectlayout.h"
+#include "app/startup.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,7 +94,7 @@ double bareWriteMs(const QString &path, const QString &target)
     return t.nsecsElapsed() / 1e6;
 }
 
-struct OpenFigures { double ms; double longestTurnMs; };
+struct OpenFigures { double ms; double longestTurnMs; double callMs; };
 
 OpenFigures openProject(MainWindow &w, const QString &path)
 {
@@ -106,22 +108,39 @@ OpenFigures openProject(MainWindow &w, const QString &path)
         longest = std::max(longest, turn.nsecsElapsed());
         turn.restart();
     });
+    std::vector<std::pair<const char *, double>> marks;
+    auto mark = [&](const char *what) { marks.push_back({what, total.nsecsElapsed() / 1e6}); };
+    QMetaObject::Connection c1 = QObject::connect(&w, &MainWindow::currentThreadOperationChanged, [&] { mark("operation"); });
+    QMetaObject::Connection c2 = QObject::connect(&w, &MainWindow::connectModel, [&] { mark("connectModel"); });
+    QMetaObject::Connection c3 = QObject::connect(&w, &MainWindow::progressCurrentChanged, [&] { mark("progress"); });
+    QMetaObject::Connection c4 = QObject::connect(&w, &MainWindow::projLoadedChanged, [&] { mark("loaded"); });
     total.start();
     turn.start();
     probe.start();
     // The call itself is one turn of the event loop as well.
     const int result = w.projectFileOpen(path);
+    const double callMs = turn.nsecsElapsed() / 1e6;
     longest = std::max(longest, turn.nsecsElapsed());
     turn.restart();
     if (result != Ov::FileIsOk) {
         std::fprintf(stderr, "open failed: %d\n", result);
         std::exit(1);
     }
-    while (!w.projectLoaded())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (!w.projectLoaded()) {
+        QEventLoop loop;
+        QObject::connect(&w, &MainWindow::projLoadedChanged, &loop, [&] {
+            if (w.projectLoaded())
+                loop.quit();
+        });
+        loop.exec();
+    }
     const double ms = total.nsecsElapsed() / 1e6;
     probe.stop();
-    return {ms, longest / 1e6};
+    QObject::disconnect(c1); QObject::disconnect(c2); QObject::disconnect(c3); QObject::disconnect(c4);
+    if (qEnvironmentVariableIsSet("ZV_BENCH_MARKS"))
+        for (const auto &m : marks)
+            std::printf("    %-14s %7.1f ms\n", m.first, m.second);
+    return {ms, longest / 1e6, callMs};
 }
 
 double saveProject(MainWindow &w)
@@ -146,27 +165,29 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     QTemporaryDir dir;
+    Startup::registerQmlTypes();
     MainWindow w;
     std::printf("runs %d (medians)\n", runs);
     double perFrameOpen[2] = {0, 0}, perFrameSave[2] = {0, 0};
     const int sizes[2] = {1000, 10000};
     for (int s = 0; s < 2; ++s) {
         const QString path = makeProject(dir.path(), sizes[s]);
-        std::vector<double> open, turn, save, parse, write;
+        std::vector<double> open, turn, call, save, parse, write;
         for (int r = 0; r < runs; ++r) {
             parse.push_back(bareParseMs(path));
             write.push_back(bareWriteMs(path, dir.path() + QStringLiteral("/bare.xml")));
             const OpenFigures o = openProject(w, path);
             open.push_back(o.ms);
             turn.push_back(o.longestTurnMs);
+            call.push_back(o.callMs);
             save.push_back(saveProject(w));
         }
         perFrameOpen[s] = median(open) / sizes[s];
         perFrameSave[s] = median(save) / sizes[s];
         std::printf("%6d frames: open to projectLoaded %8.1f ms, bare parse %6.1f ms, ratio %5.1fx;"
-                    " longest event-loop turn %5.1f ms\n",
+                    " longest event-loop turn %5.1f ms (the open call itself %5.1f ms)\n",
                     sizes[s], median(open), median(parse), median(open) / median(parse),
-                    median(turn));
+                    median(turn), median(call));
         std::printf("%6d frames: save                 %8.1f ms, bare write %6.1f ms, ratio %5.1fx\n",
                     sizes[s], median(save), median(write), median(save) / median(write));
     }
