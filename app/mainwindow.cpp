@@ -592,6 +592,7 @@ void MainWindow::setErrorString(const QString &text, int errorLevel)
 void MainWindow::stopProgress()
 {
     m_frames->stopThreadAction();
+    m_project->stopWork();
     m_currentRobotJob = Ov::NoJob;
     emit currentRobotJobChanged();
 }

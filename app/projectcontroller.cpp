@@ -134,15 +134,22 @@ void ProjectController::setProjectLoaded(bool on)
 void ProjectController::stopLoading()
 {
     m_host->unpauseCamera(false);
+    stopWork();
+}
+
+void ProjectController::stopWork()
+{
     m_fileOpsAllowed = false;
-    m_ops.stop();
+    // The copy after a save-as is never cut short: the new project file already names every
+    // picture it copies.
+    if (m_ops.current() != Ov::OCopyFramesOnSaveAs)
+        m_ops.stop();
 }
 
 void ProjectController::waitForOperations()
 {
-    m_fileOpsAllowed = false;
+    stopWork();
     m_adding = false;
-    m_ops.stop();
     m_ops.waitForDone();
 }
 

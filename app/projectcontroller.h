@@ -47,6 +47,8 @@ public:
     bool save(int saveMode);
     int read();
     void stopLoading();
+    // Stops what may be stopped (loading, import, cleanup) after the entry in hand.
+    void stopWork();
     bool importFrames();
     void cleanExtractedDir();
     void cleanCacheDirs();

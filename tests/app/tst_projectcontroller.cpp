@@ -573,6 +573,24 @@ private slots:
         QCOMPARE(autosave.size(), 1);
     }
 
+    void closeWaitsForSaveAsCopyToFinish()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 2);
+        for (int i = 0; i < 400; ++i)
+            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i), QByteArray(4096, 'v'));
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        host.saveAnswer = dir.path() + "/other.zoxx";
+        QVERIFY(c.save(Ov::SaveProjectAs));
+        QCOMPARE(c.currentOperation(), int(Ov::OCopyFramesOnSaveAs));
+        c.waitForOperations(); // what the close protocol does, forced quit included
+        QCOMPARE(QDir(dir.path() + "/other_files/video").entryList(QDir::Files).size(), 400);
+        QCOMPARE(QDir(dir.path() + "/other_files/cap").entryList(QDir::Files).size(), 2);
+    }
+
     void closeWaitsAndResets()
     {
         QTemporaryDir dir;
