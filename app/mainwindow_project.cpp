@@ -68,6 +68,11 @@ public:
                 continue;
             if (!doc.hasFrameSettings && QByteArray(f.element) == "FrameSettings")
                 continue;
+            if (QByteArray(f.attribute) == "backgroundImage") {
+                // Only a name inside the background folder; nothing is copied from elsewhere.
+                m_w->m_global->setBackgroundImageFromProject(s.backgroundImage);
+                continue;
+            }
             applyField(f, s);
         }
         for (const auto &a : s.animationSettings)
