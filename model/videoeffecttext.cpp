@@ -5,11 +5,14 @@
 
 #include <cmath>
 
+#include "app/textutils.h"
 #include "model/webcamgloballog.h"
 
-namespace VideoEffectText {
+namespace VideoEffectText
+{
 
-namespace {
+namespace
+{
 
 const QString FilterKey = QStringLiteral("filter");
 const QString FilterNameKey = QStringLiteral("filtername");
@@ -68,9 +71,9 @@ QString defaultValue(const QVariantMap &option)
         return QString();
     }
     if (!isMap(list.first())) {
-        qCDebug(lcGlobal) << QStringLiteral(
-                                 "Found first default value but its (%1), not a Map as it should be")
-                                 .arg(list.first().metaType().id());
+        qCDebug(lcGlobal)
+            << QStringLiteral("Found first default value but its (%1), not a Map as it should be")
+                   .arg(list.first().metaType().id());
         return QString();
     }
     const QVariantMap first = list.first().toMap();
@@ -83,8 +86,9 @@ QString defaultValue(const QVariantMap &option)
         return QString::number(it->toLongLong());
     if (isFloating(*it)) {
         const double d = it->toDouble();
-        return std::isfinite(d) ? QString::number(qint64(qBound<double>(-9e15, std::trunc(d), 9e15)))
-                                : QString();
+        return std::isfinite(d)
+                   ? QString::number(qint64(qBound<double>(-9e15, std::trunc(d), 9e15)))
+                   : QString();
     }
     if (it->metaType().id() == QMetaType::QString)
         return it->toString();
@@ -157,9 +161,9 @@ QStringList resolveOption(const QVariantMap &option, const QVariantMap &parsed)
         chosen = current.isEmpty() ? fallback : current;
         selected = chosen;
     }
-    if (key.toLower().contains(QLatin1String("color"))
-        && (isIntegral(selected) || isFloating(selected)
-            || selected.metaType().id() == QMetaType::QString))
+    if (key.toLower().contains(QLatin1String("color")) &&
+        (isIntegral(selected) || isFloating(selected) ||
+         selected.metaType().id() == QMetaType::QString))
         chosen = colourText(selected, chosen);
     return {key, chosen};
 }
@@ -176,10 +180,8 @@ Split split(const QString &text)
 
 QString clean(const QString &text)
 {
-    static const QString removed = QStringLiteral("{}#!~()+/\\$@^&?[]<>`'\",");
-    QString out = text.simplified();
-    out.removeIf([](QChar c) { return removed.contains(c); });
-    return out;
+    // The option separators ":" and "=" must survive.
+    return TextUtils::cleanStr(text, false, false);
 }
 
 QString rebuild(const QVariantMap &parsed, const QString &name)
@@ -299,8 +301,8 @@ QString scale(const QVariantMap &parsed, const QString &filterName, const QList<
         }
         if (!b.prefix.isEmpty() || !b.suffix.isEmpty()) {
             if (it->metaType().id() != QMetaType::QString) {
-                qCDebug(lcGlobal).noquote()
-                    << "boundEffectValue: property \"" + b.key + "\" supposed to be a string but its not";
+                qCDebug(lcGlobal).noquote() << "boundEffectValue: property \"" + b.key +
+                                                   "\" supposed to be a string but its not";
                 continue;
             }
             *it = b.prefix + it->toString() + b.suffix;

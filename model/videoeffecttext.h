@@ -10,17 +10,16 @@
 // and one entry per option, all values as strings. An effect template (from the interface's
 // effect list) has "filter" (a template text whose "[placeholder]" values the user's choices
 // fill) and "variables" (one map per option: "propname", "selected", "prop" = the choices).
-namespace VideoEffectText {
-
-struct Split
+namespace VideoEffectText
 {
+
+struct Split {
     QString name;    // simplified, lower case; empty when the text holds no effect
     QString options; // everything after the first "="
 };
 
 // One option of the current effect scaled into an encoder's range for the render job.
-struct Bound
-{
+struct Bound {
     QString key;
     QString prefix;
     QString suffix;

@@ -9,11 +9,13 @@
 #include <QPainter>
 #include <QSet>
 #include <QTimerEvent>
-#include <QUrl>
+#include <QtNumeric>
 
 #include <atomic>
+#include <climits>
 #include <cmath>
 
+#include "app/fileutils.h"
 #include "app/ov.h"
 #include "model/presetmanager.h"
 #include "model/webcamgloballog.h"
@@ -21,7 +23,8 @@
 
 Q_LOGGING_CATEGORY(lcGlobal, "zv.global")
 
-namespace {
+namespace
+{
 
 // Ticks of the RAM-cache growth watch that saw no growth, counted over the whole program run
 // and shared by every instance: once the cache has settled, the watch stays quiet.
@@ -70,34 +73,64 @@ WebcamGlobal::~WebcamGlobal()
 
 // ---- Reset ---------------------------------------------------------------------------------
 
-namespace {
-struct KeptField
+namespace
 {
+struct KeptField {
     const char *name;
     void (*copy)(WebcamGlobalValues &to, const WebcamGlobalValues &from);
 };
 #define ZV_KEEP(field)                                                                             \
-    KeptField{#field, [](WebcamGlobalValues &to, const WebcamGlobalValues &from) {                 \
-                  to.field = from.field;                                                           \
-              }}
+    KeptField                                                                                      \
+    {                                                                                              \
+#field,                                                                                    \
+            [](WebcamGlobalValues & to, const WebcamGlobalValues &from) { to.field = from.field; } \
+    }
 
 // The session's camera, window and working preferences outlive a project.
 const KeptField kKeptOnProjectReset[] = {
-    ZV_KEEP(fontSize),        ZV_KEEP(connected),          ZV_KEEP(connectedCamIndex),
-    ZV_KEEP(camindex),        ZV_KEEP(cameraName),         ZV_KEEP(realCameraName),
-    ZV_KEEP(frameWidth),      ZV_KEEP(frameHeight),        ZV_KEEP(maxScreenWidth),
-    ZV_KEEP(maxScreenHeight), ZV_KEEP(ready),              ZV_KEEP(paused),
-    ZV_KEEP(camScale),        ZV_KEEP(height),             ZV_KEEP(width),
-    ZV_KEEP(currentActiveTab), ZV_KEEP(grayscale),         ZV_KEEP(rotate),
-    /* montageMode is constant */
-    ZV_KEEP(crossOn),         ZV_KEEP(wideCross),          ZV_KEEP(cropAreaOn),
-    ZV_KEEP(cropRAWtoCoordSystem), ZV_KEEP(marginsOn),     ZV_KEEP(marginsOpacity),
-    ZV_KEEP(gridHStep),       ZV_KEEP(gridVStep),          ZV_KEEP(techInfoOn),
-    ZV_KEEP(fps),             ZV_KEEP(coordSystemWidth),   ZV_KEEP(coordSystemHeight),
-    ZV_KEEP(histogramOn),     ZV_KEEP(mainTabsState),      ZV_KEEP(powerFactor),
-    ZV_KEEP(timelineCompact), ZV_KEEP(videoExportPolicy),  ZV_KEEP(renderFormatNameStr),
-    ZV_KEEP(inactivityWatchOn), ZV_KEEP(inactivityMaximum), ZV_KEEP(flipFlopDuration),
-    ZV_KEEP(playerSource),    ZV_KEEP(playerPlaying),      ZV_KEEP(playerPaused),
+    ZV_KEEP(fontSize),
+    ZV_KEEP(connected),
+    ZV_KEEP(connectedCamIndex),
+    ZV_KEEP(camindex),
+    ZV_KEEP(cameraName),
+    ZV_KEEP(realCameraName),
+    ZV_KEEP(frameWidth),
+    ZV_KEEP(frameHeight),
+    ZV_KEEP(maxScreenWidth),
+    ZV_KEEP(maxScreenHeight),
+    ZV_KEEP(ready),
+    ZV_KEEP(paused),
+    ZV_KEEP(camScale),
+    ZV_KEEP(height),
+    ZV_KEEP(width),
+    ZV_KEEP(currentActiveTab),
+    ZV_KEEP(grayscale),
+    ZV_KEEP(rotate),
+    // montageMode always reads true: nothing to keep
+    ZV_KEEP(crossOn),
+    ZV_KEEP(wideCross),
+    ZV_KEEP(cropAreaOn),
+    ZV_KEEP(cropRAWtoCoordSystem),
+    ZV_KEEP(marginsOn),
+    ZV_KEEP(marginsOpacity),
+    ZV_KEEP(gridHStep),
+    ZV_KEEP(gridVStep),
+    ZV_KEEP(techInfoOn),
+    ZV_KEEP(fps),
+    ZV_KEEP(coordSystemWidth),
+    ZV_KEEP(coordSystemHeight),
+    ZV_KEEP(histogramOn),
+    ZV_KEEP(mainTabsState),
+    ZV_KEEP(powerFactor),
+    ZV_KEEP(timelineCompact),
+    ZV_KEEP(videoExportPolicy),
+    ZV_KEEP(renderFormatNameStr),
+    ZV_KEEP(inactivityWatchOn),
+    ZV_KEEP(inactivityMaximum),
+    ZV_KEEP(flipFlopDuration),
+    ZV_KEEP(playerSource),
+    ZV_KEEP(playerPlaying),
+    ZV_KEEP(playerPaused),
 };
 #undef ZV_KEEP
 } // namespace
@@ -430,7 +463,8 @@ void WebcamGlobal::setBlend(const int &v)
     emit currentBlend(v);
 }
 
-namespace {
+namespace
+{
 // The background picture's name is one of four ";"-separated parts of a stored setting.
 QString settingSafeName(const QString &fileName)
 {
@@ -449,8 +483,7 @@ void WebcamGlobal::setBackgroundImage(const QString &v)
         return;
     }
     // Pictures chosen in a dialog may arrive as file URLs.
-    const QString path = v.startsWith(QLatin1String("file:")) ? QUrl(v).toLocalFile() : v;
-    const QFileInfo source(path);
+    const QFileInfo source(FileUtils::localPath(v));
     const QString name = settingSafeName(source.fileName());
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return;
@@ -462,8 +495,7 @@ void WebcamGlobal::setBackgroundImage(const QString &v)
             return;
         }
         const QString target = QDir(m_backgroundDir).filePath(name);
-        if (!QFileInfo::exists(target) && !QFile::copy(source.absoluteFilePath(), target)) {
-            qCWarning(lcGlobal) << "Error copyng to" << target;
+        if (!QFileInfo::exists(target) && !FileUtils::copyFile(source.absoluteFilePath(), target)) {
             emit appendMessage(Ov::FileMessage, Ov::Warning,
                                tr("Cannot copy the background picture '%1' into the project")
                                    .arg(source.fileName()));
@@ -479,8 +511,8 @@ void WebcamGlobal::setBackgroundImageFromProject(const QString &name)
     // A project file names a picture that is already in its background folder; anything else
     // (a folder part, "..") is reduced to the bare name so nothing outside is ever touched.
     const QString bare = settingSafeName(QFileInfo(name).fileName());
-    m_v.backgroundImage = (bare == QLatin1String("..") || bare == QLatin1String(".")) ? QString()
-                                                                                         : bare;
+    m_v.backgroundImage =
+        (bare == QLatin1String("..") || bare == QLatin1String(".")) ? QString() : bare;
     emit backgroundImageChanged();
     emit changed();
 }
@@ -508,9 +540,8 @@ void WebcamGlobal::setFlipFlop(const int &v)
 void WebcamGlobal::setFlipFlopDuration(const int &v)
 {
     // Out of the limits falls back to the shortest duration, the safe choice for a flicker.
-    m_v.flipFlopDuration = (v < m_v.flipMinDuration || v > m_v.flipMaxDuration)
-                               ? m_v.flipMinDuration
-                               : v;
+    m_v.flipFlopDuration =
+        (v < m_v.flipMinDuration || v > m_v.flipMaxDuration) ? m_v.flipMinDuration : v;
     emit flipFlopDurationChanged();
     emit changed();
 }
@@ -641,8 +672,11 @@ void WebcamGlobal::recomputeImportAmount()
 {
     if (m_v.timelineFps == 0)
         return;
-    const qint64 span = qAbs(m_v.importVideoEnd - m_v.importVideoStart);
-    m_v.importVideoFramesAmount = (span / 1000) * m_v.timelineFps;
+    const qint64 seconds = qAbs(m_v.importVideoEnd - m_v.importVideoStart) / 1000;
+    qint64 amount = 0;
+    if (qMulOverflow(seconds, qint64(m_v.timelineFps), &amount))
+        amount = m_v.timelineFps > 0 ? LLONG_MAX : LLONG_MIN;
+    m_v.importVideoFramesAmount = amount;
     emit importVideoFramesAmountChanged();
     updateCadrWord();
 }

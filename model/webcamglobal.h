@@ -298,7 +298,10 @@ public:
     int scaledHeight() const;
     QSize exportSize() const { return QSize(m_v.exportSizeW, m_v.exportSizeH); }
     void setExportSize(const QSize &size);
-    QSize sequenceExportSize() const { return QSize(m_v.sequenceExportSizeW, m_v.sequenceExportSizeH); }
+    QSize sequenceExportSize() const
+    {
+        return QSize(m_v.sequenceExportSizeW, m_v.sequenceExportSizeH);
+    }
     void setSequenceExportSize(const QSize &size);
 
     // The main window's close protocol asks for the connection to end with the program.
@@ -355,7 +358,8 @@ public:
     Q_INVOKABLE void updateCropAreaScale(qreal w, qreal h);
     Q_INVOKABLE void updateExportSizes();
     Q_INVOKABLE void setPostProcessSetting(const QString &key, const QVariant &val);
-    Q_INVOKABLE QVariant getPostProcessSetting(const QString &key, const QVariant &defaultVal) const;
+    Q_INVOKABLE QVariant getPostProcessSetting(const QString &key,
+                                               const QVariant &defaultVal) const;
     Q_INVOKABLE void removePostProcessSetting(const QString &key);
     Q_INVOKABLE void setWebpSetting(const QString &key, const QVariant &val);
     Q_INVOKABLE void saveCurrentCamPreset();
@@ -365,7 +369,8 @@ public:
     Q_INVOKABLE QString frameMetaProperty(const QString &name) const;
     Q_INVOKABLE QVariantList readVectorPathData(const QString &filename);
     Q_INVOKABLE void writeVectorPathData(const QString &filename, const QVariantList &data);
-    Q_INVOKABLE void resetVideoPlayer(bool clearPlayerUrl = false, bool disableExtractorMode = true);
+    Q_INVOKABLE void resetVideoPlayer(bool clearPlayerUrl = false,
+                                      bool disableExtractorMode = true);
     Q_INVOKABLE void resetImportVideoFramesAmount();
     Q_INVOKABLE void _setImportVideoFramesAmount(qint64 fc);
     Q_INVOKABLE void checkUserInactivity();

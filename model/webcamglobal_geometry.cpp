@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int MinCropSide = 10;
 constexpr int MaxSide = 1200000; // a multiple of 8, so rounding up never leaves the range
@@ -262,15 +263,21 @@ void WebcamGlobal::setCropAreaProportion(const qreal &v)
 
 void WebcamGlobal::updateCropAreaScale(qreal w, qreal h)
 {
-    m_v.cropAreaWScale = m_v.cropAreaW / w;
-    emit cropAreaScaleWChanged();
-    m_v.cropAreaHScale = m_v.cropAreaH / h;
-    emit cropAreaScaleHChanged();
+    // A view without size (not laid out yet) has no scale; the last one stays.
+    if (w > 0) {
+        m_v.cropAreaWScale = m_v.cropAreaW / w;
+        emit cropAreaScaleWChanged();
+    }
+    if (h > 0) {
+        m_v.cropAreaHScale = m_v.cropAreaH / h;
+        emit cropAreaScaleHChanged();
+    }
 }
 
 // ---- Export sizes --------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 // The export pair follows the crop area's aspect from a width: both sides are multiples of 8
 // and stay within the limits whatever the crop area is.
 QSize exportPairFromWidth(int width, int cropW, int cropH)

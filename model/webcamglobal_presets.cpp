@@ -3,10 +3,10 @@
 #include "model/webcamglobal.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
+#include "app/fileutils.h"
 #include "model/presetmanager.h"
 #include "model/webcamgloballog.h"
 
@@ -25,7 +25,8 @@ void WebcamGlobal::setPresetBaseDir(const QString &path)
     }
     for (const char *sub : {"presets", "meta", "vector"}) {
         if (!base.mkpath(QLatin1String(sub)))
-            qCWarning(lcGlobal) << "Cannot create the preset folder" << base.filePath(QLatin1String(sub));
+            qCWarning(lcGlobal) << "Cannot create the preset folder"
+                                << base.filePath(QLatin1String(sub));
     }
 }
 
@@ -56,8 +57,8 @@ void WebcamGlobal::__cleanupCurrentPresetsDir()
     m_presets->setBaseDir(m_presetBaseDir);
     m_presets->setPresetType(PresetManager::PresetData);
     const QDir dir(m_presets->presetsDir());
-    const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("*.meta")}, QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList({QStringLiteral("*.meta")},
+                                                    QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
     QList<QVariantMap> kept;
     for (const QFileInfo &entry : entries) {
         const QVariantMap map = m_presets->readMap(entry.fileName());
@@ -65,10 +66,7 @@ void WebcamGlobal::__cleanupCurrentPresetsDir()
             kept.append(map);
             continue;
         }
-        QFile file(entry.absoluteFilePath());
-        if (!file.remove())
-            qCWarning(lcGlobal).noquote() << "Failed to remove file " + entry.absoluteFilePath()
-                                                 + ". " + file.errorString();
+        FileUtils::removeFile(entry.absoluteFilePath());
     }
     m_distinctPresets = int(kept.size());
 }
@@ -91,5 +89,6 @@ void WebcamGlobal::writeVectorPathData(const QString &filename, const QVariantLi
 {
     m_presets->setPresetType(PresetManager::VectorMask);
     if (!m_presets->writeList(filename, data))
-        qCWarning(lcGlobal) << "Cannot write the vector mask" << m_presets->presetFilePath(filename);
+        qCWarning(lcGlobal) << "Cannot write the vector mask"
+                            << m_presets->presetFilePath(filename);
 }

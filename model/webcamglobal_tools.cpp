@@ -5,6 +5,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <iterator>
 
 #include "model/webcamgloballog.h"
 
@@ -34,32 +35,29 @@ QString WebcamGlobal::ensureDirSeparator(const QString &path) const
 
 QString WebcamGlobal::getBlendName(int bn) const
 {
-    switch (bn) {
-    case 0: return tr("No Blend");
-    case 1: return tr("Darken");
-    case 2: return tr("Multiply");
-    case 3: return tr("Color Burn");
-    case 4: return tr("Lighten");
-    case 5: return tr("Screen");
-    case 6: return tr("Color Dodge");
-    case 7: return tr("Overlay");
-    case 8: return tr("Soft Light");
-    case 9: return tr("Hard Light");
-    case 10: return tr("Difference");
-    case 11: return tr("Exclusion");
-    case 12: return tr("Plus");
-    case 13: return tr("Xor");
-    default: return QString();
-    }
+    // Indexed by Ov::BlendType.
+    static const char *const names[] = {
+        QT_TR_NOOP("No Blend"),    QT_TR_NOOP("Darken"),     QT_TR_NOOP("Multiply"),
+        QT_TR_NOOP("Color Burn"),  QT_TR_NOOP("Lighten"),    QT_TR_NOOP("Screen"),
+        QT_TR_NOOP("Color Dodge"), QT_TR_NOOP("Overlay"),    QT_TR_NOOP("Soft Light"),
+        QT_TR_NOOP("Hard Light"),  QT_TR_NOOP("Difference"), QT_TR_NOOP("Exclusion"),
+        QT_TR_NOOP("Plus"),        QT_TR_NOOP("Xor")};
+    if (bn < 0 || bn >= int(std::size(names)))
+        return QString();
+    return tr(names[bn]);
 }
 
 QString WebcamGlobal::videoExportPolicyIcon(int vep) const
 {
     switch (vep) {
-    case 0: return QStringLiteral("svgicons/cutframe.svg");
-    case 1: return QStringLiteral("svgicons/width.svg");
-    case 3: return QStringLiteral("svgicons/cut-n-scale.svg");
-    default: return QStringLiteral("svgicons/height.svg");
+    case 0:
+        return QStringLiteral("svgicons/cutframe.svg");
+    case 1:
+        return QStringLiteral("svgicons/width.svg");
+    case 3:
+        return QStringLiteral("svgicons/cut-n-scale.svg");
+    default:
+        return QStringLiteral("svgicons/height.svg");
     }
 }
 
@@ -68,8 +66,8 @@ QString WebcamGlobal::videoExportPolicyIcon(int vep) const
 QColor WebcamGlobal::lighterColor(const QColor &color, qreal factor) const
 {
     const QColor hsl = color.toHsl();
-    const QColor bounded = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(),
-                                           qBound(5, hsl.lightness(), 250), 255);
+    const QColor bounded =
+        QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), qBound(5, hsl.lightness(), 250), 255);
     const qreal percent = std::isfinite(factor) ? factor * 100 : 100;
     return bounded.lighter(int(qBound<qreal>(0, percent, 100000)));
 }

@@ -23,7 +23,10 @@
 #define ZV_PROP_HEAD_(Type, name, Name, Notify)                                                    \
     Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY Notify)                                  \
 public:                                                                                            \
-    Type name() const { return m_v.name; }
+    Type name() const                                                                              \
+    {                                                                                              \
+        return m_v.name;                                                                           \
+    }
 
 #define ZV_SIGNAL_(Notify)                                                                         \
 Q_SIGNALS:                                                                                         \
@@ -124,13 +127,19 @@ public:                                                                         
 #define ZV_READONLY(Type, name)                                                                    \
     Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                           \
 public:                                                                                            \
-    Type name() const { return m_v.name; }                                                         \
+    Type name() const                                                                              \
+    {                                                                                              \
+        return m_v.name;                                                                           \
+    }                                                                                              \
     ZV_SIGNAL_(name##Changed)
 
 #define ZV_READONLY_N(Type, name, Notify)                                                          \
     Q_PROPERTY(Type name READ name NOTIFY Notify)                                                  \
 public:                                                                                            \
-    Type name() const { return m_v.name; }                                                         \
+    Type name() const                                                                              \
+    {                                                                                              \
+        return m_v.name;                                                                           \
+    }                                                                                              \
                                                                                                    \
 private:
 

@@ -9,8 +9,7 @@
 // defaults: the constructor starts from it and a project reset goes back to it, so a default
 // is written here and nowhere else. Members carry the names of the properties they back;
 // derived properties keep their own flags here (beepWhenCaptured, rightPanelExpanded).
-struct WebcamGlobalValues
-{
+struct WebcamGlobalValues {
     // clang-format off
     // Window and interface state
     bool projectChanged = false;

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-namespace WebpOptions {
+namespace WebpOptions
+{
 
 const QList<Range> &ranges()
 {
     static const QList<Range> table = {
-        {"lossless", 0, 1},       {"quality", 0, 100},        {"method", 0, 6},
-        {"snsstrength", 0, 100},  {"filtertype", 0, 1},       {"filterstrength", 0, 100},
+        {"lossless", 0, 1},        {"quality", 0, 100},    {"method", 0, 6},
+        {"snsstrength", 0, 100},   {"filtertype", 0, 1},   {"filterstrength", 0, 100},
         {"filtersharpness", 0, 7}, {"loopcount", 0, 2000},
     };
     return table;

@@ -4,10 +4,10 @@
 // The animated-image export settings as the interface stores them in WebcamGlobal.webpSettings:
 // every known option becomes an int within the encoder's range; an option that is no number
 // is dropped so the encoder keeps its own default. Other keys pass through unchanged.
-namespace WebpOptions {
-
-struct Range
+namespace WebpOptions
 {
+
+struct Range {
     const char *key;
     int min;
     int max;

@@ -11,10 +11,12 @@
 
 Q_DECLARE_METATYPE(VideoEffectText::Bound)
 
-namespace {
+namespace
+{
 
-const QString NormalizeTemplate = QStringLiteral(
-    "normalize=blackpt=#000000:whitept=#ffffff:smoothing=[smoothing]:independence=1.0:strength=1.0");
+const QString NormalizeTemplate =
+    QStringLiteral("normalize=blackpt=#000000:whitept=#ffffff:smoothing=[smoothing]:independence=1."
+                   "0:strength=1.0");
 
 QVariantMap option(const QString &name, const QVariant &selected, const QVariantList &choices)
 {
@@ -45,8 +47,8 @@ QVariantMap chromakeyTemplate(const QVariant &colour)
             {"variables", QVariantList{option("color", colour, choices({"00ff00"}))}}};
 }
 
-const QString NormalizeText =
-    QStringLiteral("normalize=blackpt=000000:independence=1.0:smoothing=2:strength=1.0:whitept=ffffff");
+const QString NormalizeText = QStringLiteral(
+    "normalize=blackpt=000000:independence=1.0:smoothing=2:strength=1.0:whitept=ffffff");
 
 } // namespace
 
@@ -59,13 +61,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
-        QTest::newRow("gblur") << "gblur=sigma=0.5:steps=1" << "gblur";
-        QTest::newRow("three letters") << "cas=strength=0.5" << "cas";
-        QTest::newRow("= at position 2") << "ab=c=1" << "";
-        QTest::newRow("ends after =") << "gblur=" << "";
-        QTest::newRow("no =") << "gblur" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("case and blanks") << "  GBlur  =sigma=1" << "gblur";
+        QTest::newRow("gblur") << "gblur=sigma=0.5:steps=1"
+                               << "gblur";
+        QTest::newRow("three letters") << "cas=strength=0.5"
+                                       << "cas";
+        QTest::newRow("= at position 2") << "ab=c=1"
+                                         << "";
+        QTest::newRow("ends after =") << "gblur="
+                                      << "";
+        QTest::newRow("no =") << "gblur"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("case and blanks") << "  GBlur  =sigma=1"
+                                         << "gblur";
     }
     void filterName()
     {
@@ -80,10 +89,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("colour hash") << "blackpt=#000000" << "blackpt=000000";
-        QTest::newRow("separators kept") << "a=b:c=d;e|f*g" << "a=b:c=d;e|f*g";
-        QTest::newRow("white space") << "  a =  b  " << "a = b";
-        QTest::newRow("removed") << "{}#!~()+/\\$@^&?[]<>`'\",x" << "x";
+        QTest::newRow("colour hash") << "blackpt=#000000"
+                                     << "blackpt=000000";
+        QTest::newRow("separators kept") << "a=b:c=d;e|f*g"
+                                         << "a=b:c=d;e|f*g";
+        QTest::newRow("white space") << "  a =  b  "
+                                     << "a = b";
+        QTest::newRow("removed") << "{}#!~()+/\\$@^&?[]<>`'\",x"
+                                 << "x";
     }
     void clean()
     {
@@ -94,8 +107,8 @@ private slots:
 
     void rebuildUsesKeyOrder()
     {
-        const QVariantMap parsed{{"filter", "x"}, {"filtername", "eq"}, {"b", "2"}, {"B", "1"},
-                                 {"a", 3}};
+        const QVariantMap parsed{
+            {"filter", "x"}, {"filtername", "eq"}, {"b", "2"}, {"B", "1"}, {"a", 3}};
         QCOMPARE(VideoEffectText::rebuild(parsed, "eq"), QStringLiteral("eq=B=1:a=3:b=2"));
     }
 
@@ -201,7 +214,8 @@ private slots:
         QFETCH(QVariantList, props);
         QFETCH(QString, value);
         const QVariantMap parsed = VideoEffectText::parseTemplate(
-            {{"filter", "gblur=sigma=[s]"}, {"variables", QVariantList{option("sigma", "", props)}}},
+            {{"filter", "gblur=sigma=[s]"},
+             {"variables", QVariantList{option("sigma", "", props)}}},
             QString());
         QCOMPARE(parsed.value("sigma").toString(), value);
     }
@@ -225,10 +239,10 @@ private slots:
         QTest::newRow("text 120") << QVariant("120") << hue120;
         QTest::newRow("int bounded") << QVariant(400) << QColor::fromHsl(359, 230, 128).name();
         QTest::newRow("negative int") << QVariant(-4) << QColor::fromHsl(0, 230, 128).name();
-        QTest::newRow("double 0.5")
-            << QVariant(0.5) << QColor::fromHslF(0.5f, 0.9f, 0.5f).name();
+        QTest::newRow("double 0.5") << QVariant(0.5) << QColor::fromHslF(0.5f, 0.9f, 0.5f).name();
         QTest::newRow("text 0.5") << QVariant("0.5") << QColor::fromHslF(0.5f, 0.9f, 0.5f).name();
-        QTest::newRow("negative double") << QVariant(-0.5) << QColor::fromHslF(0, 0.9f, 0.5f).name();
+        QTest::newRow("negative double")
+            << QVariant(-0.5) << QColor::fromHslF(0, 0.9f, 0.5f).name();
         QTest::newRow("colour text kept") << QVariant("ff00ff") << "ff00ff";
         QTest::newRow("no selection: default") << QVariant("") << "00ff00";
     }
@@ -239,9 +253,9 @@ private slots:
         WebcamGlobal g;
         const QVariantMap parsed = g.parseAndApplySingleVideoEffect(chromakeyTemplate(selected));
         QCOMPARE(parsed.value("color").toString(), colour);
-        QCOMPARE(g.videoEffectsString(),
-                 QStringLiteral("chromakey=color=") + QString(colour).remove('#')
-                     + QStringLiteral(":similarity=0.1"));
+        QCOMPARE(g.videoEffectsString(), QStringLiteral("chromakey=color=") +
+                                             QString(colour).remove('#') +
+                                             QStringLiteral(":similarity=0.1"));
     }
 
     void currentEffectAgainstTheTemplateList()
@@ -276,35 +290,44 @@ private slots:
         QTest::addColumn<VideoEffectText::Bound>("bound");
         QTest::addColumn<QString>("expected");
         using B = VideoEffectText::Bound;
-        QTest::newRow("scaled") << "gblur=sigma=5:steps=1" << "gblur"
-                                << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "gblur=sigma=50:steps=1";
-        QTest::newRow("input bounded") << "gblur=sigma=50" << "gblur"
-                                       << B{"sigma", {}, {}, 0, 10, 0, 1, 0} << "gblur=sigma=1";
-        QTest::newRow("factor") << "gblur=sigma=5" << "gblur"
-                                << B{"sigma", {}, {}, 0, 10, 0, 100, 0.5} << "gblur=sigma=25";
+        QTest::newRow("scaled") << "gblur=sigma=5:steps=1"
+                                << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0}
+                                << "gblur=sigma=50:steps=1";
+        QTest::newRow("input bounded")
+            << "gblur=sigma=50"
+            << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 1, 0} << "gblur=sigma=1";
+        QTest::newRow("factor") << "gblur=sigma=5"
+                                << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0.5}
+                                << "gblur=sigma=25";
         QTest::newRow("factor out of (0, 1] ignored")
-            << "gblur=sigma=5" << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 2}
-            << "gblur=sigma=50";
-        QTest::newRow("two decimals") << "gblur=sigma=1" << "gblur"
-                                      << B{"sigma", {}, {}, 0, 3, 0, 1, 0} << "gblur=sigma=0.33";
-        QTest::newRow("offset ranges") << "exposure=gamma=15" << "exposure"
-                                       << B{"gamma", {}, {}, 10, 20, 100, 200, 0} << "exposure=gamma=150";
-        QTest::newRow("prefix and suffix") << "colorize=hue=40" << "colorize"
-                                           << B{"hue", "'", "'", 0, 0, 0, 0, 0}
-                                           << "colorize=hue='40'";
+            << "gblur=sigma=5"
+            << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 2} << "gblur=sigma=50";
+        QTest::newRow("two decimals")
+            << "gblur=sigma=1"
+            << "gblur" << B{"sigma", {}, {}, 0, 3, 0, 1, 0} << "gblur=sigma=0.33";
+        QTest::newRow("offset ranges")
+            << "exposure=gamma=15"
+            << "exposure" << B{"gamma", {}, {}, 10, 20, 100, 200, 0} << "exposure=gamma=150";
+        QTest::newRow("prefix and suffix")
+            << "colorize=hue=40"
+            << "colorize" << B{"hue", "'", "'", 0, 0, 0, 0, 0} << "colorize=hue='40'";
         // An empty range has no scale: the value stays as it was.
-        QTest::newRow("empty input range") << "gblur=sigma=5" << "gblur"
-                                           << B{"sigma", {}, {}, 3, 3, 0, 100, 0} << "gblur=sigma=5";
-        QTest::newRow("reversed output range") << "gblur=sigma=5" << "gblur"
-                                               << B{"sigma", {}, {}, 0, 10, 9, 1, 0}
-                                               << "gblur=sigma=5";
-        QTest::newRow("not a number") << "gblur=sigma=abc" << "gblur"
-                                      << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "gblur=sigma=abc";
-        QTest::newRow("missing option") << "gblur=steps=1" << "gblur"
-                                        << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "gblur=steps=1";
-        QTest::newRow("other filter") << "gblur=sigma=5" << "cas"
-                                      << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "";
-        QTest::newRow("no effect") << "" << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "";
+        QTest::newRow("empty input range")
+            << "gblur=sigma=5"
+            << "gblur" << B{"sigma", {}, {}, 3, 3, 0, 100, 0} << "gblur=sigma=5";
+        QTest::newRow("reversed output range")
+            << "gblur=sigma=5"
+            << "gblur" << B{"sigma", {}, {}, 0, 10, 9, 1, 0} << "gblur=sigma=5";
+        QTest::newRow("not a number")
+            << "gblur=sigma=abc"
+            << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "gblur=sigma=abc";
+        QTest::newRow("missing option")
+            << "gblur=steps=1"
+            << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "gblur=steps=1";
+        QTest::newRow("other filter") << "gblur=sigma=5"
+                                      << "cas" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "";
+        QTest::newRow("no effect") << ""
+                                   << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "";
     }
     void boundEffectValue()
     {

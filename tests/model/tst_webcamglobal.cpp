@@ -9,12 +9,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 enum Rule { Plain, OnChange, PlainC, OnChangeC, ReadOnly, Custom };
 
-struct Row
-{
+struct Row {
     const char *name;
     QVariant start;
     Rule rule;
@@ -205,8 +205,12 @@ const QList<Row> &rows()
         {"chromakeyOn", false, OnChange, true},
         {"chromakeyColor", QColor(0, 255, 0), Custom, QVariant()},
         {"chromakeyColorValue",
-         QVariantMap{{"kill", 80}, {"feather", 12}, {"hue", 120}, {"shift", 0},
-                     {"saturation", 255}, {"lightness", 128}},
+         QVariantMap{{"kill", 80},
+                     {"feather", 12},
+                     {"hue", 120},
+                     {"shift", 0},
+                     {"saturation", 255},
+                     {"lightness", 128}},
          ReadOnly, QVariant()},
         {"videoEffectsString", QString(), PlainC, v("gblur=sigma=2")},
         {"videoEffectsStringParsed", QString(), ReadOnly, QVariant()},
@@ -275,15 +279,49 @@ const QList<Row> &rows()
 }
 
 // The properties that outlive a project (a project reset keeps their values).
-const QStringList KeptOnProjectReset = {
-    "fontSize", "connected", "connectedCamIndex", "camindex", "cameraName", "realCameraName",
-    "frameWidth", "frameHeight", "maxScreenWidth", "maxScreenHeight", "ready", "paused",
-    "camScale", "height", "width", "currentActiveTab", "grayscale", "rotate", "montageMode",
-    "crossOn", "wideCross", "cropAreaOn", "cropRAWtoCoordSystem", "marginsOn", "marginsOpacity",
-    "gridHStep", "gridVStep", "techInfoOn", "fps", "coordSystemWidth", "coordSystemHeight",
-    "histogramOn", "mainTabsState", "powerFactor", "timelineCompact", "videoExportPolicy",
-    "renderFormatNameStr", "inactivityWatchOn", "inactivityMaximum", "flipFlopDuration",
-    "playerSource", "playerPlaying", "playerPaused"};
+const QStringList KeptOnProjectReset = {"fontSize",
+                                        "connected",
+                                        "connectedCamIndex",
+                                        "camindex",
+                                        "cameraName",
+                                        "realCameraName",
+                                        "frameWidth",
+                                        "frameHeight",
+                                        "maxScreenWidth",
+                                        "maxScreenHeight",
+                                        "ready",
+                                        "paused",
+                                        "camScale",
+                                        "height",
+                                        "width",
+                                        "currentActiveTab",
+                                        "grayscale",
+                                        "rotate",
+                                        "montageMode",
+                                        "crossOn",
+                                        "wideCross",
+                                        "cropAreaOn",
+                                        "cropRAWtoCoordSystem",
+                                        "marginsOn",
+                                        "marginsOpacity",
+                                        "gridHStep",
+                                        "gridVStep",
+                                        "techInfoOn",
+                                        "fps",
+                                        "coordSystemWidth",
+                                        "coordSystemHeight",
+                                        "histogramOn",
+                                        "mainTabsState",
+                                        "powerFactor",
+                                        "timelineCompact",
+                                        "videoExportPolicy",
+                                        "renderFormatNameStr",
+                                        "inactivityWatchOn",
+                                        "inactivityMaximum",
+                                        "flipFlopDuration",
+                                        "playerSource",
+                                        "playerPlaying",
+                                        "playerPaused"};
 
 QMetaProperty prop(const QObject &o, const QByteArray &name)
 {
@@ -486,7 +524,8 @@ private slots:
         QTest::addColumn<int>("pausedSignals");
         QTest::newRow("pause on capture tab") << int(Ov::CaptureTab) << false << true << true << 1;
         QTest::newRow("pause elsewhere") << int(Ov::TimingTab) << false << true << true << 1;
-        QTest::newRow("release on capture tab") << int(Ov::CaptureTab) << true << false << false << 1;
+        QTest::newRow("release on capture tab")
+            << int(Ov::CaptureTab) << true << false << false << 1;
         QTest::newRow("release elsewhere refused, still announced")
             << int(Ov::TimingTab) << true << false << true << 1;
         QTest::newRow("equal value") << int(Ov::CaptureTab) << true << true << true << 0;
@@ -540,44 +579,81 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QVariant>("written");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("digitalExposure low") << QByteArray("digitalExposure") << QVariant(1) << QVariant(3);
-        QTest::newRow("digitalExposure high") << QByteArray("digitalExposure") << QVariant(100) << QVariant(80);
-        QTest::newRow("powerFactor out ignored") << QByteArray("powerFactor") << QVariant(19) << QVariant(40);
-        QTest::newRow("powerFactor top") << QByteArray("powerFactor") << QVariant(500) << QVariant(500);
-        QTest::newRow("updateRAWImageType out") << QByteArray("updateRAWImageType") << QVariant(4) << QVariant(3);
-        QTest::newRow("updateRAWImageType 0") << QByteArray("updateRAWImageType") << QVariant(0) << QVariant(0);
-        QTest::newRow("stackDepth 0 ignored") << QByteArray("stackDepth") << QVariant(0) << QVariant(4);
-        QTest::newRow("stackDepth 5 ignored") << QByteArray("stackDepth") << QVariant(5) << QVariant(4);
-        QTest::newRow("frameNameMask empty ignored") << QByteArray("frameNameMask") << QVariant(QString()) << QVariant("frame");
-        QTest::newRow("displayScale 0 ignored") << QByteArray("displayScale") << QVariant(0.0) << QVariant(1.0);
-        QTest::newRow("displayScale negative ignored") << QByteArray("displayScale") << QVariant(-2.0) << QVariant(1.0);
-        QTest::newRow("coordSystemWidth 0 ignored") << QByteArray("coordSystemWidth") << QVariant(0.0) << QVariant(100.0);
-        QTest::newRow("coordSystemHeight negative ignored") << QByteArray("coordSystemHeight") << QVariant(-1.0) << QVariant(100.0);
-        QTest::newRow("videoScaleFactor tiny ignored") << QByteArray("videoScaleFactor") << QVariant(1e-13) << QVariant(1.0);
-        QTest::newRow("videoScaleFactor low") << QByteArray("videoScaleFactor") << QVariant(0.01) << QVariant(0.1);
-        QTest::newRow("ramScaleFactor negative") << QByteArray("ramScaleFactor") << QVariant(-1.0) << QVariant(0.1);
-        QTest::newRow("camScaleFactor high") << QByteArray("camScaleFactor") << QVariant(7.0) << QVariant(3.0);
-        QTest::newRow("marginsOpacity floor") << QByteArray("marginsOpacity") << QVariant(0.456) << QVariant(0.45);
-        QTest::newRow("marginsOpacity 120 ignored") << QByteArray("marginsOpacity") << QVariant(120.0) << QVariant(0.5);
-        QTest::newRow("marginsOpacity negative ignored") << QByteArray("marginsOpacity") << QVariant(-0.1) << QVariant(0.5);
-        QTest::newRow("backgroundPreviewScale low") << QByteArray("backgroundPreviewScale") << QVariant(0.0) << QVariant(0.1);
-        QTest::newRow("backgroundPreviewScale high") << QByteArray("backgroundPreviewScale") << QVariant(9.0) << QVariant(3.0);
-        QTest::newRow("foregroundOpacity low") << QByteArray("foregroundOpacity") << QVariant(0.05) << QVariant(0.1);
-        QTest::newRow("foregroundOpacity high") << QByteArray("foregroundOpacity") << QVariant(2.0) << QVariant(1.0);
-        QTest::newRow("referenceImageScale low") << QByteArray("referenceImageScale") << QVariant(1.0) << QVariant(10.0);
-        QTest::newRow("referenceImageScale high") << QByteArray("referenceImageScale") << QVariant(1000.0) << QVariant(300.0);
-        QTest::newRow("videoImportScale low") << QByteArray("videoImportScale") << QVariant(-3.0) << QVariant(0.1);
-        QTest::newRow("flipFlopDuration 6000") << QByteArray("flipFlopDuration") << QVariant(6000) << QVariant(500);
-        QTest::newRow("flipFlopDuration 400") << QByteArray("flipFlopDuration") << QVariant(400) << QVariant(500);
-        QTest::newRow("flipFlopDuration 5000") << QByteArray("flipFlopDuration") << QVariant(5000) << QVariant(5000);
-        QTest::newRow("ramPreviewWidth 0 ignored") << QByteArray("ramPreviewWidth") << QVariant(0) << QVariant(600);
-        QTest::newRow("ramPreviewHeight 0 ignored") << QByteArray("ramPreviewHeight") << QVariant(0) << QVariant(300);
-        QTest::newRow("ramPreviewHeight negative ignored") << QByteArray("ramPreviewHeight") << QVariant(-5) << QVariant(300);
-        QTest::newRow("inactivityMaximum 4 ignored") << QByteArray("inactivityMaximum") << QVariant(4) << QVariant(90);
-        QTest::newRow("inactivityMaximum 181 ignored") << QByteArray("inactivityMaximum") << QVariant(181) << QVariant(90);
-        QTest::newRow("inactivityMaximum 180") << QByteArray("inactivityMaximum") << QVariant(180) << QVariant(180);
+        QTest::newRow("digitalExposure low")
+            << QByteArray("digitalExposure") << QVariant(1) << QVariant(3);
+        QTest::newRow("digitalExposure high")
+            << QByteArray("digitalExposure") << QVariant(100) << QVariant(80);
+        QTest::newRow("powerFactor out ignored")
+            << QByteArray("powerFactor") << QVariant(19) << QVariant(40);
+        QTest::newRow("powerFactor top")
+            << QByteArray("powerFactor") << QVariant(500) << QVariant(500);
+        QTest::newRow("updateRAWImageType out")
+            << QByteArray("updateRAWImageType") << QVariant(4) << QVariant(3);
+        QTest::newRow("updateRAWImageType 0")
+            << QByteArray("updateRAWImageType") << QVariant(0) << QVariant(0);
+        QTest::newRow("stackDepth 0 ignored")
+            << QByteArray("stackDepth") << QVariant(0) << QVariant(4);
+        QTest::newRow("stackDepth 5 ignored")
+            << QByteArray("stackDepth") << QVariant(5) << QVariant(4);
+        QTest::newRow("frameNameMask empty ignored")
+            << QByteArray("frameNameMask") << QVariant(QString()) << QVariant("frame");
+        QTest::newRow("displayScale 0 ignored")
+            << QByteArray("displayScale") << QVariant(0.0) << QVariant(1.0);
+        QTest::newRow("displayScale negative ignored")
+            << QByteArray("displayScale") << QVariant(-2.0) << QVariant(1.0);
+        QTest::newRow("coordSystemWidth 0 ignored")
+            << QByteArray("coordSystemWidth") << QVariant(0.0) << QVariant(100.0);
+        QTest::newRow("coordSystemHeight negative ignored")
+            << QByteArray("coordSystemHeight") << QVariant(-1.0) << QVariant(100.0);
+        QTest::newRow("videoScaleFactor tiny ignored")
+            << QByteArray("videoScaleFactor") << QVariant(1e-13) << QVariant(1.0);
+        QTest::newRow("videoScaleFactor low")
+            << QByteArray("videoScaleFactor") << QVariant(0.01) << QVariant(0.1);
+        QTest::newRow("ramScaleFactor negative")
+            << QByteArray("ramScaleFactor") << QVariant(-1.0) << QVariant(0.1);
+        QTest::newRow("camScaleFactor high")
+            << QByteArray("camScaleFactor") << QVariant(7.0) << QVariant(3.0);
+        QTest::newRow("marginsOpacity floor")
+            << QByteArray("marginsOpacity") << QVariant(0.456) << QVariant(0.45);
+        QTest::newRow("marginsOpacity 120 ignored")
+            << QByteArray("marginsOpacity") << QVariant(120.0) << QVariant(0.5);
+        QTest::newRow("marginsOpacity negative ignored")
+            << QByteArray("marginsOpacity") << QVariant(-0.1) << QVariant(0.5);
+        QTest::newRow("backgroundPreviewScale low")
+            << QByteArray("backgroundPreviewScale") << QVariant(0.0) << QVariant(0.1);
+        QTest::newRow("backgroundPreviewScale high")
+            << QByteArray("backgroundPreviewScale") << QVariant(9.0) << QVariant(3.0);
+        QTest::newRow("foregroundOpacity low")
+            << QByteArray("foregroundOpacity") << QVariant(0.05) << QVariant(0.1);
+        QTest::newRow("foregroundOpacity high")
+            << QByteArray("foregroundOpacity") << QVariant(2.0) << QVariant(1.0);
+        QTest::newRow("referenceImageScale low")
+            << QByteArray("referenceImageScale") << QVariant(1.0) << QVariant(10.0);
+        QTest::newRow("referenceImageScale high")
+            << QByteArray("referenceImageScale") << QVariant(1000.0) << QVariant(300.0);
+        QTest::newRow("videoImportScale low")
+            << QByteArray("videoImportScale") << QVariant(-3.0) << QVariant(0.1);
+        QTest::newRow("flipFlopDuration 6000")
+            << QByteArray("flipFlopDuration") << QVariant(6000) << QVariant(500);
+        QTest::newRow("flipFlopDuration 400")
+            << QByteArray("flipFlopDuration") << QVariant(400) << QVariant(500);
+        QTest::newRow("flipFlopDuration 5000")
+            << QByteArray("flipFlopDuration") << QVariant(5000) << QVariant(5000);
+        QTest::newRow("ramPreviewWidth 0 ignored")
+            << QByteArray("ramPreviewWidth") << QVariant(0) << QVariant(600);
+        QTest::newRow("ramPreviewHeight 0 ignored")
+            << QByteArray("ramPreviewHeight") << QVariant(0) << QVariant(300);
+        QTest::newRow("ramPreviewHeight negative ignored")
+            << QByteArray("ramPreviewHeight") << QVariant(-5) << QVariant(300);
+        QTest::newRow("inactivityMaximum 4 ignored")
+            << QByteArray("inactivityMaximum") << QVariant(4) << QVariant(90);
+        QTest::newRow("inactivityMaximum 181 ignored")
+            << QByteArray("inactivityMaximum") << QVariant(181) << QVariant(90);
+        QTest::newRow("inactivityMaximum 180")
+            << QByteArray("inactivityMaximum") << QVariant(180) << QVariant(180);
         // Script numbers are doubles; an integral double writes an int property.
-        QTest::newRow("int from integral double") << QByteArray("gridVStep") << QVariant(120.0) << QVariant(120);
+        QTest::newRow("int from integral double")
+            << QByteArray("gridVStep") << QVariant(120.0) << QVariant(120);
     }
     void valueRules()
     {
@@ -807,8 +883,8 @@ private slots:
         QSignalSpy notify(&g, p.notifySignal());
         g.resetToDefaults(WebcamGlobal::ProjectReset);
         // ramHistogramOn reads the flag that histogramOn keeps.
-        const bool kept = KeptOnProjectReset.contains(QString::fromLatin1(name))
-                          || name == "ramHistogramOn";
+        const bool kept =
+            KeptOnProjectReset.contains(QString::fromLatin1(name)) || name == "ramHistogramOn";
         QVERIFY(sameValue(p.read(&g), kept ? written : start));
         QCOMPARE(notify.count() > 0, !kept);
 
@@ -840,15 +916,29 @@ private slots:
     void eventSignalsExist()
     {
         // The documents connect to these by name.
-        const char *names[] = {
-            "globalDismiss()", "globalConfirm()", "autosave()", "saveProject()",
-            "dialogCurtainClick(int,int)", "contextMenu(int,int)", "timelineGotoEnd()",
-            "captureFrame(QString,QString,QString)", "setFrameSize(qreal,qreal)",
-            "webCameraProperty(int,int)", "webCameraPropChanged(int,qreal)",
-            "displayTabShowCaptiured()", "currentBlend(int)", "renderedVideoDirChanged(QString)",
-            "showVideoExtractorWarningDialog()", "webPaneExpand()", "key_KeypadSlash()",
-            "keysReleased()", "appendMessage(int,int,QString)", "doCaptureFrame()",
-            "maximizeRange()", "searchStaticness()", "focusFar3()"};
+        const char *names[] = {"globalDismiss()",
+                               "globalConfirm()",
+                               "autosave()",
+                               "saveProject()",
+                               "dialogCurtainClick(int,int)",
+                               "contextMenu(int,int)",
+                               "timelineGotoEnd()",
+                               "captureFrame(QString,QString,QString)",
+                               "setFrameSize(qreal,qreal)",
+                               "webCameraProperty(int,int)",
+                               "webCameraPropChanged(int,qreal)",
+                               "displayTabShowCaptiured()",
+                               "currentBlend(int)",
+                               "renderedVideoDirChanged(QString)",
+                               "showVideoExtractorWarningDialog()",
+                               "webPaneExpand()",
+                               "key_KeypadSlash()",
+                               "keysReleased()",
+                               "appendMessage(int,int,QString)",
+                               "doCaptureFrame()",
+                               "maximizeRange()",
+                               "searchStaticness()",
+                               "focusFar3()"};
         for (const char *n : names)
             QVERIFY2(WebcamGlobal::staticMetaObject.indexOfSignal(n) >= 0, n);
     }

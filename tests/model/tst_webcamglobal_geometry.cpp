@@ -26,7 +26,8 @@ private slots:
         QTest::newRow("shrink by width") << 800 << 600 << true << 400.0 << 600.0 << 0.5;
         QTest::newRow("shrink by height") << 800 << 600 << true << 800.0 << 150.0 << 0.25;
         QTest::newRow("enlarge when resizing") << 400 << 300 << true << 800.0 << 900.0 << 2.0;
-        QTest::newRow("never enlarge without resize") << 400 << 300 << false << 800.0 << 900.0 << 1.0;
+        QTest::newRow("never enlarge without resize")
+            << 400 << 300 << false << 800.0 << 900.0 << 1.0;
         QTest::newRow("no picture yet") << 0 << 0 << true << 800.0 << 600.0 << 1.0;
     }
     void scaleCandidate()
@@ -88,7 +89,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(g.displayScale(), 0.5, 5000);
         QCOMPARE(g.coordSystemScale(), 0.5); // 800 / 100 is not below 1
         QSignalSpy scaled(&g, &WebcamGlobal::scaledSizeChanged);
-        g.setCoordSystemWidth(2400); // r = 1/3
+        g.setCoordSystemWidth(2400);            // r = 1/3
         QCOMPARE(g.coordSystemScale(), 0.1667); // four decimals
         QCOMPARE(g.scaledWidth(), 400);
         QCOMPARE(g.scaledHeight(), 300);
@@ -192,6 +193,10 @@ private slots:
         QCOMPARE(g.cropAreaHScale(), 0.5);
         QCOMPARE(w.count(), 1);
         QCOMPARE(h.count(), 1);
+        g.updateCropAreaScale(0, -1); // not laid out yet: no division by zero
+        QCOMPARE(g.cropAreaWScale(), 0.5);
+        QCOMPARE(g.cropAreaHScale(), 0.5);
+        QCOMPARE(w.count(), 1);
     }
 
     // ---- Export sizes ----

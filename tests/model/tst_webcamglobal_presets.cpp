@@ -12,7 +12,8 @@
 #include <QUrl>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -201,12 +202,18 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("bare") << "sky.png" << "sky.png";
-        QTest::newRow("absolute") << "/etc/passwd" << "passwd";
-        QTest::newRow("dot dot") << "../../x.png" << "x.png";
-        QTest::newRow("only dots") << ".." << "";
-        QTest::newRow("semicolon") << "a;b.png" << "a_b.png";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("bare") << "sky.png"
+                              << "sky.png";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "passwd";
+        QTest::newRow("dot dot") << "../../x.png"
+                                 << "x.png";
+        QTest::newRow("only dots") << ".."
+                                   << "";
+        QTest::newRow("semicolon") << "a;b.png"
+                                   << "a_b.png";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void backgroundFromAProjectFileIsABareName()
     {

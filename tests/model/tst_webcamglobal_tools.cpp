@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
+
 class TestWebcamGlobalTools : public QObject
 {
     Q_OBJECT
@@ -51,10 +53,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("slash kept") << "/a/b/" << "/a/b/";
-        QTest::newRow("backslash replaced") << "C:\\a\\b\\" << "C:\\a\\b/";
-        QTest::newRow("appended") << "/a/b" << "/a/b/";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("slash kept") << "/a/b/"
+                                    << "/a/b/";
+        QTest::newRow("backslash replaced") << "C:\\a\\b\\"
+                                            << "C:\\a\\b/";
+        QTest::newRow("appended") << "/a/b"
+                                  << "/a/b/";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void ensureDirSeparator()
     {
@@ -68,9 +74,9 @@ private slots:
     {
         QTest::addColumn<int>("blend");
         QTest::addColumn<QString>("name");
-        const char *names[] = {"No Blend",    "Darken",     "Multiply",   "Color Burn", "Lighten",
-                               "Screen",      "Color Dodge", "Overlay",    "Soft Light", "Hard Light",
-                               "Difference",  "Exclusion",  "Plus",       "Xor"};
+        const char *names[] = {"No Blend",   "Darken",      "Multiply", "Color Burn", "Lighten",
+                               "Screen",     "Color Dodge", "Overlay",  "Soft Light", "Hard Light",
+                               "Difference", "Exclusion",   "Plus",     "Xor"};
         for (int i = 0; i < 14; ++i)
             QTest::newRow(names[i]) << i << QString::fromLatin1(names[i]);
     }
@@ -110,8 +116,8 @@ private slots:
         const QColor c = g.lighterColor(QColor(100, 50, 50, 10), 1.0);
         QCOMPARE(c.alpha(), 255);
         QCOMPARE(c.hslHue(), QColor(100, 50, 50).hslHue());
-        QVERIFY(g.lighterColor(QColor(100, 50, 50), 1.5).lightness()
-                > g.lighterColor(QColor(100, 50, 50), 1.0).lightness());
+        QVERIFY(g.lighterColor(QColor(100, 50, 50), 1.5).lightness() >
+                g.lighterColor(QColor(100, 50, 50), 1.0).lightness());
     }
 
     void hueAndSaturationShift()
@@ -251,7 +257,7 @@ private slots:
         QSignalSpy color(&g, &WebcamGlobal::chromakeyColorChanged);
         g.setChromakeyColor(QColor(200, 10, 10)); // HSV saturation 242
         QCOMPARE(color.count(), 1);
-        QCOMPARE(g.chromakeyColor().lightness(), 100);  // the lightness is kept
+        QCOMPARE(g.chromakeyColor().lightness(), 100); // the lightness is kept
         QCOMPARE(g.chromakeyColor().hslSaturation(), 242);
         QVERIFY(g.chromakeyColor().hslHue() < 360);
         QCOMPARE(g.chromakeyColorValue().value("hue").toInt(), g.chromakeyColor().hslHue());
@@ -267,17 +273,17 @@ private slots:
         QTest::addColumn<qint64>("expectedStart");
         QTest::addColumn<qint64>("expectedEnd");
         QTest::addColumn<qint64>("amount");
-        QTest::newRow("whole seconds") << 24 << qint64(1500) << qint64(4200) << qint64(1500)
-                                       << qint64(4200) << qint64(48);
-        QTest::newRow("no rate, no amount") << 0 << qint64(1500) << qint64(4200) << qint64(1500)
-                                            << qint64(4200) << qint64(0);
-        QTest::newRow("end before start") << 10 << qint64(3000) << qint64(1000) << qint64(3000)
-                                          << qint64(3000) << qint64(0);
-        QTest::newRow("negative start") << 10 << qint64(-500) << qint64(2000) << qint64(0)
-                                        << qint64(2000) << qint64(20);
-        QTest::newRow("long video") << 60 << qint64(0) << qint64(10LL * 3600 * 1000 * 1000)
-                                    << qint64(0) << qint64(10LL * 3600 * 1000 * 1000)
-                                    << qint64(10LL * 3600 * 1000 * 60);
+        QTest::newRow("whole seconds")
+            << 24 << qint64(1500) << qint64(4200) << qint64(1500) << qint64(4200) << qint64(48);
+        QTest::newRow("no rate, no amount")
+            << 0 << qint64(1500) << qint64(4200) << qint64(1500) << qint64(4200) << qint64(0);
+        QTest::newRow("end before start")
+            << 10 << qint64(3000) << qint64(1000) << qint64(3000) << qint64(3000) << qint64(0);
+        QTest::newRow("negative start")
+            << 10 << qint64(-500) << qint64(2000) << qint64(0) << qint64(2000) << qint64(20);
+        QTest::newRow("long video")
+            << 60 << qint64(0) << qint64(10LL * 3600 * 1000 * 1000) << qint64(0)
+            << qint64(10LL * 3600 * 1000 * 1000) << qint64(10LL * 3600 * 1000 * 60);
     }
     void importRange()
     {
