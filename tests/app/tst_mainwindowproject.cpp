@@ -142,6 +142,9 @@ private slots:
             e.value = ownerOf(w, e.owner)->property(e.property);
         QVERIFY2(expected.size() > 60, qPrintable(QString::number(expected.size())));
         w.global()->setPostProcessSetting(QStringLiteral("contrast"), QStringLiteral("3"));
+        writeFile(dir.path() + "/round_files/bg/back.png", "png");
+        w.global()->setProperty("backgroundImage", dir.path() + "/round_files/bg/back.png");
+        QCOMPARE(w.global()->property("backgroundImage").toString(), QStringLiteral("back.png"));
         QVERIFY(w.saveProjectXmlFile(Ov::SaveProject));
         if (!QStandardPaths::findExecutable("xmllint").isEmpty())
             QCOMPARE(QProcess::execute("xmllint", {"--noout", path}), 0);
@@ -156,6 +159,7 @@ private slots:
             QVERIFY2(now == e.value, qPrintable(QStringLiteral("%1/%2: %3 != %4").arg(e.element, e.attribute,
                                                     now.toString(), e.value.toString())));
         }
+        QCOMPARE(w.global()->property("backgroundImage").toString(), QStringLiteral("back.png"));
         QCOMPARE(w.global()->getPostProcessSetting(QStringLiteral("contrast"), QVariant()).toString(),
                  QStringLiteral("3"));
     }
