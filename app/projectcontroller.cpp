@@ -417,8 +417,11 @@ void ProjectController::finishAdding()
     emit currentThreadOperationChanged();
     setProjectLoaded(true);
     // The imported frames are in the model now: write them, so the file names every copy.
-    if (imported)
-        save(Ov::SaveProjectXMLonly);
+    if (imported && !save(Ov::SaveProjectXMLonly)) {
+        // The frames are in the model but not in the file: the user must not lose them quietly.
+        m_host->setProjectChanged(true);
+        setAllowQuietExit(false);
+    }
 }
 
 // ---- saving ----

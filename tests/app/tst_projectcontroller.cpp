@@ -529,6 +529,26 @@ private slots:
         QCOMPARE(doc.frames, host.modelFrames);
     }
 
+    void importWhoseSaveFailsStaysUnsaved()
+    {
+        QTemporaryDir dir;
+        const QString open = makeProject(dir.path(), "two", 2, "p");
+        const QString other = makeProject(dir.path(), "three", 3, "q");
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(open), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        host.openAnswer = other;
+        QVERIFY(c.importFrames());
+        // The project file turns into a folder before the import writes it.
+        QFile::remove(open);
+        QDir().mkpath(open);
+        QTRY_VERIFY(c.projectLoaded() && c.currentOperation() == Ov::ONoOperation);
+        QCOMPARE(host.modelFrames.size(), 5);
+        QVERIFY(!c.allowQuietExit());
+        QVERIFY(host.changed);
+    }
+
     void badImportKeepsTheOpenProject()
     {
         QTemporaryDir dir;
