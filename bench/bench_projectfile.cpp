@@ -2,6 +2,7 @@
 // the bare cost of parsing / serialising the same document with the XML library alone. Also the
 // longest event-loop turn while the 10,000-frame project opens (the window must stay live).
 //   bench_projectfile [runs]   (default 3; prints medians)
+// ZV_BENCH_MARKS=1 also prints when each loading step happened during every open.
 #include "app/mainwindow.h"
 #include "app/ov.h"
 #include "app/projectfile.h"
