@@ -571,6 +571,41 @@ private slots:
         QVERIFY(host.messages.contains("Cannot import project to itself"));
     }
 
+    void hostileNamesTouchNothingOutside()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path() + "/victim.jpg", "keep me");
+        writeFile(dir.path() + "/film_files/cap/victim.jpg", "inside");
+        const QString open = makeProject(dir.path(), "film", 1);
+        const QString evil = dir.path() + "/evil.zoxx";
+        QDir().mkpath(dir.path() + "/evil_files/cap/tmb");
+        writeFile(evil, "<ZoetrixProject><Version major=\"3\"/>"
+                        "<BackgroundSettings backgroundImage=\"/etc/passwd\"/>"
+                        "<Frame capFull=\"../../victim.jpg\" capTumb=\"/etc/passwd\"/>"
+                        "<Frame capFull=\"..\" refFull=\"..\\..\\victim.jpg\"/></ZoetrixProject>");
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(evil), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        QCOMPARE(host.modelFrames.size(), 2);
+        for (const Frame &f : std::as_const(host.modelFrames))
+            QVERIFY(f.capFull.isEmpty() && f.capTumb.isEmpty() && f.refFull.isEmpty());
+        QVERIFY(host.settings.backgroundImage.isEmpty());
+        QVERIFY(!host.messages.isEmpty());
+        QVERIFY(c.save(Ov::SaveProjectAndCleanup));
+        QTRY_COMPARE(c.currentOperation(), int(Ov::ONoOperation));
+        // Import the hostile project into a sound one: nothing is written outside it.
+        QCOMPARE(c.open(open), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        host.openAnswer = evil;
+        QVERIFY(c.importFrames());
+        QTRY_VERIFY(c.projectLoaded() && c.currentOperation() == Ov::ONoOperation);
+        QCOMPARE(host.modelFrames.size(), 3);
+        QCOMPARE(readFile(dir.path() + "/victim.jpg"), QByteArray("keep me"));
+        QCOMPARE(readFile(dir.path() + "/film_files/cap/victim.jpg"), QByteArray("inside"));
+        QVERIFY(QFileInfo::exists("/etc/passwd"));
+    }
+
     void autosaveOnlyWithChangesAndNeverWhileLoading()
     {
         QTemporaryDir dir;
