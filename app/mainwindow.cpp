@@ -48,6 +48,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     m_global = new WebcamGlobal(this);
     m_frames = new FramesModel(this);
     m_curves = new Curves(this);
+    setupProject();
     m_threadCount = QThread::idealThreadCount();
     m_roleNames = m_frames->roleNames();
     m_dpiClass = screenDpiClass();
@@ -103,6 +104,8 @@ void MainWindow::stopOwnedThreads()
 {
     if (m_frames)
         m_frames->stopThreadAction();
+    if (m_project)
+        m_project->waitForOperations();
     // Pool tasks work on snapshots and post results back; none may still run once the models
     // they report to are deleted.
     QThreadPool::globalInstance()->waitForDone();
@@ -235,27 +238,18 @@ void MainWindow::handleCommandLine(const QStringList &arguments)
     projectFileOpen(info.absoluteFilePath());
 }
 
-int MainWindow::projectFileOpen(const QString &path)
-{
-    // The project layer takes this over; until then a project can be named but not opened.
-    if (path.isEmpty())
-        return Ov::FilePathEmpty;
-    if (!QFileInfo(path).isFile())
-        return Ov::FileDoesntExists;
-    setErrorString(tr("Projects cannot be opened by this build yet: %1").arg(path), Ov::Error);
-    return Ov::NotZoetrixFile;
-}
-
 // ---- close protocol ----
 
 bool MainWindow::requestClose()
 {
     ++m_closeAttempts;
     if (m_closeAttempts >= 7 || m_closing) {
+        // Even a forced quit lets a running copy or cleanup finish its file.
+        m_project->waitForOperations();
         m_closing = true;
         return true;
     }
-    if (!m_allowQuietExit || m_progressTotal != 0) {
+    if (!allowQuietExit() || m_progressTotal != 0) {
         m_global->setAfterConfirmAction(Ov::QuitAfterConfirm);
         emit confirmClose();
         return false;
@@ -263,6 +257,7 @@ bool MainWindow::requestClose()
     if (m_global->paused())
         m_global->setPaused(false);
     m_frames->stopThreadAction();
+    m_project->waitForOperations();
     QThreadPool::globalInstance()->waitForDone();
     saveWindowState();
     // A busy interface or a connected camera refuses the close: nothing may have been torn
@@ -597,20 +592,20 @@ void MainWindow::setErrorString(const QString &text, int errorLevel)
 void MainWindow::stopProgress()
 {
     m_frames->stopThreadAction();
+    m_project->stopWork();
     m_currentRobotJob = Ov::NoJob;
     emit currentRobotJobChanged();
 }
 
-void MainWindow::setAllowQuietExit(bool v)
-{
-    m_allowQuietExit = v;
-    emit allowQuietExitChanged();
-}
+void MainWindow::setAllowQuietExit(bool v) { m_project->setAllowQuietExit(v); }
 
 void MainWindow::setPerformAutosave(bool v)
 {
+    if (v == m_performAutosave)
+        return;
     m_performAutosave = v;
     emit performAutosaveChanged();
+    m_settings.setValue(QStringLiteral("performAutosave"), v);
 }
 
 void MainWindow::setPauseAutosave(bool v)
@@ -627,7 +622,7 @@ void MainWindow::setAutosaveDelay(int v)
 
 void MainWindow::projectChanged()
 {
-    if (!m_projectLoaded)
+    if (!projectLoaded())
         return;
     m_global->setProjectChanged(true);
     setAllowQuietExit(false);
@@ -639,7 +634,7 @@ void MainWindow::projectChanged()
 
 void MainWindow::projectSaved()
 {
-    if (!m_projectLoaded)
+    if (!projectLoaded())
         return;
     setAllowQuietExit(true);
     m_modified = false;

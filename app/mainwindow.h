@@ -11,9 +11,12 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 #include "app/filedialogs.h"
+#include "app/projectcontroller.h"
+#include "app/projecthost.h"
 #include "app/uiconstants.h"
 #include "imaging/curves.h"
 #include "model/framesmodel.h"
@@ -130,9 +133,9 @@ public:
     bool requestClose();
 
     // Getters for the properties
-    int currentThreadOperation() const { return m_currentThreadOperation; }
+    int currentThreadOperation() const { return m_project->currentOperation(); }
     bool isFullscreen() const;
-    bool projectLoaded() const { return m_projectLoaded; }
+    bool projectLoaded() const { return m_project->projectLoaded(); }
     bool videoRendered() const { return m_videoRendered; }
     void setVideoRendered(bool v);
     bool prevWndwVisible() const { return m_windowVisible[0]; }
@@ -178,8 +181,8 @@ public:
     void setRobotErrorCount(int n);
     QString errorString() const { return m_errorString; }
     int lastProjectsLimit() const { return 8; }
-    bool legacyProject() const { return m_legacyProject; }
-    bool allowQuietExit() const { return m_allowQuietExit; }
+    bool legacyProject() const { return m_project->legacyProject(); }
+    bool allowQuietExit() const { return m_project->allowQuietExit(); }
     void setAllowQuietExit(bool v);
     bool performAutosave() const { return m_performAutosave; }
     void setPerformAutosave(bool v);
@@ -224,7 +227,28 @@ public:
     // Drag and drop from the root document's DropArea.
     Q_INVOKABLE bool canAcceptDrag(const QStringList &formats) const;
     Q_INVOKABLE bool dropUrls(const QList<QUrl> &urls);
-    Q_INVOKABLE int projectFileOpen(const QString &path);
+
+    // ---- Project lifecycle and file (bodies in mainwindow_project.cpp) ----
+    Q_INVOKABLE int projectFileOpen(const QString &path = QString());
+    Q_INVOKABLE void closeProject();
+    Q_INVOKABLE bool saveProjectXmlFile(int saveMode);
+    Q_INVOKABLE void stopLoadingProject();
+    Q_INVOKABLE QString buildImagePath(int type, const QString &subpath, bool noPrefix = false);
+    Q_INVOKABLE QString buildMediaPath(const QString &path);
+    Q_INVOKABLE QString projectName(bool returnBaseName = false);
+    Q_INVOKABLE QString projectBaseName();
+    Q_INVOKABLE bool importFrames();
+    Q_INVOKABLE void cleanExtractedDir();
+    Q_INVOKABLE void cleanCacheDirs();
+    // One tick of the interface's autosave timer: asks for a save when there are changes,
+    // otherwise pauses the timer.
+    Q_INVOKABLE void autosaveTick();
+    int readProjectXmlFile();
+    ProjectController *project() const { return m_project; }
+    // Tests answer the project's save dialog and message box here.
+    void setProjectDialogHooks(std::function<QString(const QString &caption)> saveDialog,
+                               std::function<void(const QString &title, const QString &text)> criticalBox);
+    // ---- end of project lifecycle and file ----
 
     // ---- Settings and file-system access (bodies in mainwindow_settings.cpp) ----
     Q_INVOKABLE QVariant getSetting(const QString &param, const QVariant &defval);
@@ -266,6 +290,7 @@ public:
     Q_INVOKABLE int getDeviceTypeByName(const QString &str);
     Q_INVOKABLE QString getIconByDeviceName(const QString &str);
 public slots:
+    bool setProjectDirPath(bool emitUpdateSignal = true);
     void updateCurrentDeviceType();
     void updateCurrentCapturingDeviceIcon();
     // ---- end of capturing-device identification ----
@@ -368,6 +393,9 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    friend class MainWindowProjectHost;
+    void setupProject();
+    void applyProjectPaths(bool emitUpdateSignal, bool foldersOk);
     void chooseSizes();
     void publishConstants();
     void loadSettingsIntoGlobal();
@@ -409,7 +437,6 @@ private:
     QString m_progressAction;
     QString m_errorString;
     int m_robotErrorCount = 0;
-    bool m_allowQuietExit = true;
     bool m_performAutosave = true;
     bool m_pauseAutosave = true;
     int m_autosaveDelay = 3;
@@ -428,11 +455,8 @@ private:
     QVariantList m_projectPresets;
     QVariantList m_proportions;
     QVariantList m_presetsWidths;
-    int m_currentThreadOperation = 5; // Ov::ONoOperation
-    bool m_projectLoaded = false;
     bool m_videoRendered = false;
     int m_printDialogOn = 2; // Ov::NoPrint
-    bool m_legacyProject = false;
     int m_currentRobotJob = 4; // Ov::NoJob
     bool m_movaRobotThreadStarted = false;
     bool m_modified = false;
@@ -442,4 +466,8 @@ private:
     QString m_projName, m_projPath, m_projDirPath, m_projContntDirPath, m_capFullDirPath,
         m_capTumbDirPath, m_refFullDirPath, m_refTumbDirPath, m_videoDirPath, m_extractedDirPath,
         m_camPresetsFullDirPath, m_expolistPath;
+    std::unique_ptr<ProjectHost> m_projectHost;
+    ProjectController *m_project = nullptr;
+    std::function<QString(const QString &)> m_projectSaveDialog;
+    std::function<void(const QString &, const QString &)> m_criticalBox;
 };

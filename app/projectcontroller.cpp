@@ -1,0 +1,702 @@
+#include "app/projectcontroller.h"
+
+#include "app/ov.h"
+#include "app/projecthost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcProject, "zv.project")
+
+namespace {
+QString mwTr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
+
+// Frames added per step between two clock reads; the slice ends once its budget is spent.
+constexpr int FramesPerStep = 16;
+} // namespace
+
+ProjectController::ProjectController(ProjectHost *host, QObject *parent)
+    : QObject(parent), m_host(host)
+{
+    connect(&m_ops, &ProjectOps::finished, this, &ProjectController::onOperationFinished);
+    connect(&m_ops, &ProjectOps::progress, this,
+            [this](int total, int current, const QString &action) {
+                setProgress(total, current, action);
+            });
+    connect(&m_ops, &ProjectOps::message, this, [this](int level, const QString &text) {
+        m_host->reportError(text, level);
+    });
+}
+
+ProjectController::~ProjectController() { waitForOperations(); }
+
+int ProjectController::currentOperation() const
+{
+    return m_adding ? int(Ov::OAddFrames) : m_ops.current();
+}
+
+void ProjectController::setAllowQuietExit(bool quiet, bool announce)
+{
+    m_quietExit = quiet;
+    if (announce)
+        emit allowQuietExitChanged();
+}
+
+void ProjectController::setProgress(int total, int current, const QString &action)
+{
+    if (total == m_progressTotal && current == m_progressCurrent && action == m_progressAction)
+        return;
+    m_progressTotal = total;
+    m_progressCurrent = current;
+    m_progressAction = action;
+    emit progressChanged();
+}
+
+void ProjectController::setLegacy(bool on)
+{
+    if (m_legacy == on)
+        return;
+    m_legacy = on;
+    emit legacyProjectChanged();
+}
+
+// ---- folders ----
+
+bool ProjectController::setProjectPath(const QString &path, bool emitUpdateSignal)
+{
+    m_layout = ProjectLayout::forProjectFile(path);
+    if (m_layout.isEmpty()) {
+        m_host->setFolders(m_layout);
+        emit pathsChanged(emitUpdateSignal, false);
+        return false;
+    }
+    m_host->storeLastProjectDir(m_layout.projectDir);
+    QStringList problems;
+    const bool ok = m_layout.ensureFolders(&problems);
+    for (const QString &p : std::as_const(problems))
+        qCWarning(lcProject).noquote() << p;
+    m_host->setFolders(m_layout);
+    emit pathsChanged(emitUpdateSignal, ok);
+    return ok;
+}
+
+// ---- reset, close, loaded ----
+
+void ProjectController::resetProject(int kind)
+{
+    ++m_generation;
+    m_fileOpsAllowed = true;
+    m_adding = false;
+    m_importing = false;
+    m_pending.clear();
+    m_frameCounter = 0;
+    setProgress(0, 0, QString());
+    m_host->setFramesLoaded(false);
+    if (m_loaded) {
+        m_loaded = false;
+    }
+    emit projLoadedChanged();
+    if (kind != 2)
+        emit disconnectModel();
+    m_host->resetState();
+    if (kind == 1 || kind == 2) {
+        const QString keepPath = kind == 2 ? m_layout.projectPath : QString();
+        m_layout = ProjectLayout();
+        m_layout.projectPath = keepPath;
+        m_kept = ProjectFile::Document();
+        m_savedFrames.clear();
+        m_host->setFolders(ProjectLayout());
+        emit pathsChanged(true, false);
+    }
+    emit currentThreadOperationChanged();
+}
+
+void ProjectController::close()
+{
+    m_quietExit = true;
+    resetProject(1);
+}
+
+void ProjectController::setProjectLoaded(bool on)
+{
+    m_host->setFramesLoaded(on);
+    m_loaded = on;
+    emit projLoadedChanged();
+    if (on)
+        setAllowQuietExit(true);
+}
+
+void ProjectController::stopLoading()
+{
+    m_host->unpauseCamera(false);
+    stopWork();
+}
+
+void ProjectController::stopWork()
+{
+    m_fileOpsAllowed = false;
+    // The copy after a save-as is never cut short: the new project file already names every
+    // picture it copies.
+    if (m_ops.current() != Ov::OCopyFramesOnSaveAs)
+        m_ops.stop();
+}
+
+void ProjectController::waitForOperations()
+{
+    stopWork();
+    m_adding = false;
+    m_ops.waitForDone();
+}
+
+// ---- check and open ----
+
+QString ProjectController::checkProjectFile(const QString &path, bool resetOnFailure)
+{
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+    const QString base = ProjectLayout::baseName(fileName);
+    const QString content = ProjectLayout::contentDirFor(path);
+    const bool exists = info.exists();
+    const bool isFile = info.isFile();
+    const bool readable = info.isReadable();
+    const QString suffix = info.suffix();
+    const bool suffixOk = suffix == QLatin1String("zoxx") || suffix == QLatin1String("zox");
+    const QFileInfo contentInfo(QDir::cleanPath(content));
+    const bool contentOk = contentInfo.exists() && contentInfo.isDir();
+    if (!exists)
+        m_host->reportError(mwTr("Project file '%1' does not exists").arg(fileName), Ov::Error);
+    if (!isFile)
+        m_host->reportError(mwTr("Project '%1' is not a file").arg(fileName), Ov::Error);
+    if (!readable)
+        m_host->reportError(mwTr("Project file '%1' is not readable").arg(fileName), Ov::Error);
+    if (!suffixOk)
+        m_host->reportError(mwTr("Project file '%1' has unrecognized suffix '%2'").arg(fileName, suffix),
+                            Ov::Error);
+    if (!contentOk) {
+        if (contentInfo.exists())
+            m_host->reportError(mwTr("Cannot find project folder '%1'").arg(contentInfo.fileName()),
+                                Ov::Error);
+        else
+            m_host->reportError(mwTr("Project folder '%1' does not exist").arg(content), Ov::Error);
+    }
+    if (!exists || !isFile || !readable)
+        m_host->removeRecentProject(base);
+    if (suffixOk && contentOk && exists && isFile && readable)
+        return content;
+    qCDebug(lcProject) << "error loading project";
+    if (resetOnFailure)
+        resetProject(1);
+    return {};
+}
+
+int ProjectController::open(const QString &requested)
+{
+    if (!m_quietExit) {
+        m_host->setAfterConfirmAction(Ov::OpenProjectAfterConfirm, requested);
+        emit confirmClose();
+        return Ov::FileSelectionCanceled;
+    }
+    if (m_ops.isBusy() && m_ops.current() != Ov::OAddFrames) {
+        m_host->reportError(mwTr("Please wait until the current file operation has finished"),
+                            Ov::Warning);
+        return Ov::FileSelectionCanceled;
+    }
+    QString path = requested;
+    if (path.isEmpty())
+        path = m_host->askOpenPath(Ov::ProjectFilesFilter);
+    if (path.isEmpty())
+        return Ov::FileSelectionCanceled;
+    const QFileInfo info(path);
+    if (info.exists() && info.isFile() && info.isReadable() && !info.isSymLink()) {
+        if (checkProjectFile(path).isEmpty())
+            return Ov::FileDoesntExists;
+        setProjectLoaded(false);
+        setProjectPath(info.absoluteFilePath(), true);
+        return read();
+    }
+    m_host->setAfterConfirmAction(Ov::NoAfterConfirmAction, QString());
+    resetProject(1);
+    m_host->criticalBox(mwTr("Load Project File Problem"), mwTr("Couldn't open '") + path + QLatin1Char('\''));
+    return Ov::FileDoesntExists;
+}
+
+// ---- reading ----
+
+bool ProjectController::loadHead(const QString &path, ProjectFile::Document &doc, bool forWriting,
+                                 bool *hasFrames)
+{
+    m_host->pausePlayer();
+    QFile file(path);
+    // Opening for writing as well tells at once that a later save could not replace the file.
+    if (!file.open(forWriting ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
+        m_host->criticalBox(mwTr("Load XML File Problem"), mwTr("Couldn't open '") + path + QLatin1Char('\''));
+        return false;
+    }
+    const ProjectFile::ReadResult r = ProjectFile::read(&file, doc, true);
+    if (!r.ok) {
+        m_host->reportError(r.error + mwTr(" at line %1, column %2").arg(r.line).arg(r.column),
+                            Ov::Error);
+        return false;
+    }
+    if (hasFrames)
+        *hasFrames = r.stoppedAtFrames;
+    return true;
+}
+
+int ProjectController::read()
+{
+    const QString path = m_layout.projectPath;
+    if (path.isEmpty())
+        return Ov::FilePathEmpty;
+    m_host->stopFrameActions();
+    m_ops.stop();
+    m_ops.waitForDone();
+    m_fileOpsAllowed = false;
+
+    ProjectFile::Document head;
+    if (!loadHead(path, head, true)) {
+        qCDebug(lcProject) << "Failed to read XML file";
+        resetProject(1);
+        return Ov::FileXMLunparseble;
+    }
+    emit beginLoadProject();
+    const ProjectFile::VersionCheck version = ProjectFile::checkVersion(head);
+    if (!version.message.isEmpty()) {
+        QString text = mwTr(qPrintable(version.message));
+        if (text.contains(QLatin1String("%1")))
+            text = text.arg(head.version.ver);
+        m_host->reportError(text, version.code == Ov::LegacyFile ? Ov::Warning : Ov::Error);
+    }
+    if (!version.diagnostic.isEmpty())
+        qCDebug(lcProject).noquote() << version.diagnostic;
+    if (version.code == Ov::LegacyFile) {
+        resetProject(0);
+        m_host->applyProjectInfo(head.settings);
+        convertLegacy();
+        return Ov::LegacyFile;
+    }
+    if (version.code != Ov::FileIsOk) {
+        qCDebug(lcProject) << "Not an Zoetrix file";
+        resetProject(1);
+        return Ov::NotZoetrixFile;
+    }
+
+    resetProject(0);
+    // Read again with the values after the reset as defaults: what the file lacks stays.
+    ProjectFile::Document doc;
+    m_host->collectSettings(doc.settings);
+    bool hasFrames = false;
+    if (!loadHead(path, doc, false, &hasFrames)) {
+        resetProject(1);
+        return Ov::FileXMLunparseble;
+    }
+    if (!doc.hasFrameSettings)
+        qCDebug(lcProject) << "Cannot find FrameSettings in project file";
+    if (!doc.hasRenderVideoSettings)
+        qCDebug(lcProject) << "Cannot find RenderVideoSettings in project file";
+    for (const QString &w : std::as_const(doc.warnings))
+        m_host->appendMessage(Ov::FileMessage, Ov::Warning, w);
+    m_host->applySettings(doc);
+    m_kept = doc;
+    m_kept.frames.clear();
+
+    emit startProjectLoad();
+    if (!hasFrames) {
+        // No frames: the project is open at once.
+        setProgress(0, 0, QString());
+        m_frameCounter = 0;
+        emit connectModel();
+        setProjectLoaded(true);
+        return Ov::FileIsOk;
+    }
+    m_host->emptySelection();
+    m_fileOpsAllowed = true;
+    setProgress(0, 0, mwTr("Loading Project"));
+    m_opGeneration = m_generation;
+    if (!m_ops.startReadFrames(path)) {
+        qCDebug(lcProject) << "Start append frames: Thread is busy";
+        return Ov::FileIsOk;
+    }
+    emit currentThreadOperationChanged();
+    return Ov::FileIsOk;
+}
+
+void ProjectController::convertLegacy()
+{
+    const QString content = m_layout.contentDir;
+    if (m_layout.projectPath.isEmpty() || content.isEmpty()) {
+        qCDebug(lcProject).noquote() << QStringLiteral("Project path or project content path is empty: '%1' - '%2'")
+                                            .arg(m_layout.projectPath, content);
+        resetProject(1);
+        return;
+    }
+    QString pictures = content + QStringLiteral("camera/");
+    if (!QFileInfo(pictures).isDir())
+        pictures = content + QStringLiteral("web/");
+    if (!QFileInfo(pictures).isDir()) {
+        qCDebug(lcProject).noquote()
+            << QStringLiteral("Convert legacy project file: Cannot find 'camera' or 'web' dirs at '%1'").arg(content);
+        return;
+    }
+    QStringList files;
+    const QStringList patterns{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                               QStringLiteral("*.webp"), QStringLiteral("*.crw"), QStringLiteral("*.cr2"),
+                               QStringLiteral("*.jfif")};
+    for (const QFileInfo &fi : QDir(pictures).entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::Name))
+        files << fi.absoluteFilePath();
+    setLegacy(true);
+    m_host->convertLegacyPictures(files);
+}
+
+// ---- adding frames in slices ----
+
+void ProjectController::startAdding(const QList<ProjectFile::Frame> &frames, const QString &action)
+{
+    m_pending = frames;
+    m_frameCounter = 0;
+    m_adding = true;
+    emit currentThreadOperationChanged();
+    if (m_loaded) {
+        m_host->setFramesLoaded(false);
+        m_loaded = false;
+        emit projLoadedChanged();
+    }
+    emit disconnectModel();
+    setProgress(int(m_pending.size()), 0, action);
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            addSlice();
+    });
+}
+
+void ProjectController::addSlice()
+{
+    if (!m_adding)
+        return;
+    if (!m_fileOpsAllowed) {
+        // Loading was stopped: the partly loaded project is closed.
+        m_adding = false;
+        resetProject(1);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const int total = int(m_pending.size());
+    while (m_frameCounter < total && clock.elapsed() < m_sliceBudget) {
+        const int to = qMin(total, m_frameCounter + FramesPerStep);
+        m_host->appendFrames(m_pending, m_frameCounter, to);
+        m_frameCounter = to;
+    }
+    setProgress(total, m_frameCounter, m_progressAction);
+    if (m_frameCounter >= total) {
+        finishAdding();
+        return;
+    }
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            addSlice();
+    });
+}
+
+void ProjectController::finishAdding()
+{
+    const bool imported = m_importing;
+    m_adding = false;
+    m_importing = false;
+    m_pending.clear();
+    m_frameCounter = 0;
+    setProgress(0, 0, QString());
+    emit connectModel();
+    emit currentThreadOperationChanged();
+    setProjectLoaded(true);
+    // The imported frames are in the model now: write them, so the file names every copy.
+    if (imported && !save(Ov::SaveProjectXMLonly)) {
+        // The frames are in the model but not in the file: the user must not lose them quietly.
+        m_host->setProjectChanged(true);
+        setAllowQuietExit(false);
+    }
+}
+
+// ---- saving ----
+
+bool ProjectController::refuseSave(int mode)
+{
+    QString why;
+    if (m_adding || m_ops.current() == Ov::OAddFrames || m_ops.current() == Ov::OCopyFrames)
+        why = mwTr("The project is still loading: saving now would lose frames. Please wait.");
+    else if (m_ops.isBusy()
+             && (mode == Ov::SaveProjectAs || mode == Ov::SaveProjectAndCleanup || mode == Ov::NewProject))
+        why = mwTr("Please wait until the current file operation has finished");
+    if (why.isEmpty())
+        return false;
+    m_host->reportError(why, Ov::Warning);
+    return true;
+}
+
+ProjectFile::Document ProjectController::buildDocument(bool withFrames)
+{
+    ProjectFile::Document doc = m_kept;
+    doc.rootName = QStringLiteral("ZoetrixProject");
+    m_host->collectSettings(doc.settings);
+    doc.frames = withFrames ? m_host->frames() : QList<ProjectFile::Frame>();
+    return doc;
+}
+
+bool ProjectController::save(int saveMode)
+{
+    int mode = saveMode;
+    if (mode == Ov::NewProject && !m_quietExit) {
+        m_host->setAfterConfirmAction(Ov::CreateProjectAfterConfirm, QString());
+        emit confirmClose();
+        return false;
+    }
+    if (m_legacy && mode != Ov::NewProject)
+        mode = Ov::SaveProjectAs;
+    if (refuseSave(mode))
+        return false;
+
+    QString target = m_layout.projectPath;
+    if (mode == Ov::SaveProjectAs || mode == Ov::NewProject) {
+        const QString chosen = m_host->askSavePath(mode == Ov::NewProject ? mwTr("Create New Project...")
+                                                                          : mwTr("Save Project..."));
+        if (chosen.isEmpty())
+            return false;
+        target = ProjectLayout::withProjectSuffix(chosen);
+        if (mode == Ov::SaveProjectAs && !m_layout.contentDir.isEmpty()
+            && target != m_layout.projectPath
+            && ProjectLayout::isSameOrInside(ProjectLayout::contentDirFor(target), m_layout.contentDir)) {
+            m_host->reportError(mwTr("Cannot save the project into its own folder '%1'").arg(m_layout.contentDir),
+                                Ov::Error);
+            return false;
+        }
+    }
+    if (target.isEmpty())
+        return false;
+
+    ProjectFile::Document doc;
+    if (mode == Ov::NewProject) {
+        resetProject(2);
+        m_layout.projectPath = target;
+        doc = buildDocument(false);
+        doc.settings.frameWidth = 1280;
+        doc.settings.frameHeight = 720;
+        doc.settings.cropAreaOn = 1;
+    } else {
+        doc = buildDocument(true);
+    }
+    QString error;
+    if (!ProjectFile::save(target, doc, &error)) {
+        qCWarning(lcProject).noquote() << error;
+        m_host->reportError(mwTr("The project could not be saved: %1").arg(error), Ov::Error);
+        if (mode == Ov::NewProject)
+            resetProject(1);
+        return false;
+    }
+    setLegacy(false);
+    m_savedFrames = doc.frames;
+
+    switch (mode) {
+    case Ov::SaveProjectAs: {
+        const ProjectLayout old = m_layout;
+        setProjectPath(target, false);
+        if (old.projectPath == m_layout.projectPath) {
+            m_host->setProjectChanged(false);
+            break;
+        }
+        m_opGeneration = m_generation;
+        m_ops.startSaveAsCopy(old, m_layout);
+        emit currentThreadOperationChanged();
+        break;
+    }
+    case Ov::SaveProject:
+    case Ov::SaveProjectXMLonly:
+        m_host->setProjectChanged(false);
+        break;
+    case Ov::SaveProjectAndCleanup: {
+        ProjectOps::Cleanup req;
+        req.layout = m_layout;
+        req.frames = m_savedFrames;
+        req.captured = req.reference = req.extracted = req.cache = req.report = true;
+        m_cleanupSaves = true;
+        m_opGeneration = m_generation;
+        m_ops.startCleanup(req);
+        emit currentThreadOperationChanged();
+        break;
+    }
+    case Ov::NewProject:
+        m_host->newProjectFrame();
+        setProjectPath(target, true);
+        setProjectLoaded(true);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// ---- cleanup and import ----
+
+void ProjectController::cleanExtractedDir()
+{
+    if (m_ops.isBusy() || m_adding || m_layout.contentDir.isEmpty()) {
+        qCDebug(lcProject) << "Do Cleanup Current Project: thread is busy";
+        return;
+    }
+    ProjectOps::Cleanup req;
+    req.layout = m_layout;
+    req.extracted = true;
+    m_cleanupSaves = false;
+    m_opGeneration = m_generation;
+    m_ops.startCleanup(req);
+    emit currentThreadOperationChanged();
+}
+
+void ProjectController::cleanCacheDirs()
+{
+    if (!m_loaded)
+        return;
+    if (m_ops.isBusy() || m_adding) {
+        qCDebug(lcProject) << "Do Cleanup Current Project: thread is busy";
+        return;
+    }
+    ProjectOps::Cleanup req;
+    req.layout = m_layout;
+    req.cache = true;
+    m_cleanupSaves = false;
+    m_opGeneration = m_generation;
+    m_ops.startCleanup(req);
+    emit currentThreadOperationChanged();
+}
+
+bool ProjectController::importFrames()
+{
+    if (m_layout.contentDir.isEmpty() || !m_loaded)
+        return false;
+    if (m_ops.isBusy() || m_adding) {
+        m_host->reportError(mwTr("Please wait until the current file operation has finished"), Ov::Warning);
+        return false;
+    }
+    const QString path = m_host->askOpenPath(Ov::NewProjectFilesFilter);
+    if (path.isEmpty())
+        return false;
+    // A bad source must not close the open project: check without resetting.
+    const QString content = checkProjectFile(path, false);
+    if (content.isEmpty())
+        return false;
+    if (ProjectLayout::isSameOrInside(content, m_layout.contentDir)
+        || ProjectLayout::isSameOrInside(m_layout.contentDir, content)) {
+        m_host->appendMessage(Ov::FileMessage, Ov::Error, mwTr("Cannot import project to itself"));
+        return false;
+    }
+    ProjectFile::Document head;
+    if (!loadHead(path, head, false))
+        return false;
+    const ProjectFile::VersionCheck version = ProjectFile::checkVersion(head);
+    if (version.code != Ov::FileIsOk) {
+        m_host->appendMessage(Ov::FileMessage, Ov::Error,
+                              mwTr("'%1' is not a project this program can import").arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    // The source's frame list is read and its files copied off the GUI thread; the frames are
+    // appended when the copy is done.
+    m_importSource = path;
+    m_importContent = content;
+    m_opGeneration = m_generation;
+    m_ops.startReadFrames(path);
+    m_importing = true;
+    emit currentThreadOperationChanged();
+    return true;
+}
+
+bool ProjectController::autosaveTick()
+{
+    if (!m_loaded || m_adding)
+        return false;
+    if (!m_host->projectChanged())
+        return false;
+    emit autosave();
+    return true;
+}
+
+// ---- results of the file operations ----
+
+void ProjectController::onOperationFinished(const ProjectOps::Result &r)
+{
+    emit currentThreadOperationChanged();
+    if (m_opGeneration != m_generation) {
+        // A reset happened while the task ran: its result belongs to a project that is gone.
+        setProgress(0, 0, QString());
+        return;
+    }
+    switch (r.operation) {
+    case Ov::OAddFrames: {
+        if (!r.ok) {
+            m_host->reportError(r.read.error.isEmpty()
+                                    ? mwTr("The project file could not be read")
+                                    : r.read.error + mwTr(" at line %1, column %2").arg(r.read.line).arg(r.read.column),
+                                Ov::Error);
+            m_importing = false;
+            if (m_loaded && !m_importSource.isEmpty()) {
+                m_importSource.clear();
+                setProgress(0, 0, QString());
+                return; // a broken import source leaves the open project as it was
+            }
+            resetProject(1);
+            return;
+        }
+        for (const QString &w : r.warnings)
+            m_host->appendMessage(Ov::FileMessage, Ov::Warning, w);
+        if (!m_importSource.isEmpty()) {
+            QStringList names;
+            for (const ProjectFile::Frame &f : m_host->frames())
+                names << f.capFull << f.capTumb << f.refFull << f.refTumb;
+            m_importSource.clear();
+            m_opGeneration = m_generation;
+            m_ops.startImportCopy(m_importContent, m_layout, r.frames, names);
+            emit currentThreadOperationChanged();
+            return;
+        }
+        if (!m_fileOpsAllowed) {
+            resetProject(1);
+            return;
+        }
+        startAdding(r.frames, mwTr("Loading Project"));
+        return;
+    }
+    case Ov::OCopyFrames:
+        setProgress(0, 0, QString());
+        if (r.stopped || !r.ok) {
+            m_importing = false;
+            return;
+        }
+        qCDebug(lcProject) << "Finished coping frames on import";
+        m_importing = true;
+        startAdding(r.frames, mwTr("Import frames..."));
+        return;
+    case Ov::OCopyFramesOnSaveAs:
+        setProgress(0, 0, QString());
+        setProjectPath(m_layout.projectPath, true);
+        if (read() == Ov::NotZoetrixFile) {
+            qCDebug(lcProject) << "SavedAs project is not an Zoetrix project. Impossible!";
+            resetProject(1);
+        }
+        return;
+    case Ov::OCleanupProject:
+        setProgress(0, 0, QString());
+        if (m_cleanupSaves)
+            m_host->setProjectChanged(false);
+        m_cleanupSaves = false;
+        m_host->unpauseCamera(true);
+        return;
+    default:
+        qCDebug(lcProject).noquote() << QStringLiteral("Something went wrong: %1").arg(r.operation);
+        return;
+    }
+}

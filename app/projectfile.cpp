@@ -1,0 +1,561 @@
+#include "app/projectfile.h"
+
+#include "app/ov.h"
+#include "app/projectlayout.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace ProjectFile {
+
+namespace {
+using S = Settings;
+constexpr int Big = 1 << 20;
+
+const char *const Background = "BackgroundSettings";
+const char *const Effects = "VideoEffects";
+const char *const FrameSet = "FrameSettings";
+const char *const Render = "RenderVideoSettings";
+const char *const Info = "ProjectInfo";
+
+QList<Field> makeFields()
+{
+    const Owner G = Owner::Global, F = Owner::Frames, W = Owner::Window;
+    return {
+        {Background, "backgroundPreviewScale", &S::backgroundPreviewScale, G, "backgroundPreviewScale"},
+        {Background, "backgroundOn", &S::backgroundOn, G, "backgroundOn"},
+        {Background, "backgroundImage", &S::backgroundImage, G, "backgroundImage"},
+        {Effects, "videoEffectsString", &S::videoEffectsString, G, "videoEffectsString"},
+        {FrameSet, "frameWidth", &S::frameWidth, G, "cropAreaW", 1, Big},
+        {FrameSet, "frameHeight", &S::frameHeight, G, "cropAreaH", 1, Big},
+        {FrameSet, "cropAreaOn", &S::cropAreaOn, G, "cropAreaOn"},
+        {FrameSet, "techInfoOn", &S::techInfoOn, G, "techInfoOn"},
+        {FrameSet, "gridOn", &S::gridOn, G, "gridOn"},
+        {FrameSet, "gridOpacity", &S::gridOpacity, G, "gridOpacity"},
+        {FrameSet, "ruleOfThirdsGridOn", &S::ruleOfThirdsGridOn, G, "ruleOfThirdsGridOn"},
+        {FrameSet, "crossOn", &S::crossOn, G, "crossOn"},
+        {FrameSet, "wideCross", &S::wideCross, G, "wideCross"},
+        {FrameSet, "safeAreaOn", &S::safeAreaOn, G, "safeAreaOn"},
+        {FrameSet, "marginsOn", &S::marginsOn, G, "marginsOn"},
+        {FrameSet, "guidesOn", &S::guidesOn, G, "guidesOn"},
+        {FrameSet, "guidesOpacity", &S::guidesOpacity, G, "guidesOpacity"},
+        {FrameSet, "pathColor", &S::pathColor, G, "pathColor"},
+        {FrameSet, "sightOpacity", &S::sightOpacity, G, "sightOpacity"},
+        {FrameSet, "safeAreaOpacity", &S::safeAreaOpacity, G, "safeAreaOpacity"},
+        {FrameSet, "frameBorderOpacity", &S::frameBorderOpacity, G, "frameBorderOpacity"},
+        {FrameSet, "gridHStep", &S::gridHStep, G, "gridHStep", 0, Big},
+        {FrameSet, "gridVStep", &S::gridVStep, G, "gridVStep", 0, Big},
+        {FrameSet, "crop", &S::crop, G, "crop"},
+        {FrameSet, "cropRAW", &S::cropRAW, G, "cropRAWtoCoordSystem"},
+        {FrameSet, "refImageScale", &S::refImageScale, G, "referenceImageScale"},
+        {FrameSet, "grayscale", &S::grayscale, G, "grayscale"},
+        {FrameSet, "videoExportPolicy", &S::videoExportPolicy, G, "videoExportPolicy"},
+        {FrameSet, "rotate", &S::rotate, G, "rotate"},
+        {FrameSet, "exportSizeW", &S::exportSizeW, G, "exportSizeW", 0, Big},
+        {FrameSet, "sequenceExportSizeW", &S::sequenceExportSizeW, G, "sequenceExportSizeW", 0, Big},
+        {FrameSet, "smoothRender", &S::smoothRender, G, "smoothRender"},
+        {FrameSet, "marginsOpacity", &S::marginsOpacity, G, "marginsOpacity"},
+        {FrameSet, "thirdsGridOpacity", &S::thirdsGridOpacity, G, "thirdsGridOpacity"},
+        {FrameSet, "previewImageMirror", &S::previewImageMirror, G, "previewImageMirror"},
+        {FrameSet, "previewImageShiftX", &S::previewImageShiftX, G, "previewImageShiftX", -Big, Big},
+        {FrameSet, "previewImageShiftY", &S::previewImageShiftY, G, "previewImageShiftY", -Big, Big},
+        {FrameSet, "scalePreviewImage", &S::scalePreviewImage, G, "previewImageScaled"},
+        {FrameSet, "stackDepth", &S::stackDepth, G, "stackDepth", 0, 1000},
+        {FrameSet, "ramPreviewWidth", &S::ramPreviewWidth, G, "ramPreviewWidth", 0, Big},
+        {FrameSet, "ramPreviewHeight", &S::ramPreviewHeight, G, "ramPreviewHeight", 0, Big},
+        {FrameSet, "blend", &S::blend, G, "blend"},
+        {FrameSet, "resize", &S::resize, G, "resize"},
+        {FrameSet, "useFrameNameMask", &S::useFrameNameMask, G, "useFrameNameMask"},
+        {FrameSet, "frameNamePrefix", &S::frameNamePrefix, G, "frameNameMask"},
+        {FrameSet, "timelineH", &S::timelineH, W, "timelineH", 0, Big},
+        {FrameSet, "digitalExposure", &S::digitalExposure, G, "digitalExposure"},
+        {FrameSet, "applyDigitalExposure", &S::applyDigitalExposure, G, "applyDigitalExposure"},
+        {FrameSet, "applyCameraWB", &S::applyCameraWB, G, "applyCameraWB"},
+        {FrameSet, "preserveHighlights", &S::preserveHighlights, G, "preserveHighlights"},
+        {FrameSet, "preserveHighlightsValue", &S::preserveHighlightsValue, G, "preserveHighlightsValue"},
+        {FrameSet, "startIndex", &S::startIndex, F, "startIndex", 0, 30000},
+        {FrameSet, "flipFlopDuration", &S::flipFlopDuration, G, "flipFlopDuration", 0, Big},
+        {FrameSet, "timelineRangeStart", &S::timelineRangeStart, F, "timelineRangeStart"},
+        {FrameSet, "timelineRangeEnd", &S::timelineRangeEnd, F, "timelineRangeEnd"},
+        {FrameSet, "ramPreviewLoop", &S::ramPreviewLoop, F, "loop"},
+        {FrameSet, "pendulumOn", &S::pendulumOn, F, "pendulum"},
+        {FrameSet, "lightboxMode", &S::lightboxMode, W, "lightboxMode"},
+        {FrameSet, "lightboxColor", &S::lightboxColor, W, "lightboxColor"},
+        {Render, "crop", &S::renderCrop, G, "crop"},
+        {Render, "timecode", &S::timecode, G, "renderTimecode"},
+        {Render, "fps", &S::fps, F, "timelineFps"},
+        {Render, "playerRangeStart", &S::playerRangeStart, G, "playerRangeStart"},
+        {Render, "playerRangeEnd", &S::playerRangeEnd, G, "playerRangeEnd"},
+        {Render, "exportFramesInRangeOnly", &S::exportFramesInRangeOnly, G, "exportFramesInRangeOnly"},
+        {Render, "exportPicFormat", &S::exportPicFormat, G, "exportPicFormat"},
+        {Render, "exportVideoFileName", &S::exportVideoFileName, G, "renderFileName"},
+        {Render, "exportPath", &S::exportPath, G, "exportPath"},
+        {Render, "translitOn", &S::translitOn, G, "translitOn"},
+        {Render, "bitrate", &S::bitrate, G, "renderBitrate", 0, INT_MAX},
+        {Info, "authorName", &S::authorName, G, "authorName"},
+        {Info, "authorSurname", &S::authorSurname, G, "authorSurname"},
+        {Info, "authorMiddleName", &S::authorMiddleName, G, "authorMiddleName"},
+        {Info, "movieTitle", &S::movieTitle, G, "movieTitle"},
+        {Info, "movieDirector", &S::movieDirector, G, "movieDirector"},
+        {Info, "movieScene", &S::movieScene, G, "movieScene"},
+        {Info, "movieLayer", &S::movieLayer, G, "movieLayer"},
+    };
+}
+
+bool isReadOnlyField(const Field &f)
+{
+    return qstrcmp(f.element, Render) == 0 && qstrcmp(f.attribute, "bitrate") == 0;
+}
+
+const QStringList &knownElementOrder()
+{
+    static const QStringList order{
+        QStringLiteral("Version"), QLatin1String(Background), QLatin1String(Effects),
+        QStringLiteral("AnimationSettings"), QLatin1String(FrameSet), QStringLiteral("Path"),
+        QLatin1String(Render), QLatin1String(Info), QStringLiteral("Filters")};
+    return order;
+}
+
+bool parseInt(const QString &text, int *out)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+// Absent, not a number, not finite or negative: the current value stays.
+bool parseDouble(const QString &text, double *out)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0)
+        return false;
+    *out = v;
+    return true;
+}
+
+// Texts that name a file inside the project: only bare names pass.
+bool isNameField(const Field &f)
+{
+    return qstrcmp(f.attribute, "backgroundImage") == 0
+           || qstrcmp(f.attribute, "exportVideoFileName") == 0;
+}
+
+void applyAttribute(const Field &f, const QString &value, Settings &s, QStringList &warnings)
+{
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(s.*member)>;
+            if constexpr (std::is_same_v<T, int>) {
+                int v = 0;
+                if (parseInt(value, &v) && v >= f.minimum && v <= f.maximum)
+                    s.*member = v;
+            } else if constexpr (std::is_same_v<T, double>) {
+                double v = 0;
+                if (parseDouble(value, &v))
+                    s.*member = v;
+            } else if constexpr (std::is_same_v<T, QColor>) {
+                const QColor c = QColor::fromString(value.trimmed());
+                if (c.isValid())
+                    s.*member = c;
+            } else {
+                if (isNameField(f)) {
+                    QString name = value;
+                    if (qstrcmp(f.attribute, "exportVideoFileName") == 0) {
+                        name = name.simplified();
+                        if (name.isEmpty())
+                            name = QStringLiteral("videotest");
+                    }
+                    if (!name.isEmpty() && !ProjectLayout::isBareFileName(name)) {
+                        warnings << QStringLiteral("Ignored unsafe %1 '%2'")
+                                        .arg(QLatin1String(f.attribute), value);
+                        return;
+                    }
+                    s.*member = name;
+                } else {
+                    s.*member = value;
+                }
+            }
+        },
+        f.member);
+}
+
+QString formatValue(const Field &f, const Settings &s)
+{
+    return std::visit(
+        [&](auto member) -> QString {
+            using T = std::remove_cvref_t<decltype(s.*member)>;
+            if constexpr (std::is_same_v<T, int>)
+                return QString::number(s.*member);
+            else if constexpr (std::is_same_v<T, double>)
+                return formatDouble(s.*member);
+            else if constexpr (std::is_same_v<T, QColor>)
+                return (s.*member).name(QColor::HexRgb);
+            else
+                return s.*member;
+        },
+        f.member);
+}
+
+// Keeps an element verbatim; the reader is on its start element and ends on its end element.
+bool captureNode(QXmlStreamReader &xml, XmlNode &node, int depth, Document &doc)
+{
+    node.name = xml.name().toString();
+    for (const QXmlStreamAttribute &a : xml.attributes())
+        node.attributes.append({a.qualifiedName().toString(), a.value().toString()});
+    if (node.name == QLatin1String("Version") && !doc.version.found) {
+        // The version check looks at the first Version element anywhere below the root.
+        Version &v = doc.version;
+        v.found = true;
+        const auto attrs = xml.attributes();
+        v.hasMajor = attrs.hasAttribute(QLatin1String("major"));
+        v.hasVer = attrs.hasAttribute(QLatin1String("ver"));
+        v.major = attrs.value(QLatin1String("major")).toString();
+        v.ver = attrs.value(QLatin1String("ver")).toString();
+    }
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth + 1 > maxDepth) {
+                xml.raiseError(QStringLiteral("Elements are nested too deeply"));
+                return false;
+            }
+            XmlNode child;
+            if (!captureNode(xml, child, depth + 1, doc))
+                return false;
+            node.children.append(std::move(child));
+        } else if (token == QXmlStreamReader::Characters && !xml.isWhitespace()) {
+            XmlNode text;
+            text.text = xml.text().toString();
+            node.children.append(std::move(text));
+        } else if (token == QXmlStreamReader::EndElement) {
+            return true;
+        }
+    }
+    return !xml.hasError();
+}
+
+void writeNode(QXmlStreamWriter &w, const XmlNode &node)
+{
+    if (node.name.isEmpty()) {
+        w.writeCharacters(node.text);
+        return;
+    }
+    w.writeStartElement(node.name);
+    for (const auto &a : node.attributes)
+        w.writeAttribute(a.first, a.second);
+    for (const XmlNode &c : node.children)
+        writeNode(w, c);
+    w.writeEndElement();
+}
+
+Frame readFrame(const QXmlStreamAttributes &attrs, QStringList &warnings)
+{
+    Frame fr;
+    auto name = [&](QLatin1String key, QString *out) {
+        const QString v = attrs.value(key).toString();
+        if (v.isEmpty())
+            return;
+        if (!ProjectLayout::isBareFileName(v)) {
+            // One warning per kind keeps a hostile file from flooding the message list.
+            if (warnings.size() < 20)
+                warnings << QStringLiteral("Ignored unsafe frame file name '%1'").arg(v);
+            return;
+        }
+        *out = v;
+    };
+    name(QLatin1String("capTumb"), &fr.capTumb);
+    name(QLatin1String("capFull"), &fr.capFull);
+    name(QLatin1String("refTumb"), &fr.refTumb);
+    name(QLatin1String("refFull"), &fr.refFull);
+    auto number = [&](QLatin1String key, int *out) {
+        if (attrs.hasAttribute(key))
+            parseInt(attrs.value(key).toString(), out);
+    };
+    number(QLatin1String("mirrored"), &fr.mirrored);
+    number(QLatin1String("static"), &fr.staticState);
+    number(QLatin1String("hidden"), &fr.hidden);
+    number(QLatin1String("phase"), &fr.phase);
+    return fr;
+}
+
+void readSettingsElement(QXmlStreamReader &xml, const QString &element, Document &doc)
+{
+    const QXmlStreamAttributes attrs = xml.attributes();
+    Attributes unknown;
+    if (element == QLatin1String("AnimationSettings") || element == QLatin1String("Filters")) {
+        const bool filters = element == QLatin1String("Filters");
+        Attributes &target = filters ? doc.settings.filters : doc.settings.animationSettings;
+        target.clear();
+        for (const QXmlStreamAttribute &a : attrs) {
+            const QString key = a.qualifiedName().toString();
+            if (filters && key == QLatin1String("enabled"))
+                parseInt(a.value().toString(), &doc.settings.filtersEnabled);
+            else
+                target.append({key, a.value().toString()});
+        }
+        return;
+    }
+    if (element == QLatin1String(FrameSet))
+        doc.hasFrameSettings = true;
+    if (element == QLatin1String(Render))
+        doc.hasRenderVideoSettings = true;
+    for (const QXmlStreamAttribute &a : attrs) {
+        const QString key = a.qualifiedName().toString();
+        bool known = false;
+        for (const Field &f : fields()) {
+            if (element == QLatin1String(f.element) && key == QLatin1String(f.attribute)) {
+                applyAttribute(f, a.value().toString(), doc.settings, doc.warnings);
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            unknown.append({key, a.value().toString()});
+    }
+    if (!unknown.isEmpty()) {
+        for (auto &entry : doc.unknownAttributes) {
+            if (entry.first == element) {
+                entry.second = unknown;
+                return;
+            }
+        }
+        doc.unknownAttributes.append({element, unknown});
+    }
+}
+
+ReadResult finish(QXmlStreamReader &xml, bool stoppedAtFrames)
+{
+    ReadResult r;
+    r.stoppedAtFrames = stoppedAtFrames;
+    if (xml.hasError() && !stoppedAtFrames) {
+        r.error = xml.errorString();
+        r.line = xml.lineNumber();
+        r.column = xml.columnNumber();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
+{
+    // Root element
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    if (xml.atEnd() || xml.hasError()) {
+        if (!xml.hasError())
+            xml.raiseError(QStringLiteral("The document has no root element"));
+        return finish(xml, false);
+    }
+    doc.rootName = xml.name().toString();
+    doc.frames.clear();
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break; // end of root
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("Frame")) {
+            if (settingsOnly)
+                return finish(xml, true);
+            doc.frames.append(readFrame(xml.attributes(), doc.warnings));
+            xml.skipCurrentElement();
+        } else if (name == QLatin1String("Version") && !doc.version.found) {
+            XmlNode ignored;
+            if (!captureNode(xml, ignored, 2, doc))
+                return finish(xml, false);
+        } else if (name == QLatin1String("Path")) {
+            XmlNode node;
+            if (!captureNode(xml, node, 2, doc))
+                return finish(xml, false);
+            doc.path = std::move(node);
+            doc.hasPath = true;
+        } else if (knownElementOrder().contains(name) && name != QLatin1String("Version")) {
+            readSettingsElement(xml, name, doc);
+            XmlNode ignored; // children of settings elements carry nothing we use
+            if (!captureNode(xml, ignored, 2, doc))
+                return finish(xml, false);
+        } else {
+            XmlNode node;
+            if (!captureNode(xml, node, 2, doc))
+                return finish(xml, false);
+            if (name != QLatin1String("Version"))
+                doc.unknownElements.append(std::move(node));
+        }
+    }
+    // Anything after the root is a syntax error the parser reports on the way to the end.
+    while (!xml.atEnd())
+        xml.readNext();
+    return finish(xml, false);
+}
+} // namespace
+
+const QList<Field> &fields()
+{
+    static const QList<Field> all = makeFields();
+    return all;
+}
+
+QString formatDouble(double v) { return QString::number(v, 'g', 6); }
+
+VersionCheck checkVersion(const Document &doc)
+{
+    VersionCheck c;
+    c.code = Ov::NotZoetrixFile;
+    const Version &v = doc.version;
+    if (!v.found) {
+        c.message = QStringLiteral("No 'Version' node");
+        return c;
+    }
+    if (!v.hasMajor && !v.hasVer) {
+        c.message = QStringLiteral("Unrecognized project version. Version attribute not found");
+        return c;
+    }
+    if (doc.rootName == QLatin1String("ZoetrixProject") && v.hasMajor) {
+        bool ok = false;
+        int major = v.major.trimmed().toInt(&ok);
+        if (!ok)
+            major = 0;
+        if (major >= 3) {
+            c.code = Ov::FileIsOk;
+            return c;
+        }
+    }
+    if (doc.rootName == QLatin1String("Project") && v.hasVer) {
+        bool ok = false;
+        const double ver = v.ver.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(ver)) {
+            if (ver >= 2.0 && ver < 3.0) {
+                c.code = Ov::LegacyFile;
+                c.message = QStringLiteral("Legacy version (%1). Converting...");
+            } else {
+                c.message = QStringLiteral("Unrecognized project version (%1)");
+            }
+        } else {
+            c.message = QStringLiteral("Wrong version number for legacy project (%1)");
+        }
+        return c;
+    }
+    c.message = QStringLiteral("Unrecognized root tag name, unrecognized version tag or version number");
+    c.diagnostic = QStringLiteral("Version %1").arg(v.major);
+    return c;
+}
+
+ReadResult read(QIODevice *device, Document &doc, bool settingsOnly)
+{
+    QXmlStreamReader xml(device);
+    return readFrom(xml, doc, settingsOnly);
+}
+
+ReadResult read(const QByteArray &data, Document &doc, bool settingsOnly)
+{
+    QXmlStreamReader xml(data);
+    return readFrom(xml, doc, settingsOnly);
+}
+
+QByteArray serialize(const Document &doc)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(4);
+    const Settings &s = doc.settings;
+    w.writeStartElement(QStringLiteral("ZoetrixProject"));
+
+    w.writeStartElement(QStringLiteral("Version"));
+    w.writeAttribute(QStringLiteral("major"), QString::number(ZV_VERSION_MAJOR));
+    w.writeAttribute(QStringLiteral("minor"), QString::number(ZV_VERSION_MINOR));
+    w.writeAttribute(QStringLiteral("bugfx"), QString::number(ZV_VERSION_PATCH));
+    w.writeAttribute(QStringLiteral("devel"), QString::number(ZV_VERSION_TWEAK));
+    w.writeAttribute(QStringLiteral("mod"), QStringLiteral("Vemble"));
+    w.writeEndElement();
+
+    auto unknownFor = [&doc](const QString &element) -> Attributes {
+        for (const auto &entry : doc.unknownAttributes)
+            if (entry.first == element)
+                return entry.second;
+        return {};
+    };
+    auto writeTyped = [&](const char *element) {
+        const QString name = QLatin1String(element);
+        w.writeStartElement(name);
+        for (const Field &f : fields()) {
+            if (qstrcmp(f.element, element) == 0 && !isReadOnlyField(f))
+                w.writeAttribute(QLatin1String(f.attribute), formatValue(f, s));
+        }
+        for (const auto &a : unknownFor(name))
+            w.writeAttribute(a.first, a.second);
+        w.writeEndElement();
+    };
+    auto writeMap = [&](const QString &element, const Attributes &map) {
+        w.writeStartElement(element);
+        for (const auto &a : map)
+            w.writeAttribute(a.first, a.second);
+        if (element == QLatin1String("Filters"))
+            w.writeAttribute(QStringLiteral("enabled"), QString::number(s.filtersEnabled));
+        w.writeEndElement();
+    };
+
+    writeTyped(Background);
+    writeTyped(Effects);
+    writeMap(QStringLiteral("AnimationSettings"), s.animationSettings);
+    writeTyped(FrameSet);
+    if (doc.hasPath)
+        writeNode(w, doc.path);
+    writeTyped(Render);
+    writeTyped(Info);
+    writeMap(QStringLiteral("Filters"), s.filters);
+    for (const XmlNode &node : doc.unknownElements)
+        writeNode(w, node);
+
+    for (const Frame &fr : doc.frames) {
+        w.writeStartElement(QStringLiteral("Frame"));
+        w.writeAttribute(QStringLiteral("capTumb"), fr.capTumb);
+        w.writeAttribute(QStringLiteral("capFull"), fr.capFull);
+        w.writeAttribute(QStringLiteral("refTumb"), fr.refTumb);
+        w.writeAttribute(QStringLiteral("refFull"), fr.refFull);
+        w.writeAttribute(QStringLiteral("mirrored"), QString::number(fr.mirrored));
+        w.writeAttribute(QStringLiteral("static"), QString::number(fr.staticState));
+        w.writeAttribute(QStringLiteral("hidden"), QString::number(fr.hidden));
+        if (fr.phase > 0)
+            w.writeAttribute(QStringLiteral("phase"), QString::number(fr.phase));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    out.append('\n');
+    return out;
+}
+
+bool save(const QString &path, const Document &doc, QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("Project path is empty. Cannot save"));
+    const QByteArray data = serialize(doc);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Failed to open file '%1' for writing: %2")
+                        .arg(path, file.errorString()));
+    if (file.write(data) != data.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(QStringLiteral("Failed to write file '%1': %2").arg(path, why));
+    }
+    if (!file.commit())
+        return fail(QStringLiteral("Failed to write file '%1': %2").arg(path, file.errorString()));
+    return true;
+}
+
+} // namespace ProjectFile

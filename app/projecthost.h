@@ -1,0 +1,56 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "app/projectfile.h"
+#include "app/projectlayout.h"
+
+// What the project controller needs from the objects around it: the global state, the frames
+// model, the guide paths, dialogs and the message list. The main window implements it over the
+// real objects; tests implement it with plain members. Every call happens on the GUI thread.
+class ProjectHost
+{
+public:
+    virtual ~ProjectHost() = default;
+
+    // Settings: current values into `s` (defaults of a read), and a read document back out.
+    virtual void collectSettings(ProjectFile::Settings &s) = 0;
+    virtual void applySettings(const ProjectFile::Document &doc) = 0;
+    // Legacy files bring only their author information.
+    virtual void applyProjectInfo(const ProjectFile::Settings &s) = 0;
+    // Global state to its project defaults, guide paths and frames emptied.
+    virtual void resetState() = 0;
+
+    // Frames model.
+    virtual QList<ProjectFile::Frame> frames() = 0;
+    virtual void appendFrames(const QList<ProjectFile::Frame> &frames, int from, int to) = 0;
+    virtual void setFramesLoaded(bool loaded) = 0;
+    virtual void emptySelection() = 0;
+    virtual void stopFrameActions() = 0;
+
+    // Project folders for the frames model, the global state and the process-wide readers.
+    virtual void setFolders(const ProjectLayout &layout) = 0;
+    virtual void storeLastProjectDir(const QString &dir) = 0;
+    virtual void removeRecentProject(const QString &baseName) = 0;
+
+    // Unsaved-changes state of the global state (false announces saved()).
+    virtual bool projectChanged() = 0;
+    virtual void setProjectChanged(bool changed) = 0;
+    virtual void setAfterConfirmAction(int action, const QString &path) = 0;
+    virtual void pausePlayer() = 0;
+    virtual void unpauseCamera(bool onlyOnCaptureTab) = 0;
+    virtual void newProjectFrame() = 0; // 1280 x 720 crop area, cropping on
+
+    // Dialogs: the empty text means cancelled.
+    virtual QString askOpenPath(int filterType) = 0;
+    virtual QString askSavePath(const QString &caption) = 0;
+    virtual void criticalBox(const QString &title, const QString &text) = 0;
+
+    // Messages: errors through the error string, others straight into the message list.
+    virtual void reportError(const QString &text, int level) = 0;
+    virtual void appendMessage(int sender, int type, const QString &text) = 0;
+
+    // Legacy projects: bring the listed pictures in as captured frames (job worker).
+    virtual void convertLegacyPictures(const QStringList &files) = 0;
+};

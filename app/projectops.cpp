@@ -1,0 +1,363 @@
+#include "app/projectops.h"
+
+#include "app/fileutils.h"
+#include "app/ov.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+Q_LOGGING_CATEGORY(lcProjectOps, "zv.project.ops")
+
+namespace {
+const QString PicturePatterns = QStringLiteral("*.png *.jpg *.jpeg *.webp *.crw *.cr2 *.jfif");
+const QString TiffPatterns = QStringLiteral("*.png *.jpg *.webp *.tiff");
+const QString ThumbPatterns = QStringLiteral("*.png *.jpg *.bmp");
+
+QString mwTr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
+
+// Replaces `to` only once the copy is complete, so a failed copy keeps any old file.
+bool copyOneFile(const QString &from, const QString &to) { return FileUtils::copyFile(from, to); }
+} // namespace
+
+ProjectOps::ProjectOps(QObject *parent) : QObject(parent), m_current(Ov::ONoOperation)
+{
+    qRegisterMetaType<ProjectOps::Result>();
+    connect(&m_watcher, &QFutureWatcher<Result>::finished, this, [this] {
+        const Result r = m_watcher.future().resultCount() ? m_watcher.result() : Result{};
+        m_current = Ov::ONoOperation;
+        emit finished(r);
+    });
+}
+
+ProjectOps::~ProjectOps()
+{
+    stop();
+    waitForDone();
+}
+
+bool ProjectOps::isBusy() const { return m_current != Ov::ONoOperation; }
+
+void ProjectOps::stop() { m_stop = true; }
+
+void ProjectOps::waitForDone()
+{
+    m_watcher.waitForFinished();
+    // The task is over: a new operation may start at once. Its setFuture() drops the pending
+    // finish of the old task; without a new start the finish still arrives and is reported.
+    if (m_watcher.isFinished())
+        m_current = Ov::ONoOperation;
+}
+
+bool ProjectOps::begin(int operation)
+{
+    if (isBusy())
+        return false;
+    m_stop = false;
+    m_current = operation;
+    return true;
+}
+
+void ProjectOps::postProgress(int total, int current, const QString &action)
+{
+    QMetaObject::invokeMethod(
+        this, [this, total, current, action] { emit progress(total, current, action); },
+        Qt::QueuedConnection);
+}
+
+void ProjectOps::postMessage(int level, const QString &text)
+{
+    QMetaObject::invokeMethod(this, [this, level, text] { emit message(level, text); },
+                              Qt::QueuedConnection);
+}
+
+bool ProjectOps::startSaveAsCopy(const ProjectLayout &from, const ProjectLayout &to)
+{
+    if (!begin(Ov::OCopyFramesOnSaveAs))
+        return false;
+    m_watcher.setFuture(QtConcurrent::run([this, from, to] { return runSaveAsCopy(from, to); }));
+    return true;
+}
+
+bool ProjectOps::startCleanup(const Cleanup &request)
+{
+    if (!begin(Ov::OCleanupProject))
+        return false;
+    m_watcher.setFuture(QtConcurrent::run([this, request] { return runCleanup(request); }));
+    return true;
+}
+
+bool ProjectOps::startImportCopy(const QString &sourceContentDir, const ProjectLayout &target,
+                                 const QList<ProjectFile::Frame> &frames,
+                                 const QStringList &existingNames)
+{
+    if (!begin(Ov::OCopyFrames))
+        return false;
+    m_watcher.setFuture(QtConcurrent::run([this, sourceContentDir, target, frames, existingNames] {
+        return runImportCopy(sourceContentDir, target, frames, existingNames);
+    }));
+    return true;
+}
+
+bool ProjectOps::startReadFrames(const QString &projectPath)
+{
+    if (!begin(Ov::OAddFrames))
+        return false;
+    m_watcher.setFuture(QtConcurrent::run([projectPath] {
+        Result r;
+        r.operation = Ov::OAddFrames;
+        QFile file(projectPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            r.read.error = file.errorString();
+            return r;
+        }
+        ProjectFile::Document doc;
+        r.read = ProjectFile::read(&file, doc);
+        r.ok = r.read.ok;
+        r.frames = std::move(doc.frames);
+        r.warnings = std::move(doc.warnings);
+        return r;
+    }));
+    return true;
+}
+
+bool ProjectOps::copyDirRecursive(const QString &from, const QString &to)
+{
+    const QString src = QDir::cleanPath(from);
+    const QString dst = QDir::cleanPath(to);
+    if (src == dst)
+        return true;
+    const QFileInfo info(src);
+    if (!info.exists() || !info.isDir()) {
+        qCDebug(lcProjectOps).noquote() << src + QStringLiteral(" dir does not exists or is not a dir");
+        return false;
+    }
+    // A target inside the source would copy its own copies for ever.
+    if (ProjectLayout::isSameOrInside(dst, src)) {
+        postMessage(Ov::Error, mwTr("Cannot copy '%1' into a folder inside itself").arg(src));
+        return false;
+    }
+    if (!QDir().mkpath(dst)) {
+        postMessage(Ov::Error, mwTr("Cannot create folder '%1'").arg(dst));
+        return false;
+    }
+    const QString action = mwTr("Save project as...") + QStringLiteral(" [") + info.fileName()
+                           + QStringLiteral("]");
+    const QFileInfoList entries = QDir(src).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Readable | QDir::Hidden,
+        QDir::Unsorted);
+    postProgress(int(entries.size()), 0, action);
+    bool ok = true;
+    int handled = 0;
+    for (const QFileInfo &e : entries) {
+        if (m_stop)
+            return false;
+        const QString target = dst + QLatin1Char('/') + e.fileName();
+        if (e.isDir())
+            ok = copyDirRecursive(e.absoluteFilePath(), target) && ok;
+        else if (!copyOneFile(e.absoluteFilePath(), target)) {
+            ok = false;
+            postMessage(Ov::Error, mwTr("Cannot copy '%1'").arg(e.absoluteFilePath()));
+        }
+        ++handled;
+        postProgress(int(entries.size()), handled, action);
+    }
+    return ok;
+}
+
+ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const ProjectLayout &to)
+{
+    Result r;
+    r.operation = Ov::OCopyFramesOnSaveAs;
+    const QList<QPair<QString, QString>> pairs{{from.capturedDir, to.capturedDir},
+                                               {from.referenceDir, to.referenceDir},
+                                               {from.videoDir, to.videoDir},
+                                               {from.tempDir, to.tempDir},
+                                               {from.backgroundDir, to.backgroundDir}};
+    r.ok = true;
+    for (const auto &p : pairs) {
+        if (m_stop)
+            break;
+        // A missing old folder is reported by copyDirRecursive and makes the result false.
+        r.ok = copyDirRecursive(p.first, p.second) && r.ok;
+    }
+    r.stopped = m_stop;
+    postProgress(0, 0, QString());
+    return r;
+}
+
+int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const QStringList &keep,
+                         bool report)
+{
+    QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(
+        patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts),
+        QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Readable | QDir::Hidden,
+        QDir::Unsorted);
+    const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
+    const QString action = mwTr("Cleanup project dir '%1'").arg(name);
+    const QSet<QString> kept(keep.cbegin(), keep.cend());
+    postProgress(int(entries.size()), 0, action);
+    int removed = 0;
+    int index = 0;
+    for (const QFileInfo &e : entries) {
+        if (m_stop)
+            break;
+        ++index;
+        if (kept.contains(e.fileName()))
+            continue;
+        QFile f(e.absoluteFilePath());
+        if (f.remove())
+            ++removed;
+        else
+            qCDebug(lcProjectOps).noquote() << QStringLiteral("Failed to remove file ")
+                                                   + e.absoluteFilePath() + QStringLiteral(". ")
+                                                   + f.errorString();
+        postProgress(int(entries.size()), index, action);
+    }
+    if (report)
+        postMessage(Ov::Error, mwTr("Removed %1 files at '%2' dir in %3").arg(removed).arg(name, folder));
+    postProgress(0, 0, QString());
+    return removed;
+}
+
+ProjectOps::Result ProjectOps::runCleanup(const Cleanup &req)
+{
+    Result r;
+    r.operation = Ov::OCleanupProject;
+    const ProjectLayout &l = req.layout;
+    // A folder is cleaned only against a keep-list built from real frames: with no frames the
+    // picture folders are left alone rather than emptied.
+    const bool haveFrames = !req.frames.isEmpty();
+    QStringList capFull, capTumb, tiff, meta, refFull, refTumb;
+    if (haveFrames) {
+        for (const ProjectFile::Frame &f : req.frames) {
+            if (!f.capFull.isEmpty()) {
+                capFull << f.capFull;
+                tiff << ProjectLayout::tiffNameFor(f.capFull);
+                meta << ProjectLayout::metaNameFor(f.capFull);
+            }
+            if (!f.capTumb.isEmpty())
+                capTumb << f.capTumb;
+            if (!f.refFull.isEmpty())
+                refFull << f.refFull;
+            if (!f.refTumb.isEmpty())
+                refTumb << f.refTumb;
+        }
+    }
+    if (req.captured && haveFrames) {
+        r.removed += cleanDir(l.capturedDir, PicturePatterns, capFull, req.report);
+        r.removed += cleanDir(l.tiffDir, TiffPatterns, tiff, req.report);
+        r.removed += cleanDir(l.capturedThumbDir, ThumbPatterns, capTumb, req.report);
+        r.removed += cleanDir(l.metaDir, QStringLiteral("*.meta"), meta, false);
+    }
+    if (req.reference && haveFrames) {
+        r.removed += cleanDir(l.referenceDir, PicturePatterns, refFull, req.report);
+        r.removed += cleanDir(l.referenceThumbDir, ThumbPatterns, refTumb, req.report);
+    }
+    if (req.cache && !m_stop)
+        r.removed += cleanDir(l.cacheDir, QStringLiteral("*"), {}, false);
+    if (req.extracted && !m_stop)
+        r.removed += cleanDir(l.extractedDir, QStringLiteral("*"), {}, false);
+    r.ok = true;
+    r.stopped = m_stop;
+    return r;
+}
+
+QString ProjectOps::freeName(const QString &folder, const QString &name, const QSet<QString> &taken)
+{
+    auto isFree = [&](const QString &n) {
+        return !taken.contains(n) && !QFileInfo::exists(folder + n);
+    };
+    if (isFree(name))
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1_imp%2%3").arg(base).arg(n).arg(suffix);
+        if (isFree(candidate))
+            return candidate;
+    }
+}
+
+ProjectOps::Result ProjectOps::runImportCopy(const QString &source, const ProjectLayout &target,
+                                             QList<ProjectFile::Frame> frames,
+                                             const QStringList &existingNames)
+{
+    Result r;
+    r.operation = Ov::OCopyFrames;
+    const QString src = QDir::cleanPath(source) + QLatin1Char('/');
+    // One map per folder: frames that share a picture keep sharing its single copy.
+    struct Folder
+    {
+        QString from, to;
+        QHash<QString, QString> renamed;
+        QSet<QString> taken;
+    };
+    QSet<QString> existing(existingNames.cbegin(), existingNames.cend());
+    Folder cap{src + QStringLiteral("cap/"), target.capturedDir, {}, existing};
+    Folder capTmb{src + QStringLiteral("cap/tmb/"), target.capturedThumbDir, {}, existing};
+    Folder ref{src + QStringLiteral("ref/"), target.referenceDir, {}, existing};
+    Folder refTmb{src + QStringLiteral("ref/tmb/"), target.referenceThumbDir, {}, existing};
+    QDir().mkpath(target.capturedThumbDir);
+    QDir().mkpath(target.referenceThumbDir);
+
+    auto bring = [this](Folder &f, QString &name) -> QString {
+        if (name.isEmpty() || !ProjectLayout::isBareFileName(name)) {
+            name.clear();
+            return {};
+        }
+        if (const auto it = f.renamed.constFind(name); it != f.renamed.constEnd()) {
+            name = it.value();
+            return {};
+        }
+        const QString original = name;
+        const QString fresh = freeName(f.to, name, f.taken);
+        f.taken.insert(fresh);
+        f.renamed.insert(original, fresh);
+        name = fresh;
+        const QString from = f.from + original;
+        const QString to = f.to + fresh;
+        qCDebug(lcProjectOps).noquote() << QStringLiteral("Copy ") + from + QStringLiteral(" to : ") + to;
+        if (QFileInfo(from).isFile() && !copyOneFile(from, to))
+            postMessage(Ov::Error, mwTr("Cannot copy '%1'").arg(from));
+        return original;
+    };
+
+    const QString action = mwTr("Copy frames...");
+    postProgress(int(frames.size()), 0, action);
+    int handled = 0;
+    for (ProjectFile::Frame &fr : frames) {
+        if (m_stop)
+            break;
+        const QString originalCap = bring(cap, fr.capFull);
+        if (!originalCap.isEmpty()) {
+            // The TIFF and metadata companions follow their picture under its new name.
+            const QString pairs[2][2] = {
+                {src + QStringLiteral("cap/tiff/") + ProjectLayout::tiffNameFor(originalCap),
+                 target.tiffDir + ProjectLayout::tiffNameFor(fr.capFull)},
+                {src + QStringLiteral("cap/meta/") + ProjectLayout::metaNameFor(originalCap),
+                 target.metaDir + ProjectLayout::metaNameFor(fr.capFull)}};
+            for (const auto &p : pairs) {
+                if (QFileInfo(p[0]).isFile() && QDir().mkpath(QFileInfo(p[1]).absolutePath()))
+                    copyOneFile(p[0], p[1]);
+            }
+        }
+        bring(capTmb, fr.capTumb);
+        bring(ref, fr.refFull);
+        bring(refTmb, fr.refTumb);
+        ++handled;
+        postProgress(int(frames.size()), handled, action);
+    }
+    r.stopped = m_stop;
+    r.ok = !r.stopped;
+    if (r.ok)
+        r.frames = std::move(frames);
+    return r;
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+#include "app/projectfile.h"
+#include "app/projectlayout.h"
+
+// The project layer's file operations: the folder copy after save-as, the cleanup of the content
+// folder, the file copy of a frame import and the reading of a project's frame list. They run
+// one at a time on the global thread pool.
+//
+// Contract: a start*() call takes a snapshot of everything the task needs, so the GUI thread is
+// free to change its own state while the task runs; it returns false and changes nothing when
+// another operation runs. Progress and messages reach the GUI thread by queued calls only; the
+// result arrives with finished() on the GUI thread. stop() ends a task after the entry in hand;
+// the destructor stops and waits.
+class ProjectOps : public QObject
+{
+    Q_OBJECT
+public:
+    struct Result
+    {
+        int operation = 5;  // Ov::CurrentThreadOperations
+        bool ok = false;
+        bool stopped = false;
+        int removed = 0;                     // cleanup: files that are really gone
+        QList<ProjectFile::Frame> frames;    // import: frames naming their copies; read: frames
+        QStringList warnings;                // read: names refused
+        ProjectFile::ReadResult read;        // read: parser outcome
+    };
+
+    struct Cleanup
+    {
+        ProjectLayout layout;
+        QList<ProjectFile::Frame> frames; // the frames of the file just written
+        bool captured = false, reference = false, extracted = false, cache = false, report = false;
+    };
+
+    explicit ProjectOps(QObject *parent = nullptr);
+    ~ProjectOps() override;
+
+    // Ov::CurrentThreadOperations of the running task, Ov::ONoOperation when idle.
+    int current() const { return m_current; }
+    bool isBusy() const;
+
+    bool startSaveAsCopy(const ProjectLayout &from, const ProjectLayout &to);
+    bool startCleanup(const Cleanup &request);
+    // `existingNames` are names the open project's frames use; together with the files already
+    // in the target folders they are never overwritten: clashing imports get free names.
+    bool startImportCopy(const QString &sourceContentDir, const ProjectLayout &target,
+                         const QList<ProjectFile::Frame> &frames, const QStringList &existingNames);
+    bool startReadFrames(const QString &projectPath);
+
+    void stop();
+    void waitForDone();
+
+    // Building blocks, also used directly by tests. They run on the calling thread.
+    // Copies `from` into `to` (files replaced, links skipped). Refuses a target inside the source.
+    bool copyDirRecursive(const QString &from, const QString &to);
+    // Removes the files of `folder` matching `patterns` whose names are not in `keep`; returns
+    // the number of files that are really gone.
+    int cleanDir(const QString &folder, const QString &patterns, const QStringList &keep,
+                 bool report);
+    // A name that is free in `folder` and not in `taken`, derived from `name`.
+    static QString freeName(const QString &folder, const QString &name, const QSet<QString> &taken);
+
+signals:
+    void progress(int total, int current, const QString &action);
+    void message(int level, const QString &text);
+    void finished(const ProjectOps::Result &result);
+
+private:
+    bool begin(int operation);
+    void postProgress(int total, int current, const QString &action);
+    void postMessage(int level, const QString &text);
+    Result runSaveAsCopy(const ProjectLayout &from, const ProjectLayout &to);
+    Result runCleanup(const Cleanup &request);
+    Result runImportCopy(const QString &source, const ProjectLayout &target,
+                         QList<ProjectFile::Frame> frames, const QStringList &existingNames);
+
+    QFutureWatcher<Result> m_watcher;
+    int m_current;
+    std::atomic<bool> m_stop{false};
+};
+
+Q_DECLARE_METATYPE(ProjectOps::Result)

@@ -1,0 +1,35 @@
+// libFuzzer target for the project-file reader: any byte string must parse or fail cleanly,
+// never crash, and whatever it reads must only carry bare file names and must survive a write
+// and a second read unchanged.
+#include "app/projectfile.h"
+#include "app/projectlayout.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    ProjectFile::Document doc;
+    const ProjectFile::ReadResult r = ProjectFile::read(input, doc);
+    ProjectFile::checkVersion(doc);
+    if (!r.ok)
+        return 0;
+    auto bad = [](const QString &name) {
+        return !name.isEmpty() && !ProjectLayout::isBareFileName(name);
+    };
+    for (const ProjectFile::Frame &f : doc.frames)
+        if (bad(f.capFull) || bad(f.capTumb) || bad(f.refFull) || bad(f.refTumb))
+            std::abort();
+    if (bad(doc.settings.backgroundImage) || bad(doc.settings.exportVideoFileName))
+        std::abort();
+    const QByteArray written = ProjectFile::serialize(doc);
+    ProjectFile::Document again;
+    if (!ProjectFile::read(written, again).ok)
+        std::abort();
+    if (again.frames != doc.frames || ProjectFile::serialize(again) != written)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,309 @@
+// The project layer through the real main window and the real global state and frames model:
+// every saved setting comes back, large projects load with the model tester watching, picture
+// paths, autosave settings and imports through the window's dialogs.
+#include "app/mainwindow.h"
+#include "app/ov.h"
+#include "app/projectfile.h"
+#include "app/startup.h"
+#include "testsupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFile>
+#include <QIdentityProxyModel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QStringList noProject{QStringLiteral("ZoetrixVemble")};
+
+class AnswerDialogs : public FileDialogs
+{
+public:
+    QString answer;
+    QString openFileName(const QString &, const QString &, const QString &) override { return answer; }
+    QString existingDirectory(const QString &, const QString &) override { return {}; }
+};
+
+// The frame roles are numbered from 0 and so meet Qt's own size-hint role; the tester checks that
+// role's type, which the frames model does not serve.
+class TesterView : public QIdentityProxyModel
+{
+public:
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::SizeHintRole ? QVariant() : QIdentityProxyModel::data(index, role);
+    }
+};
+
+QObject *ownerOf(MainWindow &w, ProjectFile::Owner o)
+{
+    switch (o) {
+    case ProjectFile::Owner::Global: return w.global();
+    case ProjectFile::Owner::Frames: return w.framesModel();
+    case ProjectFile::Owner::Window: return &w;
+    default: return nullptr;
+    }
+}
+
+// A value of the property's type that differs from `current` and that the setter keeps.
+QVariant changeValue(QObject *o, const char *name, int i)
+{
+    const QVariant current = o->property(name);
+    QList<QVariant> candidates;
+    switch (current.metaType().id()) {
+    case QMetaType::Bool: candidates << !current.toBool(); break;
+    case QMetaType::Int:
+        candidates << current.toInt() + 1 << current.toInt() - 1 << 2 << 1 << 0;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        candidates << 0.25 << 0.75 << current.toDouble() + 1.5 << 12.5;
+        break;
+    case QMetaType::QColor: candidates << QColor(12, 34, 56 + i); break;
+    case QMetaType::QString: candidates << QStringLiteral("Ёжик_ü_%1").arg(i); break;
+    default: break;
+    }
+    for (const QVariant &c : candidates) {
+        o->setProperty(name, c);
+        const QVariant now = o->property(name);
+        if (now != current)
+            return now;
+    }
+    return {};
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QString makeProject(const QString &dir, const QString &name, int frames, const QByteArray &tag)
+{
+    const QString path = dir + "/" + name + ".zoxx";
+    const ProjectLayout l = ProjectLayout::forProjectFile(path);
+    l.ensureFolders();
+    ProjectFile::Document doc;
+    for (int i = 0; i < frames; ++i) {
+        ProjectFile::Frame f;
+        f.capFull = QStringLiteral("f%1.jpg").arg(i);
+        f.capTumb = QStringLiteral("f%1_t.jpg").arg(i);
+        f.phase = i % 2;
+        doc.frames.append(f);
+        if (frames <= 50) {
+            writeFile(l.capturedDir + f.capFull, tag + f.capFull.toUtf8());
+            writeFile(l.capturedThumbDir + f.capTumb, tag + f.capTumb.toUtf8());
+        }
+    }
+    ProjectFile::save(path, doc);
+    return path;
+}
+} // namespace
+
+class TestMainWindowProject : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Startup::registerQmlTypes(); }
+
+    void everySettingSurvivesSaveAndOpen()
+    {
+        QTemporaryDir dir;
+        MainWindow w(nullptr, noProject);
+        const QString path = dir.path() + "/round.zoxx";
+        w.setProjectDialogHooks([&](const QString &) { return path; }, {});
+        QVERIFY(w.saveProjectXmlFile(Ov::NewProject));
+        QVERIFY(w.projectLoaded());
+        QCOMPARE(w.projName(), QStringLiteral("round"));
+        QCOMPARE(w.global()->property("cropAreaW").toInt(), 1280);
+        QCOMPARE(w.global()->property("cropAreaH").toInt(), 720);
+
+        struct Expect { const char *element, *attribute; ProjectFile::Owner owner; const char *property; QVariant value; };
+        QList<Expect> expected;
+        int i = 0;
+        for (const ProjectFile::Field &f : ProjectFile::fields()) {
+            ++i;
+            if (!f.property || QByteArray(f.attribute) == "bitrate"
+                || QByteArray(f.attribute) == "backgroundImage" || QByteArray(f.attribute) == "timelineH")
+                continue;
+            QObject *o = ownerOf(w, f.owner);
+            const QVariant v = changeValue(o, f.property, i);
+            if (v.isValid())
+                expected.append({f.element, f.attribute, f.owner, f.property, v});
+        }
+        // Some setters move others (crop and safe area switch the crop area on): compare with
+        // the state that is actually saved.
+        for (Expect &e : expected)
+            e.value = ownerOf(w, e.owner)->property(e.property);
+        QVERIFY2(expected.size() > 60, qPrintable(QString::number(expected.size())));
+        w.global()->setPostProcessSetting(QStringLiteral("contrast"), QStringLiteral("3"));
+        writeFile(dir.path() + "/round_files/bg/back.png", "png");
+        w.global()->setProperty("backgroundImage", dir.path() + "/round_files/bg/back.png");
+        QCOMPARE(w.global()->property("backgroundImage").toString(), QStringLiteral("back.png"));
+        QVERIFY(w.saveProjectXmlFile(Ov::SaveProject));
+        if (!QStandardPaths::findExecutable("xmllint").isEmpty())
+            QCOMPARE(QProcess::execute("xmllint", {"--noout", path}), 0);
+        w.closeProject();
+        QVERIFY(!w.projectLoaded());
+        QVERIFY(w.projPath().isEmpty());
+
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        for (const Expect &e : expected) {
+            const QVariant now = ownerOf(w, e.owner)->property(e.property);
+            QVERIFY2(now == e.value, qPrintable(QStringLiteral("%1/%2: %3 != %4").arg(e.element, e.attribute,
+                                                    now.toString(), e.value.toString())));
+        }
+        QCOMPARE(w.global()->property("backgroundImage").toString(), QStringLiteral("back.png"));
+        QCOMPARE(w.global()->getPostProcessSetting(QStringLiteral("contrast"), QVariant()).toString(),
+                 QStringLiteral("3"));
+    }
+
+    void framesLoadIntoTheModel()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 300, "p:");
+        MainWindow w(nullptr, noProject);
+        TesterView view;
+        view.setSourceModel(w.framesModel());
+        QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy loaded(&w, &MainWindow::projLoadedChanged);
+        QSignalSpy connectSpy(&w, &MainWindow::connectModel);
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        QCOMPARE(w.currentThreadOperation(), int(Ov::OAddFrames));
+        QTRY_VERIFY(w.projectLoaded());
+        QCOMPARE(w.framesModel()->rowCount(), 300);
+        QCOMPARE(w.framesModel()->get(5).value("capFull").toString(), QStringLiteral("f5.jpg"));
+        QCOMPARE(w.framesModel()->get(5).value("phase").toInt(), 1);
+        QVERIFY(w.framesModel()->loaded());
+        QVERIFY(connectSpy.size() >= 1);
+        QCOMPARE(w.currentThreadOperation(), int(Ov::ONoOperation));
+        QCOMPARE(w.progressTotal(), 0);
+        QCOMPARE(w.capFullDirPath(), dir.path() + "/film_files/cap/");
+        QCOMPARE(w.framesModel()->frameDirs().value("capTumb").toString(), dir.path() + "/film_files/cap/tmb/");
+        QVERIFY(w.QQuickView::title().contains(path));
+        // Saved again, the file names the same frames.
+        QVERIFY(w.saveProjectXmlFile(Ov::SaveProject));
+        ProjectFile::Document doc;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(ProjectFile::read(&f, doc).ok);
+        QCOMPARE(doc.frames.size(), 300);
+        QCOMPARE(doc.frames.at(7).capTumb, QStringLiteral("f7_t.jpg"));
+    }
+
+    void pictureAndMediaPaths()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "pics", 2, "p:");
+        MainWindow w(nullptr, noProject);
+        QCOMPARE(w.buildImagePath(Ov::CapTumb, "f0_t.jpg"), QStringLiteral("images/empty_96.png"));
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        const QString cap = dir.path() + "/pics_files/cap/";
+        QCOMPARE(w.buildImagePath(Ov::CapTumb, ""), QStringLiteral("images/empty_96.png"));
+        QCOMPARE(w.buildImagePath(Ov::CapTumb, "missing.jpg"), QStringLiteral("images/empty_96.png"));
+        QCOMPARE(QUrl(w.buildImagePath(Ov::CapFull, "f1.jpg")).toLocalFile(), cap + "f1.jpg");
+        QVERIFY(w.buildImagePath(Ov::CapFull, "f1.jpg").startsWith("file:///"));
+        QCOMPARE(w.buildImagePath(Ov::CapFull, "f1.jpg", true), cap + "f1.jpg");
+        QCOMPARE(w.buildImagePath(Ov::CapTumb, "f1_t.jpg", true), cap + "tmb/f1_t.jpg");
+        QCOMPARE(w.buildImagePath(Ov::CapFull, "../pics.zoxx"), QStringLiteral("images/empty_96.png"));
+        QCOMPARE(w.buildImagePath(Ov::CapFull, "image://systemicons/x"), QStringLiteral("image://systemicons/x"));
+        QCOMPARE(w.buildImagePath(Ov::CapTIFF, "f1.jpg"), QString());
+        writeFile(cap + "tiff/f1.tiff", "t");
+        QCOMPARE(w.buildImagePath(Ov::CapTIFF, "f1.jpg"), cap + "tiff/f1.tiff");
+        writeFile(cap + "raw/f1.cr2", "r");
+        QCOMPARE(w.buildImagePath(Ov::CapRAW, "f1.jpg"), cap + "raw/f1.cr2");
+        QCOMPARE(w.buildMediaPath(""), QString());
+        // Names with "#", "%" or spaces survive the trip through a URL.
+        QCOMPARE(QUrl(w.buildMediaPath("/a/b c#1%.avi")).toLocalFile(), QStringLiteral("/a/b c#1%.avi"));
+        QCOMPARE(w.projectName(), QStringLiteral("pics.zoxx"));
+        QCOMPARE(w.projectBaseName(), QStringLiteral("pics"));
+    }
+
+    void autosaveSettings()
+    {
+        MainWindow w(nullptr, noProject);
+        w.setAutosaveDelay(0);
+        QCOMPARE(w.autosaveDelay(), 3);
+        w.setAutosaveDelay(100);
+        QCOMPARE(w.autosaveDelay(), 60);
+        QSignalSpy spy(&w, &MainWindow::performAutosaveChanged);
+        w.setPerformAutosave(true); // unchanged: ignored
+        QCOMPARE(spy.size(), 0);
+        w.setPerformAutosave(false);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(w.settings().value("performAutosave").toString(), QStringLiteral("false"));
+    }
+
+    void autosaveTickAsksOnlyWithChanges()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "auto", 3, "p:");
+        MainWindow w(nullptr, noProject);
+        QSignalSpy autosave(w.global(), &WebcamGlobal::autosave);
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        w.autosaveTick(); // still loading
+        QCOMPARE(autosave.size(), 0);
+        QTRY_VERIFY(w.projectLoaded());
+        w.setPauseAutosave(false);
+        w.autosaveTick();
+        QCOMPARE(autosave.size(), 0);
+        QVERIFY(w.pauseAutosave());
+        w.global()->setProperty("gridOn", !w.global()->property("gridOn").toBool());
+        QVERIFY(w.global()->projectChanged());
+        QVERIFY(!w.pauseAutosave());
+        w.autosaveTick();
+        QCOMPARE(autosave.size(), 1);
+    }
+
+    void importThroughTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString two = makeProject(dir.path(), "two", 2, "own:");
+        const QString three = makeProject(dir.path(), "three", 3, "imp:");
+        MainWindow w(nullptr, noProject);
+        auto dialogs = std::make_unique<AnswerDialogs>();
+        AnswerDialogs *answers = dialogs.get();
+        w.setFileDialogs(std::move(dialogs));
+        QCOMPARE(w.projectFileOpen(two), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        answers->answer = three;
+        QVERIFY(w.importFrames());
+        QTRY_VERIFY(w.projectLoaded() && w.currentThreadOperation() == Ov::ONoOperation);
+        QCOMPARE(w.framesModel()->rowCount(), 5);
+        QVERIFY(w.allowQuietExit());
+        QFile own(dir.path() + "/two_files/cap/f0.jpg");
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("own:f0.jpg"));
+        const QString importedName = w.framesModel()->get(2).value("capFull").toString();
+        QFile imported(dir.path() + "/two_files/cap/" + importedName);
+        QVERIFY(imported.open(QIODevice::ReadOnly));
+        QCOMPARE(imported.readAll(), QByteArray("imp:f0.jpg"));
+    }
+
+    void openFailuresLeaveNoProject()
+    {
+        QTemporaryDir dir;
+        MainWindow w(nullptr, noProject);
+        QStringList boxes;
+        w.setProjectDialogHooks({}, [&](const QString &t, const QString &) { boxes << t; });
+        QCOMPARE(w.projectFileOpen(dir.path() + "/none.zoxx"), int(Ov::FileDoesntExists));
+        QCOMPARE(boxes, QStringList{"Load Project File Problem"});
+        const QString broken = makeProject(dir.path(), "broken", 0, "");
+        writeFile(broken, "<ZoetrixProject><Version major=\"3\"/>\n<Frame");
+        QCOMPARE(w.projectFileOpen(broken), int(Ov::FileXMLunparseble));
+        QVERIFY(w.errorString().contains(" at line 2, column"));
+        QVERIFY(w.projPath().isEmpty());
+        QVERIFY(!w.projectLoaded());
+        QCOMPARE(w.progressTotal(), 0);
+    }
+};
+
+ZV_TEST_MAIN(TestMainWindowProject)
+#include "tst_mainwindowproject.moc"
