@@ -1,0 +1,17 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// JPEG encoding for the hot paths (shots, thumbnails) through libjpeg-turbo, which is markedly
+// faster here than the image-format plug-in. Accepts RGB888, RGB32/ARGB32 and grey pictures;
+// anything else is converted first.
+namespace JpegWriter {
+
+// Encodes `image` at `quality` (1..100). Returns an empty array on failure and sets `error`.
+QByteArray encode(const QImage &image, int quality, QString *error = nullptr);
+
+// Encodes and writes atomically: the file either holds the whole picture or is left untouched.
+bool write(const QImage &image, const QString &path, int quality, QString *error = nullptr);
+
+} // namespace JpegWriter
