@@ -2,6 +2,7 @@
 
 #include "app/appidentity.h"
 #include "app/ov.h"
+#include "capture/webcamwindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -96,6 +97,7 @@ void registerQmlTypes()
     done = true;
     // Item types are added here as their units land; the import line of each is its own name.
     qmlRegisterType<Ov>("Ov", 1, 0, "Ov");
+    qmlRegisterType<WebCamWindow>("WebCamera", 1, 0, "WebCamera");
     qRegisterMetaType<QPainterPath>("QPainterPath");
     qRegisterMetaType<QPolygonF>("QPolygonF");
     qRegisterMetaType<QPolygon>("QPolygon");

@@ -132,7 +132,7 @@ bool WebCamLiveViewThread::requestCapture(const QString &frameExt, const QString
                  QCoreApplication::translate("WebCamLiveViewThread", "Taking a picture. Please wait"));
             return false;
         }
-        if (m_liveLoopRunning && !m_pausedByPower && !m_stopRequested) {
+        if (m_acceptingShots && !m_pausedByPower && !m_stopRequested) {
             m_shot = ShotRequest{frameExt, fullPath,  tumbPath, frameWidth,
                                  frameHeight, crop,  grayscale, rotate};
             m_capturePending = true;
@@ -304,7 +304,16 @@ void WebCamLiveViewThread::run()
     m_measuredFps = 0;
     m_failureCount = 0;
 
+    // Every way out ends a shot nobody will take, waits for a shot being written and releases
+    // the device, so no request is left hanging and nothing outlives the thread.
     auto finish = [this]() {
+        {
+            QMutexLocker lock(&m_shotMutex);
+            m_acceptingShots = false;
+            m_liveLoopRunning = false;
+        }
+        failPendingShot();
+        m_shotPool.waitForDone();
         m_deviceOpen = false;
         releaseDevice();
         m_runStarted = false;
@@ -319,6 +328,11 @@ void WebCamLiveViewThread::run()
         finish();
         post(WebCamEvent::CameraFailed);
         return;
+    }
+    {
+        // From here a shot is taken by the next frame read, during warm-up or in the loop.
+        QMutexLocker lock(&m_shotMutex);
+        m_acceptingShots = true;
     }
 
     // Warm-up: some cameras deliver their first frame only after a few seconds. A stop request
@@ -359,27 +373,20 @@ void WebCamLiveViewThread::run()
                 qOverload<int>(&QTimer::start));
         connect(&timer, &QTimer::timeout, this, &WebCamLiveViewThread::accuireEvfImage,
                 Qt::DirectConnection);
-        {
-            QMutexLocker lock(&m_shotMutex);
-            m_liveLoopRunning = true;
-        }
+        m_liveLoopRunning = true;
         // The connections exist now, so a stop request is either seen here or quits the loop.
         if (!m_stopRequested) {
-            timer.start(m_period);
+            timer.start(m_captureRequested ? 0 : int(m_period));
             QCoreApplication::processEvents();
             if (!m_stopRequested)
                 loop.exec();
         }
-        {
-            QMutexLocker lock(&m_shotMutex);
-            m_liveLoopRunning = false;
-        }
+        m_liveLoopRunning = false;
         disconnect(this, nullptr, &loop, nullptr);
         disconnect(this, nullptr, &timer, nullptr);
     }
 
-    failPendingShot();
-    m_shotPool.waitForDone();
+    finish();
     WebCamEvent::post(m_captureWindow, WebCamEvent::LiveLoopEnded, 0);
     m_framesCounted = 0;
     m_nativeWidth = 0;
@@ -387,7 +394,6 @@ void WebCamLiveViewThread::run()
     m_displayWidth = 0;
     m_displayHeight = 0;
     qCDebug(lcCapture) << "Closed web camera thread";
-    finish();
 }
 
 void WebCamLiveViewThread::accuireEvfImage()

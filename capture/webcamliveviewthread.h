@@ -44,8 +44,9 @@ public:
     int cameraIndex() const { return m_cameraIndex; }
 
     void requestStop();
-    // Accepts a shot only while the live loop runs and reading is not paused; otherwise the
-    // item gets ShotFailed, and while a shot is pending it gets CaptureBusy. Returns acceptance.
+    // Accepts a shot only while frames are read (warm-up or live loop) and reading is not
+    // paused; otherwise the item gets ShotFailed, and while a shot is pending it gets
+    // CaptureBusy. Returns acceptance.
     bool requestCapture(const QString &frameExt, const QString &fullPath, const QString &tumbPath,
                         int frameWidth, int frameHeight, bool crop, bool grayscale, bool rotate);
     void setHistogramOn(bool on) { m_histogramOn = on; }
@@ -139,6 +140,7 @@ private:
     QMutex m_shotMutex;
     ShotRequest m_shot;
     std::atomic<bool> m_capturePending{false};
+    std::atomic<bool> m_acceptingShots{false}; // device open and frames being read
     QThreadPool m_shotPool;
 
     std::unique_ptr<HistoCalc> m_histoCalc;
