@@ -92,6 +92,8 @@ MainWindow::~MainWindow()
     // No binding may outlive the objects it reads: swap in an empty document first, then stop
     // every worker before the published objects go away.
     setSource(QUrl(QStringLiteral("qrc:/Dummy.qml")));
+    for (const QPointer<SubWindow> &w : std::as_const(m_subWindows))
+        delete w.data();
     stopOwnedThreads();
     delete m_curves.data();
     delete m_frames.data();
@@ -184,8 +186,9 @@ void MainWindow::saveWindowState()
     m_settings.setValue(QStringLiteral("lightboxWindowVisible"), lightboxWndwVisible());
     m_settings.setValue(QStringLiteral("oscilloscopyWindowVisible"), oscilloscopeWndwVisible());
     m_settings.setValue(QStringLiteral("villageWindowVisible"), videoVillageWndwVisible());
+    const QRect normal = windowStates() == Qt::WindowNoState ? geometry() : m_normalGeometry;
     WindowGeometry::save(m_settings, QLatin1String(GeometryGroup), QStringLiteral("maximized"),
-                         this, m_normalGeometry);
+                         this, normal);
     m_settings.sync();
 }
 
@@ -201,6 +204,12 @@ void MainWindow::connectObjects()
     connect(m_global, &WebcamGlobal::globalSave, this, &MainWindow::projectChanged, unique);
     connect(m_global, &WebcamGlobal::saved, this, &MainWindow::projectSaved, unique);
     connect(m_global, &WebcamGlobal::connectedChanged, this, &MainWindow::cameraConnected, unique);
+    connect(m_global, &WebcamGlobal::cameraNameChanged, this,
+            &MainWindow::updateCurrentCapturingDeviceIcon, unique);
+    connect(m_global, &WebcamGlobal::cameraNameChanged, this, &MainWindow::updateCurrentDeviceType,
+            unique);
+    connect(m_global, &WebcamGlobal::capturingDeviceObjectChanged, this,
+            &MainWindow::updateCurrentDeviceType, unique);
     connect(m_frames, &FramesModel::connectModel, this, &MainWindow::connectModel, unique);
     connect(m_frames, &FramesModel::disconnectModel, this, &MainWindow::disconnectModel, unique);
     connect(m_frames, &FramesModel::changed, this, &MainWindow::projectChanged, unique);
@@ -282,8 +291,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    emit aboutToCloseApp();
     QQuickView::closeEvent(event);
+    finishClose();
+}
+
+void MainWindow::finishClose()
+{
+    if (m_quitIssued)
+        return;
+    m_quitIssued = true;
+    emit aboutToCloseApp();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
@@ -295,6 +312,7 @@ void MainWindow::quitApplication(bool force)
         setAllowQuietExit(true);
     if (!requestClose())
         return;
+    finishClose();
     close();
 }
 
@@ -373,6 +391,7 @@ void MainWindow::subWindow(int windowtype)
     setWindowVisibleFlag(windowtype, true);
     const Kind &k = kinds[windowtype];
     auto *w = new SubWindow(this);
+    m_subWindows.append(w);
     w->setGroupName(QLatin1String(k.group));
     w->setFullAppName(AppIdentity::appVersionString());
     WebcamGlobal *g = m_global;
@@ -394,9 +413,21 @@ void MainWindow::subWindow(int windowtype)
     w->setMinimumSize(QSize(int(1024 * m_dpiScale), int(600 * m_dpiScale)));
     // The document clears the flag when it closes; a window that is destroyed otherwise
     // (the main window closing, a document that failed to load) clears it here.
-    connect(w, &QObject::destroyed, this, [this, windowtype] { setWindowVisibleFlag(windowtype, false); });
+    connect(w, &QObject::destroyed, this, [this, windowtype] {
+        setWindowVisibleFlag(windowtype, false);
+        m_subWindows.removeAll(nullptr);
+    });
     w->setSource(QUrl(QLatin1String(k.document)));
     w->show();
+}
+
+QList<SubWindow *> MainWindow::subWindows() const
+{
+    QList<SubWindow *> list;
+    for (const QPointer<SubWindow> &w : m_subWindows)
+        if (w)
+            list.append(w);
+    return list;
 }
 
 // ---- simple invokables ----
@@ -523,11 +554,6 @@ QVariantMap MainWindow::appInfo() const
     };
 }
 
-QString MainWindow::externalEditorName() const
-{
-    return QFileInfo(m_externalEditor).completeBaseName();
-}
-
 // ---- progress, errors, project state ----
 
 void MainWindow::setVideoRendered(bool v)
@@ -627,14 +653,6 @@ void MainWindow::projectSaved()
     case Ov::OpenProjectAfterConfirm: projectFileOpen(m_global->openProjectAfterConfirmPath()); break;
     default: break;
     }
-}
-
-void MainWindow::setCurrentCapturingDevice(int device)
-{
-    if (device == m_currentCapturingDevice)
-        return;
-    m_currentCapturingDevice = device;
-    emit currentCapturingDeviceChanged();
 }
 
 void MainWindow::setCapturingDeviceObject(const QVariant &object)

@@ -11,10 +11,15 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <memory>
+
+#include "app/filedialogs.h"
 #include "app/uiconstants.h"
 #include "imaging/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
+
+class SubWindow;
 
 // The program's top-level window and the hub the documents talk to. It owns the shared state,
 // the frames model and the guide-path model, publishes them with the interface constants, and
@@ -86,7 +91,7 @@ class MainWindow : public QQuickView
     Q_PROPERTY(QVariant cameraQML MEMBER m_cameraQML NOTIFY cameraQMLChanged)
     Q_PROPERTY(bool movaRobotThreadStarted READ movaRobotThreadStarted NOTIFY movaRobotThreadStartedChanged)
     Q_PROPERTY(QString externalEditor READ externalEditor NOTIFY externalEditorChanged)
-    Q_PROPERTY(QString externalEditorName READ externalEditorName NOTIFY externalEditorChanged)
+    Q_PROPERTY(QString externalEditorName READ externalEditorName NOTIFY externalEditorNameChanged)
     Q_PROPERTY(QSizeF scaledThumbSize MEMBER m_scaledThumbSize NOTIFY scaledThumbSizeChanged)
     Q_PROPERTY(QVariantList proportions READ proportions CONSTANT)
     Q_PROPERTY(QVariantList projectPresets READ projectPresets CONSTANT)
@@ -119,6 +124,7 @@ public:
     bool isClosing() const { return m_closing; }
     int closeAttempts() const { return m_closeAttempts; }
     QRect normalGeometry() const { return m_normalGeometry; }
+    QList<SubWindow *> subWindows() const;
 
     // One step of the close protocol; true when the window may close now.
     bool requestClose();
@@ -220,6 +226,50 @@ public:
     Q_INVOKABLE bool dropUrls(const QList<QUrl> &urls);
     Q_INVOKABLE int projectFileOpen(const QString &path);
 
+    // ---- Settings and file-system access (bodies in mainwindow_settings.cpp) ----
+    Q_INVOKABLE QVariant getSetting(const QString &param, const QVariant &defval);
+    Q_INVOKABLE void addSetting(const QString &param, const QVariant &value);
+    Q_INVOKABLE void setGroupSetting(const QString &groupName, const QString &mykey,
+                                     const QVariant &value);
+    Q_INVOKABLE void clearGroupSetting(const QString &groupName);
+    Q_INVOKABLE QVariantMap getGroupSetting(const QString &groupName);
+    Q_INVOKABLE void clearSetting(const QString &mykey);
+    Q_INVOKABLE void clearSettings();
+    Q_INVOKABLE QString openFileDialog(int filterType = 0);
+    Q_INVOKABLE void selectFolderDialog();
+    Q_INVOKABLE QVariantMap fileInfo(const QString &path, bool isImage = false);
+    Q_INVOKABLE QVariantMap urlInfo(const QString &path);
+    Q_INVOKABLE QVariantMap projectDirInfo(const QString &takeThisProjectPath = QString());
+    Q_INVOKABLE QVariantList listDir(const QString &path, int ftype = 0);
+    Q_INVOKABLE bool fileExists(const QString &path);
+    Q_INVOKABLE QString cleanStr(const QString &str, bool isFilename = false,
+                                 bool removeSeparators = true);
+    Q_INVOKABLE QString formatNumber(int value, int size = 6);
+    Q_INVOKABLE QString formatSetOfNumbers(const QVariantList &vlist, const QString &separator,
+                                           int size);
+    Q_INVOKABLE bool strContains(const QString &string, const QString &subString);
+    Q_INVOKABLE bool stringEndsWith(const QString &str, const QString &substr);
+    Q_INVOKABLE void deleteFile(const QString &path);
+    Q_INVOKABLE void showInGraphicalShell(const QString &pathIn);
+    Q_INVOKABLE bool openUrlExternally(const QString &str);
+    Q_INVOKABLE void openInDefaultBrowser(const QString &path);
+    Q_INVOKABLE void setExternalEditor();
+    Q_INVOKABLE void setDefExternalEditor();
+    Q_INVOKABLE void removeExternalEditor();
+    Q_INVOKABLE void startWithExternalEditor(const QString &path);
+    // Dialogs are answered by this object; tests install their own.
+    void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
+    FileDialogs *fileDialogs() const { return m_fileDialogs.get(); }
+    QSettings &settings() { return m_settings; }
+    // ---- end of settings and file-system access ----
+    // ---- capturing-device identification (bodies in mainwindow_devices.cpp) ----
+    Q_INVOKABLE int getDeviceTypeByName(const QString &str);
+    Q_INVOKABLE QString getIconByDeviceName(const QString &str);
+public slots:
+    void updateCurrentDeviceType();
+    void updateCurrentCapturingDeviceIcon();
+    // ---- end of capturing-device identification ----
+
 public slots:
     void quitApplication(bool force = false);
     void setProgressTotal(int total);
@@ -289,6 +339,7 @@ signals:
     void cameraQMLChanged();
     void movaRobotThreadStartedChanged();
     void externalEditorChanged();
+    void externalEditorNameChanged();
     void scaledThumbSizeChanged();
     void timelineHChanged();
     void currentDeviceTypeChanged();
@@ -328,10 +379,13 @@ private:
     void emitWindowVisibleChanged(int kind);
     void applyTitle();
     void stopOwnedThreads();
+    void finishClose();
+    int identifyDevice(const QString &name); // capturing-device identification
 
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
     QPointer<Curves> m_curves;
+    QList<QPointer<SubWindow>> m_subWindows;
     QHash<int, QByteArray> m_roleNames;
     QSettings m_settings;
     int m_threadCount = 1;
@@ -342,6 +396,7 @@ private:
     QSizeF m_scaledThumbSize{90, 60};
     int m_closeAttempts = 0;
     bool m_closing = false;
+    bool m_quitIssued = false;
     bool m_windowVisible[6] = {false, false, false, false, false, false};
     bool m_openPrevWndwOnStart = false;
     bool m_openLightboxWndwOnStart = false;
@@ -364,10 +419,12 @@ private:
     int m_currentDeviceType = 1;
     int m_currentCapturingDevice = 1;
     QString m_currentCapturingDeviceType;
-    QString m_currentCapturingDeviceIcon;
+    QString m_currentCapturingDeviceIcon{QStringLiteral("images/webcam.svg")};
     QVariant m_capturingDeviceObject;
     QVariant m_cameraQML;
     QString m_externalEditor;
+    std::unique_ptr<FileDialogs> m_fileDialogs = std::make_unique<WidgetFileDialogs>();
+    bool acceptExternalEditor(const QString &path);
     QVariantList m_projectPresets;
     QVariantList m_proportions;
     QVariantList m_presetsWidths;

@@ -3,6 +3,12 @@
 #include "app/appidentity.h"
 #include "app/ov.h"
 #include "capture/webcamwindow.h"
+#include "preview/cyclobar.h"
+#include "preview/progress.h"
+#include "ui/items/aslider.h"
+#include "ui/items/cursorshapearea.h"
+#include "ui/items/qnumimput.h"
+#include "ui/items/wheelarea.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -101,6 +107,13 @@ void registerQmlTypes()
     qRegisterMetaType<QPainterPath>("QPainterPath");
     qRegisterMetaType<QPolygonF>("QPolygonF");
     qRegisterMetaType<QPolygon>("QPolygon");
+    // Small interface items and the timeline handle and ring items.
+    qmlRegisterType<Progress>("Progress", 1, 0, "Progress");
+    qmlRegisterType<CycloBar>("CycloBarC", 1, 0, "CycloBarC");
+    qmlRegisterType<WheelArea>("WheelArea", 1, 0, "WheelArea");
+    qmlRegisterType<CursorShapeArea>("CursorShapeArea", 1, 0, "CursorShapeArea");
+    qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
+    qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
 }
 
 QString splashPicturePath(int dpiClass)

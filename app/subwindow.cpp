@@ -9,15 +9,15 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
-SubWindow::SubWindow(QWindow *parent)
-    : QQuickView(parent),
+SubWindow::SubWindow(QWindow *owner)
+    : QQuickView(static_cast<QWindow *>(nullptr)),
       m_settings(QLatin1String(AppIdentity::OrganisationName),
                  QLatin1String(AppIdentity::ApplicationName))
 {
     setColor(QColor(QStringLiteral("#393939")));
     setModality(Qt::NonModal);
     setResizeMode(QQuickView::SizeRootObjectToView);
-    setTransientParent(parent);
+    setTransientParent(owner);
     m_timer.start(3000, this);
     connect(engine(), &QQmlEngine::quit, this, &SubWindow::Quit);
 }

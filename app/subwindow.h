@@ -17,7 +17,9 @@ class SubWindow : public QQuickView
     Q_PROPERTY(bool isFullscreen READ isFullscreen NOTIFY isFullscreenChanged)
     Q_PROPERTY(QString fullAppName READ fullAppName NOTIFY fullAppNameChanged)
 public:
-    explicit SubWindow(QWindow *parent = nullptr);
+    // A top-level window: the owner is only its transient parent (a QWindow parent would embed
+    // it). The owner deletes it when it closes or when the owner goes away.
+    explicit SubWindow(QWindow *owner = nullptr);
     ~SubWindow() override;
 
     void setGroupName(const QString &group);

@@ -54,8 +54,11 @@ private:
     static void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
     {
         const QString category = QString::fromLatin1(ctx.category ? ctx.category : "");
+        // Binding and load errors of documents arrive in the default category, prefixed with
+        // the document's location, so those count too.
         const bool qmlCategory = category == QLatin1String("qml") || category == QLatin1String("js")
-                                 || category.startsWith(QLatin1String("qt.qml"));
+                                 || category.startsWith(QLatin1String("qt.qml"))
+                                 || msg.contains(QLatin1String(".qml:"));
         if (instance() && type != QtDebugMsg && type != QtInfoMsg && qmlCategory)
             instance()->add(category + QStringLiteral(": ") + msg);
         if (instance() && instance()->m_previous)

@@ -1,6 +1,7 @@
 // The interface gate: the real main window loads its root document (and every additional
 // window its document) without a single QML warning or error.
 #include "app/mainwindow.h"
+#include "app/subwindow.h"
 #include "app/ov.h"
 #include "app/startup.h"
 #include "qmlgate.h"
@@ -49,9 +50,9 @@ private slots:
         MainWindow window(nullptr, {QStringLiteral("ZoetrixVemble")});
         for (int kind = Ov::PreviewWindow; kind <= Ov::Oscilloscope; ++kind)
             window.subWindow(kind);
-        const auto subs = window.findChildren<QQuickView *>();
+        const auto subs = window.subWindows();
         QCOMPARE(subs.size(), 6);
-        for (QQuickView *v : subs) {
+        for (SubWindow *v : subs) {
             collector.watch(v->engine());
             QCOMPARE(v->status(), QQuickView::Ready);
         }

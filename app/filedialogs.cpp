@@ -1,0 +1,112 @@
+#include "app/filedialogs.h"
+
+#include "app/appidentity.h"
+#include "app/ov.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+QString WidgetFileDialogs::openFileName(const QString &caption, const QString &startDir,
+                                        const QString &filter)
+{
+    return QFileDialog::getOpenFileName(nullptr, caption, startDir, filter);
+}
+
+QString WidgetFileDialogs::existingDirectory(const QString &caption, const QString &startDir)
+{
+    return QFileDialog::getExistingDirectory(
+        nullptr, caption, startDir, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+namespace FileFilters
+{
+
+namespace
+{
+
+QString ov(const char *text)
+{
+    return QCoreApplication::translate("Ov", text);
+}
+
+QString caption(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+QString entry(const QString &label, const QString &patterns)
+{
+    return label + QStringLiteral(" (") + patterns + QStringLiteral(");;");
+}
+
+} // namespace
+
+QString projectFiles(bool withAllFiles)
+{
+    const QString patterns =
+        withAllFiles ? QStringLiteral("*.zoxx *.zox") : QStringLiteral("*.zoxx");
+    QString f = entry(QLatin1String(AppIdentity::ProductName) + QLatin1Char(' ') +
+                          ov(QT_TRANSLATE_NOOP("Ov", "project files")),
+                      patterns);
+    if (withAllFiles)
+        f += ov(QT_TRANSLATE_NOOP("Ov", "All Files")) + QStringLiteral(" (*)");
+    return f;
+}
+
+QString videoFiles()
+{
+    return entry(ov(QT_TRANSLATE_NOOP("Ov", "Video files")),
+                 QStringLiteral(" *.avi *.ogg *.ogv *.webm *.mp4 *.mpeg *.mov *.wmv *.mp4 *.mkv")) +
+           entry(ov(QT_TRANSLATE_NOOP("Ov", "Audio files")), QStringLiteral("*.mp3"));
+}
+
+QString iccProfiles()
+{
+    return entry(ov(QT_TRANSLATE_NOOP("Ov", "ICC profiles")), QStringLiteral("*.icc *.icm"));
+}
+
+QString expoImages()
+{
+    return entry(ov(QT_TRANSLATE_NOOP("Ov", "Images")),
+                 QStringLiteral("*.png *.jpg *.webp *.tiff"));
+}
+
+QString importImages()
+{
+    return entry(ov(QT_TRANSLATE_NOOP("Ov", "Images")),
+                 QStringLiteral(" *.png *.jpg *.jpeg *.webp *.crw *.cr2 *.jfif"));
+}
+
+QString pdfFiles()
+{
+    return entry(ov(QT_TRANSLATE_NOOP("Ov", "PDF files")), QStringLiteral("*.pdf"));
+}
+
+FileDialogSpec specFor(int filterType)
+{
+    const QString openProject = caption(QT_TRANSLATE_NOOP("MainWindow", "Open Project..."));
+    switch (filterType) {
+    case Ov::ProjectFilesFilter:
+        return {openProject, projectFiles(true), FileDialogSpec::ProjectFolderOrLast, {}};
+    case Ov::NewProjectFilesFilter:
+        return {openProject, projectFiles(false), FileDialogSpec::ProjectFolderOrLast, {}};
+    case Ov::VideoFilesFilter:
+        return {caption(QT_TRANSLATE_NOOP("MainWindow", "Open Video...")), videoFiles(),
+                FileDialogSpec::RememberedFile, QStringLiteral("lastvideodir")};
+    case Ov::IccProfilesFilter:
+        return {caption(QT_TRANSLATE_NOOP("MainWindow", "Open ICC Profile...")), iccProfiles(),
+                FileDialogSpec::RememberedFile, QStringLiteral("lasticcpath")};
+    case Ov::ExecudablesFilter:
+        return {caption(QT_TRANSLATE_NOOP("MainWindow", "Choose an external editor...")),
+                QString(),
+                FileDialogSpec::NoStartFolder,
+                {}};
+    case Ov::ExpoImagesFilter:
+        return {caption(QT_TRANSLATE_NOOP("MainWindow", "Open file...")), expoImages(),
+                FileDialogSpec::RememberedFile, QStringLiteral("lastbackgrounddir")};
+    default:
+        return {openProject, projectFiles(true), FileDialogSpec::ProjectFolder, {}};
+    }
+}
+
+} // namespace FileFilters

@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+
+// The file dialogs the main window shows, behind one small interface so that tests (and any
+// other caller without a user) can answer them instead of a modal dialog.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // The chosen file, or the empty text when the user cancels.
+    virtual QString openFileName(const QString &caption, const QString &startDir,
+                                 const QString &filter) = 0;
+    // The chosen folder (symbolic links not resolved), or the empty text.
+    virtual QString existingDirectory(const QString &caption, const QString &startDir) = 0;
+};
+
+// The platform's own dialogs.
+class WidgetFileDialogs : public FileDialogs
+{
+public:
+    QString openFileName(const QString &caption, const QString &startDir,
+                         const QString &filter) override;
+    QString existingDirectory(const QString &caption, const QString &startDir) override;
+};
+
+// What an open-file dialog of one `Ov::FilesFilterTypes` looks like.
+struct FileDialogSpec {
+    enum StartFolder {
+        ProjectFolderOrLast, // projDirPath, else the "lastprojdirpath" setting, else home + "/"
+        ProjectFolder,       // projDirPath as it is
+        RememberedFile,      // the setting under rememberKey (empty by default)
+        NoStartFolder,
+    };
+    QString caption;
+    QString filter;
+    StartFolder start = ProjectFolderOrLast;
+    // Setting that keeps the last chosen file of this type (empty: not remembered).
+    QString rememberKey;
+};
+
+namespace FileFilters
+{
+// Filter texts: "label (patterns);;" per entry, labels translated in the context "Ov".
+QString projectFiles(bool withAllFiles);
+QString videoFiles();
+QString iccProfiles();
+QString expoImages();
+QString importImages();
+QString pdfFiles();
+
+FileDialogSpec specFor(int filterType);
+} // namespace FileFilters

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// Text helpers shared by the main window's invokables, the project writer and the job worker.
+// Pure functions without state: safe on any thread.
+namespace TextUtils
+{
+
+// Trims, collapses white space and removes the characters that break file names, settings keys
+// and filter texts. `removeSeparators` also drops ":", "*", "|", "=", ";"; `isFilename` turns
+// every "-" and space into "_".
+QString cleanStr(const QString &str, bool isFilename = false, bool removeSeparators = true);
+
+// Cyrillic to Latin for export names; characters outside the kept set are dropped, spaces become
+// "_". Never empty: a text with nothing left becomes "file".
+QString transliterate(const QString &text);
+
+// `value` padded with up to eight leading zeros and cut to its last `size` characters.
+QString formatNumber(int value, int size = 6);
+
+// formatNumber of every element that is a whole number, each followed by `separator`, with the
+// last character of the result removed.
+QString formatSetOfNumbers(const QVariantList &vlist, const QString &separator, int size);
+
+// Case-insensitive; false when either text is empty.
+bool strContains(const QString &string, const QString &subString);
+// Case-insensitive.
+bool stringEndsWith(const QString &str, const QString &substr);
+
+// The whole number a variant holds or whose text it holds ("12", 12, 12.0); false otherwise.
+bool wholeNumber(const QVariant &value, int *out);
+
+} // namespace TextUtils
