@@ -7,28 +7,9 @@
 #include "model/webcamglobal.h"
 
 #include <QLoggingCategory>
-#include <QMetaMethod>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 
-namespace {
-
-// The global state object is any object with the shared names (the interface hands in the
-// program's one); links to it are made by name so a partial object simply gets fewer links.
-bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *method)
-{
-    if (!sender || !receiver)
-        return false;
-    const QMetaObject *sm = sender->metaObject();
-    const QMetaObject *rm = receiver->metaObject();
-    const int si = sm->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
-    const int ri = rm->indexOfMethod(QMetaObject::normalizedSignature(method).constData());
-    if (si < 0 || ri < 0)
-        return false;
-    return bool(QObject::connect(sender, sm->method(si), receiver, rm->method(ri)));
-}
-
-} // namespace
 
 WebCamWindow::WebCamWindow(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -55,15 +36,9 @@ WebCamWindow::~WebCamWindow()
     }
 }
 
-bool WebCamWindow::hasGlobalProperty(const char *name) const
+WebcamGlobal *WebCamWindow::typedGlobal() const
 {
-    return m_global && m_global->metaObject()->indexOfProperty(name) >= 0;
-}
-
-void WebCamWindow::setGlobalProperty(const char *name, const QVariant &value)
-{
-    if (hasGlobalProperty(name))
-        m_global->setProperty(name, value);
+    return qobject_cast<WebcamGlobal *>(m_global.data());
 }
 
 void WebCamWindow::setBusyState(bool on)
@@ -71,7 +46,8 @@ void WebCamWindow::setBusyState(bool on)
     if (m_busy == on)
         return;
     m_busy = on;
-    setGlobalProperty("busy", on);
+    if (WebcamGlobal *g = typedGlobal())
+        g->setBusy(on);
     emit busyChanged();
 }
 
@@ -102,8 +78,8 @@ void WebCamWindow::connects()
     thread->setAvailWidth(m_availWidth);
     thread->setAvailHeight(m_availHeight);
     thread->setSmoothScaling(m_renderSmooth);
-    const QVariant index = m_global ? m_global->property("camindex") : QVariant();
-    thread->setCameraIndex(index.isValid() ? index.toInt() : 0);
+    WebcamGlobal *global = typedGlobal();
+    thread->setCameraIndex(global ? global->camindex() : 0);
     m_thread = thread;
 
     connect(this, &WebCamWindow::availWidthChanged, thread.get(), &WebCamLiveViewThread::setAvailWidth);
@@ -112,12 +88,14 @@ void WebCamWindow::connects()
     // Emitted from the camera thread: arrives queued, after run() has returned.
     connect(thread.get(), &QThread::finished, this, &WebCamWindow::disconnectsContinued);
 
-    if (!m_global) {
+    if (!global) {
         qCDebug(lcCapture) << "WebCamWindow::init failed to conect to global";
     } else {
-        connectByName(m_global, "webCameraProperty(int,int)", thread.get(), "webCameraProperty(int,int)");
-        connectByName(thread.get(), "webCameraPropChanged(int,qreal)", m_global,
-                      "webCameraPropChanged(int,qreal)");
+        // Property requests run in the camera thread; their answers come back queued.
+        connect(global, &WebcamGlobal::webCameraProperty, thread.get(),
+                &WebCamLiveViewThread::webCameraProperty);
+        connect(thread.get(), &WebCamLiveViewThread::webCameraPropChanged, global,
+                &WebcamGlobal::webCameraPropChanged);
     }
     thread->start(QThread::HighestPriority);
     emit threadIsRunningChanged();
@@ -197,8 +175,8 @@ void WebCamWindow::printMessage(int err, const QString &text)
 
 void WebCamWindow::loadCameraSettings()
 {
-    if (m_global)
-        m_cameraSettings = m_global->property("cameraSettings").toMap();
+    if (WebcamGlobal *g = typedGlobal())
+        m_cameraSettings = g->cameraSettings();
 }
 
 void WebCamWindow::updateScreen()
@@ -215,9 +193,9 @@ void WebCamWindow::setGlobal(QObject *g)
         QObject::disconnect(m_global, nullptr, m_capture, nullptr);
     }
     m_global = g;
-    if (g) {
-        connectByName(g, "cameraSettingsJustLoaded()", this, "loadCameraSettings()");
-        connectByName(g, "currentBlend(int)", m_capture, "setBlend(int)");
+    if (WebcamGlobal *wg = typedGlobal()) {
+        connect(wg, &WebcamGlobal::cameraSettingsJustLoaded, this, &WebCamWindow::loadCameraSettings);
+        connect(wg, &WebcamGlobal::currentBlend, m_capture, &WebCamCaptureWnd::setBlend);
     }
     emit globalChanged();
 }
@@ -314,8 +292,10 @@ void WebCamWindow::handleFrameSize(const QVariant &payload)
     const int h = sizes.value(QStringLiteral("height")).toInt();
     const int dw = sizes.value(QStringLiteral("displayWidth")).toInt();
     const int dh = sizes.value(QStringLiteral("displayHeight")).toInt();
-    setGlobalProperty("coordSystemHeight", qreal(h));
-    setGlobalProperty("coordSystemWidth", qreal(w));
+    if (WebcamGlobal *g = typedGlobal()) {
+        g->setCoordSystemHeight(qreal(h));
+        g->setCoordSystemWidth(qreal(w));
+    }
     m_coordSystemWidth = w;
     m_coordSystemHeight = h;
     emit coordSystemChanged();

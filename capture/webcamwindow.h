@@ -9,6 +9,7 @@
 
 class WebCamCaptureWnd;
 class WebCamLiveViewThread;
+class WebcamGlobal;
 
 // The item through which the interface drives a webcam: it connects and disconnects the camera,
 // forwards shot, property and display requests to the live-view thread, turns that thread's
@@ -153,8 +154,7 @@ private:
     void refuseCapture();
     void handleFrameSize(const QVariant &payload);
     void postToCapture(int kind, bool high = false);
-    bool hasGlobalProperty(const char *name) const;
-    void setGlobalProperty(const char *name, const QVariant &value);
+    WebcamGlobal *typedGlobal() const;
 
     WebCamCaptureWnd *m_capture = nullptr;
     std::shared_ptr<WebCamLiveViewThread> m_thread;

@@ -5,6 +5,7 @@
 #include "capture/webcamcapturewnd.h"
 #include "capture/webcamwindow.h"
 #include "capturefixtures.h"
+#include "model/webcamglobal.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -69,6 +70,8 @@ private slots:
     {
         useSource(m_sequence);
         WebCamWindow w;
+        WebcamGlobal global;
+        w.setGlobal(&global);
         w.setAvailWidth(960);
         w.setAvailHeight(720);
         w.setPowerFactor(100);
@@ -79,10 +82,14 @@ private slots:
         connectToFileSource(w);
         QVERIFY(w.threadIsRunning());
         QVERIFY(w.busy());
+        QVERIFY(global.busy());
         QCOMPARE(messagesOf(messages, Ov::Info), QStringList{"Connecting..."});
 
         QTRY_VERIFY_WITH_TIMEOUT(w.isConnected(), 10000);
         QVERIFY(!w.busy());
+        QVERIFY(!global.busy());
+        QCOMPARE(global.coordSystemWidth(), 1920.0);
+        QCOMPARE(global.coordSystemHeight(), 1080.0);
         QCOMPARE(w.coordSystemWidth(), 1920.0);
         QCOMPARE(w.coordSystemHeight(), 1080.0);
         QCOMPARE(w.size(), QSizeF(960, 540));
@@ -232,6 +239,39 @@ private slots:
         w.showSettingsDialog(1);
         QCOMPARE(messages.count(), 1);
         QVERIFY(messages.at(0).at(1).toString().contains("not supported"));
+        w.disconnects();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.threadIsRunning(), 10000);
+    }
+
+    void globalLinks()
+    {
+        WebCamWindow w;
+        WebcamGlobal first, global;
+        w.setGlobal(&first);
+        QSignalSpy globalChanged(&w, &WebCamWindow::globalChanged);
+        w.setGlobal(&global);
+        QCOMPARE(globalChanged.count(), 1);
+        QCOMPARE(w.global(), &global);
+
+        global.setBlend(Ov::BlendScreen);
+        QCOMPARE(w.captureWindow()->effect().blendType(), int(Ov::BlendScreen));
+        QVERIFY(w.captureWindow()->effect().isEnabled());
+        first.setBlend(Ov::BlendDarken); // the previous global is no longer heard
+        QCOMPARE(w.captureWindow()->effect().blendType(), int(Ov::BlendScreen));
+
+        QVariantMap settings{{"brightness", "12"}};
+        global.setCameraSettings(settings);
+        emit global.cameraSettingsJustLoaded();
+        QCOMPARE(w.cameraSettingsSnapshot(), settings);
+
+        // Property requests reach the camera and come back through the global.
+        global.setCamindex(CommandLine::FileSourceDeviceIndex);
+        w.connects();
+        QTRY_VERIFY_WITH_TIMEOUT(w.isConnected(), 10000);
+        QSignalSpy answered(&global, &WebcamGlobal::webCameraPropChanged);
+        emit global.webCameraProperty(Ov::WebcamBrightness, -1);
+        QTRY_COMPARE(answered.count(), 1);
+        QCOMPARE(answered.at(0).at(0).toInt(), int(Ov::WebcamBrightness));
         w.disconnects();
         QTRY_VERIFY_WITH_TIMEOUT(!w.threadIsRunning(), 10000);
     }
