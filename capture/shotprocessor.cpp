@@ -5,7 +5,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QLoggingCategory>
+
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
@@ -42,6 +46,10 @@ int greyFromLinear(double l)
 struct GreyTables {
     std::array<double, 256> wr{}, wg{}, wb{};
     std::array<double, 256> threshold{}; // threshold[y]: least L with greyFromLinear(L) >= y
+    // Level at the start of each of kBins equal slices of [0, 1]; a slice spans at most about one
+    // level, so one look-up and a step or two of comparison give the exact level.
+    static constexpr int kBins = 4096;
+    std::array<uchar, kBins + 1> binLevel{};
 
     GreyTables()
     {
@@ -62,13 +70,26 @@ struct GreyTables {
             }
             threshold[y] = hi;
         }
+        for (int i = 0; i <= kBins; ++i)
+            binLevel[i] = uchar(levelBySearch(double(i) / kBins));
+    }
+
+    // Levels are the thresholds 1..255 at or below l.
+    int levelBySearch(double l) const
+    {
+        return int(std::upper_bound(threshold.begin() + 1, threshold.end(), l) - threshold.begin()) - 1;
     }
 
     int grey(int r, int g, int b) const
     {
         const double l = wr[r] + wg[g] + wb[b];
-        // Levels are thresholds 1..255 at or below l.
-        return int(std::upper_bound(threshold.begin() + 1, threshold.end(), l) - threshold.begin()) - 1;
+        const int bin = std::clamp(int(l * kBins), 0, kBins);
+        int level = binLevel[bin];
+        while (level > 0 && l < threshold[level])
+            --level;
+        while (level < 255 && l >= threshold[level + 1])
+            ++level;
+        return level;
     }
 };
 
@@ -116,16 +137,58 @@ QImage ShotProcessor::toLinearGrey(const QImage &picture)
     return out;
 }
 
+QImage ShotProcessor::thumbnail(const QImage &picture, const QSize &box)
+{
+    if (picture.isNull() || box.width() < 1 || box.height() < 1)
+        return {};
+    const QSize size = picture.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // Nearest pixels, like a fast transformation, but without converting the whole picture
+    // first: only the thumbnail's own pixels are touched.
+    QImage source = picture;
+    if (source.format() != QImage::Format_RGB888 && source.format() != QImage::Format_RGB32
+        && source.format() != QImage::Format_ARGB32)
+        source = source.convertToFormat(QImage::Format_RGB32);
+    const int channels = source.format() == QImage::Format_RGB888 ? 3 : 4;
+    QImage out(size, source.format());
+    try {
+        const cv::Mat in(source.height(), source.width(), channels == 3 ? CV_8UC3 : CV_8UC4,
+                         const_cast<uchar *>(source.constBits()), size_t(source.bytesPerLine()));
+        cv::Mat target(out.height(), out.width(), in.type(), out.bits(), size_t(out.bytesPerLine()));
+        cv::resize(in, target, target.size(), 0, 0, cv::INTER_NEAREST);
+        if (target.data != out.bits())
+            return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    } catch (const cv::Exception &) {
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    return out;
+}
+
 bool ShotProcessor::savePicture(const QImage &picture, const QString &path, QString *error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
         return JpegWriter::write(picture, path, 100, error);
     if (suffix == QLatin1String("png")) {
-        const bool ok = picture.save(path, "PNG");
-        if (!ok && error)
-            *error = QStringLiteral("cannot write PNG");
-        return ok;
+        // Same promise as the JPEG path: a whole picture or no change to the file.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        QImageWriter writer(&file, "PNG");
+        if (!writer.write(picture)) {
+            if (error)
+                *error = writer.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        if (!file.commit()) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        return true;
     }
     if (error)
         *error = QStringLiteral("unsupported picture format");
@@ -181,9 +244,9 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
             report(WebCamEvent::ShotFailed, 0);
         } else {
             const double s = thumbScale > 0 ? thumbScale : 1.0;
-            const QImage thumb = work.scaled(int(90 * s), int(60 * s), Qt::KeepAspectRatio,
-                                             Qt::FastTransformation);
-            if (JpegWriter::write(thumb, request.tumbPath, 67, &error)) {
+            const QImage thumb = thumbnail(work, QSize(int(90 * s), int(60 * s)));
+            if (JpegWriter::write(thumb, request.tumbPath, 67, &error,
+                                  JpegWriter::Durability::Regenerable)) {
                 saved = true;
                 report(WebCamEvent::ShotSaved, 0);
             } else {

@@ -41,6 +41,9 @@ public:
     // The same grey for one pixel, evaluated directly (reference for the tables).
     static int linearGreyReference(int r, int g, int b);
 
+    // The picture fitted into `box` (aspect ratio kept) by nearest pixels.
+    static QImage thumbnail(const QImage &picture, const QSize &box);
+
     // Writes by the path's suffix (jpg/jpeg: JPEG 100, png: PNG). Other suffixes fail.
     static bool savePicture(const QImage &picture, const QString &path, QString *error);
 };

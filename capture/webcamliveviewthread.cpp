@@ -400,6 +400,8 @@ void WebCamLiveViewThread::accuireEvfImage()
 {
     if (m_stopRequested)
         return;
+    QElapsedTimer work;
+    work.start();
     drainPropertyRequests();
     if (m_pausedByPower) {
         emit continueRunning(kPausePollMs);
@@ -425,8 +427,11 @@ void WebCamLiveViewThread::accuireEvfImage()
         m_framesCounted = 0;
         post(WebCamEvent::FrameRate, int(m_measuredFps));
     }
+    // The pause counts from the start of this read, so frames come at the set pace however
+    // long the read took; the timer is still re-armed only after the frame, so a slow frame
+    // never causes a burst.
     if (!m_stopRequested)
-        emit continueRunning(m_period);
+        emit continueRunning(std::max(1, int(m_period - work.elapsed())));
 }
 
 WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
@@ -456,36 +461,11 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
         return Grab::Shot;
     }
 
-    // Fit before converting: the scaled frame is all the live view needs.
     const QSize native(frame.cols, frame.rows);
-    const QSize fittedSize = fitInto(native, m_availWidth, m_availHeight);
-    QImage fitted(fittedSize, QImage::Format_ARGB32);
+    const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
     if (fitted.isNull())
         return Grab::Skipped;
-    try {
-        cv::Mat source = frame;
-        if (fittedSize != native)
-            cv::resize(frame, source, cv::Size(fittedSize.width(), fittedSize.height()), 0, 0,
-                       m_smoothScaling ? cv::INTER_AREA : cv::INTER_NEAREST);
-        // ARGB32 words are B, G, R, A in memory on little-endian machines.
-        cv::Mat target(fitted.height(), fitted.width(), CV_8UC4, fitted.bits(),
-                       size_t(fitted.bytesPerLine()));
-        const int code = source.channels() == 1   ? cv::COLOR_GRAY2BGRA
-                         : source.channels() == 4 ? cv::COLOR_BGRA2BGR
-                                                  : cv::COLOR_BGR2BGRA;
-        if (source.channels() == 4) {
-            cv::Mat bgr;
-            cv::cvtColor(source, bgr, code);
-            cv::cvtColor(bgr, target, cv::COLOR_BGR2BGRA);
-        } else {
-            cv::cvtColor(source, target, code);
-        }
-        if (target.data != fitted.bits())
-            return Grab::Skipped;
-    } catch (const cv::Exception &e) {
-        qCWarning(lcCapture) << "converting a frame failed:" << e.what();
-        return Grab::Skipped;
-    }
+    const QSize fittedSize = fitted.size();
 
     computeHistograms(fitted);
 
@@ -510,6 +490,47 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
     publish(fitted);
     computeScopes(fitted);
     return Grab::Published;
+}
+
+QImage WebCamLiveViewThread::fitFrame(const cv::Mat &frame, int availWidth, int availHeight,
+                                      bool smooth)
+{
+    if (frame.empty() || frame.depth() != CV_8U)
+        return {};
+    // Fit before converting: the scaled frame is all the live view needs.
+    const QSize native(frame.cols, frame.rows);
+    const QSize fittedSize = fitInto(native, availWidth, availHeight);
+    QImage fitted(fittedSize, QImage::Format_ARGB32);
+    if (fitted.isNull())
+        return {};
+    try {
+        cv::Mat source = frame;
+        if (fittedSize != native)
+            cv::resize(frame, source, cv::Size(fittedSize.width(), fittedSize.height()), 0, 0,
+                       smooth ? cv::INTER_AREA : cv::INTER_NEAREST);
+        // ARGB32 words are B, G, R, A in memory on little-endian machines; the target wraps the
+        // picture's own buffer, so the conversion writes the result in place.
+        cv::Mat target(fitted.height(), fitted.width(), CV_8UC4, fitted.bits(),
+                       size_t(fitted.bytesPerLine()));
+        if (source.channels() == 4) {
+            // Camera alpha means nothing here: the live picture is opaque.
+            cv::Mat bgr;
+            cv::cvtColor(source, bgr, cv::COLOR_BGRA2BGR);
+            cv::cvtColor(bgr, target, cv::COLOR_BGR2BGRA);
+        } else if (source.channels() == 1) {
+            cv::cvtColor(source, target, cv::COLOR_GRAY2BGRA);
+        } else if (source.channels() == 3) {
+            cv::cvtColor(source, target, cv::COLOR_BGR2BGRA);
+        } else {
+            return {};
+        }
+        if (target.data != fitted.bits())
+            return {};
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "converting a frame failed:" << e.what();
+        return {};
+    }
+    return fitted;
 }
 
 void WebCamLiveViewThread::computeHistograms(const QImage &fitted)

@@ -70,6 +70,10 @@ public:
     static void setInterfaceScale(double scale);
     static double interfaceScale();
 
+    // A camera frame (grey, BGR or BGRA) scaled to fit the available area and converted to an
+    // opaque ARGB32 picture; null when the frame cannot be used. Pure, so any thread may call it.
+    static QImage fitFrame(const cv::Mat &frame, int availWidth, int availHeight, bool smooth);
+
     // The OpenCV property an Ov::WebcamProperties value stands for, or -1.
     static int cvPropertyFor(int webcamProperty);
 

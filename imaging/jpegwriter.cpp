@@ -1,5 +1,6 @@
 #include "imaging/jpegwriter.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <turbojpeg.h>
@@ -73,11 +74,23 @@ QByteArray encode(const QImage &source, int quality, QString *error)
     return result;
 }
 
-bool write(const QImage &image, const QString &path, int quality, QString *error)
+bool write(const QImage &image, const QString &path, int quality, QString *error,
+           Durability durability)
 {
     const QByteArray data = encode(image, quality, error);
     if (data.isEmpty())
         return false;
+    if (durability == Durability::Regenerable) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
+            if (error)
+                *error = file.errorString();
+            file.close();
+            file.remove();
+            return false;
+        }
+        return true;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)

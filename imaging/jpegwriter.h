@@ -11,7 +11,11 @@ namespace JpegWriter {
 // Encodes `image` at `quality` (1..100). Returns an empty array on failure and sets `error`.
 QByteArray encode(const QImage &image, int quality, QString *error = nullptr);
 
-// Encodes and writes atomically: the file either holds the whole picture or is left untouched.
-bool write(const QImage &image, const QString &path, int quality, QString *error = nullptr);
+// Encodes and writes. A durable write is atomic and synced: the file either holds the whole
+// picture or is left untouched, even across a power cut. Pictures that can be made again
+// (thumbnails) skip that cost.
+enum class Durability { Durable, Regenerable };
+bool write(const QImage &image, const QString &path, int quality, QString *error = nullptr,
+           Durability durability = Durability::Durable);
 
 } // namespace JpegWriter
