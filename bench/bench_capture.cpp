@@ -36,7 +36,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 double median(std::vector<double> v)
 {
@@ -80,7 +81,8 @@ QString writeFrames(const QString &dir, int count, int w, int h)
 {
     QDir().mkpath(dir);
     for (int i = 0; i < count; ++i)
-        JpegWriter::write(scene(w, h, i), QStringLiteral("%1/%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0')), 90);
+        JpegWriter::write(scene(w, h, i),
+                          QStringLiteral("%1/%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0')), 90);
     return dir + QStringLiteral("/%04d.jpg");
 }
 
@@ -138,7 +140,8 @@ int main(int argc, char **argv)
     const QString seq1080 = given.isEmpty() ? writeFrames(tmp.filePath("f1080"), 200, 1920, 1080)
                                             : given + QStringLiteral("/%04d.jpg");
     const QString seq4k = writeFrames(tmp.filePath("f4k"), 60, 3840, 2160);
-    const QString firstFrame = QString(seq1080).replace(QStringLiteral("%04d"), QStringLiteral("0000"));
+    const QString firstFrame =
+        QString(seq1080).replace(QStringLiteral("%04d"), QStringLiteral("0000"));
     const QImage picture = QImage(firstFrame).convertToFormat(QImage::Format_RGB888);
     if (picture.isNull()) {
         std::fprintf(stderr, "no frames at %s\n", qPrintable(seq1080));
@@ -169,7 +172,8 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             const QImage th = ShotProcessor::thumbnail(picture, QSize(90, 60));
-            JpegWriter::write(th, tmp.filePath("th.jpg"), 67, nullptr, JpegWriter::Durability::Regenerable);
+            JpegWriter::write(th, tmp.filePath("th.jpg"), 67, nullptr,
+                              JpegWriter::Durability::Regenerable);
             thumbs.push_back(t.nsecsElapsed() / 1e6);
         }
         std::printf("\n[shot 1920x1080, JPEG q100 + thumbnail]\n");
@@ -195,8 +199,9 @@ int main(int argc, char **argv)
         }
         const double curves = t.nsecsElapsed() / 1e6;
         std::printf("\n[grey of a 3840x2160 shot]\n");
-        std::printf("  curves per pixel: %.0f ms\n  lookup tables:    %.0f ms  (%.2fx; same pixels: %s)\n",
-                    curves, tables, tables / curves, grey == direct ? "yes" : "NO");
+        std::printf(
+            "  curves per pixel: %.0f ms\n  lookup tables:    %.0f ms  (%.2fx; same pixels: %s)\n",
+            curves, tables, tables / curves, grey == direct ? "yes" : "NO");
     }
 
     // 2. Live frame cost vs bare read.
@@ -246,7 +251,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < 8; ++i) {
             spinUntil([] { return false; }, 150);
             const qint64 asked = item.clock.elapsed();
-            t.requestCapture("jpg", tmp.filePath("t.jpg"), tmp.filePath("t_t.jpg"), 0, 0, false, false, false);
+            t.requestCapture("jpg", tmp.filePath("t.jpg"), tmp.filePath("t_t.jpg"), 0, 0, false,
+                             false, false);
             if (!spinUntil([&] { return item.first(WebCamEvent::ShotSaved, asked) >= 0; }, 10000))
                 break;
             const qint64 began = item.first(WebCamEvent::ProgressTotal, asked);
@@ -261,8 +267,9 @@ int main(int argc, char **argv)
         t.wait();
         std::printf("\n[shot through the live thread, 1080p source at 33 ms]\n");
         std::printf("  request -> shot frame read: %.0f ms  (source period 33 ms)\n", median(wait));
-        std::printf("  frame read -> saved event:  %.0f ms  (%.2fx the bare encode + write of %.1f ms)\n",
-                    median(saved), median(saved) / std::max(0.1, median(bare)), median(bare));
+        std::printf(
+            "  frame read -> saved event:  %.0f ms  (%.2fx the bare encode + write of %.1f ms)\n",
+            median(saved), median(saved) / std::max(0.1, median(bare)), median(bare));
     }
 
     // 4. Frames per second reaching the capture window with one core busy elsewhere.
@@ -284,7 +291,8 @@ int main(int argc, char **argv)
         spinUntil([&] { return w.isConnected(); }, 10000);
         w.setPowerFactor(20);
         int copies = 0;
-        QObject::connect(LiveFrameStore::instance().notifier(), &Notifyer::bufferAvail, [&] { ++copies; });
+        QObject::connect(LiveFrameStore::instance().notifier(), &Notifyer::bufferAvail,
+                         [&] { ++copies; });
         spinUntil([] { return false; }, 500);
         copies = 0;
         QElapsedTimer t;
@@ -296,7 +304,8 @@ int main(int argc, char **argv)
         spin = false;
         hog.join();
         std::printf("\n[live view, 30 fps 1080p source, one core busy]\n");
-        std::printf("  frames painted per second: %.1f  (source 30; %.0f%%)\n", fps, fps / 30.0 * 100);
+        std::printf("  frames painted per second: %.1f  (source 30; %.0f%%)\n", fps,
+                    fps / 30.0 * 100);
     }
 
     // 5. A 4K shot while the live view runs.
@@ -314,7 +323,8 @@ int main(int argc, char **argv)
         spinUntil([&] { return t.liveLoopRunning(); }, 20000);
         spinUntil([] { return false; }, 600);
         const qint64 asked = item.clock.elapsed();
-        t.requestCapture("jpg", tmp.filePath("k.jpg"), tmp.filePath("k_t.jpg"), 0, 0, false, true, true);
+        t.requestCapture("jpg", tmp.filePath("k.jpg"), tmp.filePath("k_t.jpg"), 0, 0, false, true,
+                         true);
         spinUntil([&] { return item.first(WebCamEvent::ShotSaved, asked) >= 0; }, 20000);
         const qint64 done = item.first(WebCamEvent::ShotSaved, asked);
         spinUntil([] { return false; }, 300);

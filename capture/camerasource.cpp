@@ -9,7 +9,8 @@
 
 #include <opencv2/videoio.hpp>
 
-namespace {
+namespace
+{
 
 // OpenCV expands the pattern itself, so only one plain integer conversion is let through: any
 // other conversion would make it read arguments that do not exist.
@@ -38,11 +39,10 @@ bool isSafeSequencePattern(const QString &path)
 
 bool isPictureSuffix(const QString &suffix)
 {
-    static const QStringList known = {QStringLiteral("png"), QStringLiteral("jpg"),
-                                      QStringLiteral("jpeg"), QStringLiteral("bmp"),
-                                      QStringLiteral("tif"), QStringLiteral("tiff"),
-                                      QStringLiteral("webp"), QStringLiteral("ppm"),
-                                      QStringLiteral("pgm")};
+    static const QStringList known = {
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("bmp"),  QStringLiteral("tif"), QStringLiteral("tiff"),
+        QStringLiteral("webp"), QStringLiteral("ppm"), QStringLiteral("pgm")};
     return known.contains(suffix.toLower());
 }
 

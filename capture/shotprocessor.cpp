@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QLoggingCategory>
+#include <QSaveFile>
 
 #include <opencv2/imgproc.hpp>
 
@@ -17,7 +17,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 
-namespace {
+namespace
+{
 
 QString trThread(const char *text)
 {
@@ -77,7 +78,9 @@ struct GreyTables {
     // Levels are the thresholds 1..255 at or below l.
     int levelBySearch(double l) const
     {
-        return int(std::upper_bound(threshold.begin() + 1, threshold.end(), l) - threshold.begin()) - 1;
+        return int(std::upper_bound(threshold.begin() + 1, threshold.end(), l) -
+                   threshold.begin()) -
+               1;
     }
 
     int grey(int r, int g, int b) const
@@ -145,15 +148,16 @@ QImage ShotProcessor::thumbnail(const QImage &picture, const QSize &box)
     // Nearest pixels, like a fast transformation, but without converting the whole picture
     // first: only the thumbnail's own pixels are touched.
     QImage source = picture;
-    if (source.format() != QImage::Format_RGB888 && source.format() != QImage::Format_RGB32
-        && source.format() != QImage::Format_ARGB32)
+    if (source.format() != QImage::Format_RGB888 && source.format() != QImage::Format_RGB32 &&
+        source.format() != QImage::Format_ARGB32)
         source = source.convertToFormat(QImage::Format_RGB32);
     const int channels = source.format() == QImage::Format_RGB888 ? 3 : 4;
     QImage out(size, source.format());
     try {
         const cv::Mat in(source.height(), source.width(), channels == 3 ? CV_8UC3 : CV_8UC4,
                          const_cast<uchar *>(source.constBits()), size_t(source.bytesPerLine()));
-        cv::Mat target(out.height(), out.width(), in.type(), out.bits(), size_t(out.bytesPerLine()));
+        cv::Mat target(out.height(), out.width(), in.type(), out.bits(),
+                       size_t(out.bytesPerLine()));
         cv::resize(in, target, target.size(), 0, 0, cv::INTER_NEAREST);
         if (target.data != out.bits())
             return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -228,8 +232,8 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
 
         QString error;
         const QString suffix = QFileInfo(request.fullPath).suffix().toLower();
-        const bool known = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
-                           || suffix == QLatin1String("png");
+        const bool known = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
+                           suffix == QLatin1String("png");
         bool ok = false;
         if (!known) {
             qCDebug(lcCapture) << "Something went wrong";

@@ -6,7 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
+namespace
+{
 constexpr int kLockWaitMs = 100;
 }
 

@@ -11,10 +11,10 @@ class WebCamEvent : public QEvent
 {
 public:
     enum Kind {
-        CameraFailed = 1303,      // no camera, no first frame, or five failed reads in a row
-        LiveFrameReady = 1304,    // a new picture is in the live frame store
-        FrameRate = 1305,         // measured frames per second
-        CaptureBusy = 1311,       // a shot was asked for while one is pending
+        CameraFailed = 1303,   // no camera, no first frame, or five failed reads in a row
+        LiveFrameReady = 1304, // a new picture is in the live frame store
+        FrameRate = 1305,      // measured frames per second
+        CaptureBusy = 1311,    // a shot was asked for while one is pending
         PauseOn = 1313,
         PauseOff = 1314,
         RotateOn = 1315,

@@ -18,7 +18,8 @@
 
 Q_LOGGING_CATEGORY(lcCapture, "zv.capture")
 
-namespace {
+namespace
+{
 
 std::atomic<double> g_interfaceScale{1.0};
 
@@ -34,8 +35,8 @@ QSize fitInto(const QSize &size, int availWidth, int availHeight)
 {
     if (size.width() <= availWidth && size.height() <= availHeight)
         return size;
-    QSize fitted = size.scaled(QSize(std::max(1, availWidth), std::max(1, availHeight)),
-                               Qt::KeepAspectRatio);
+    QSize fitted =
+        size.scaled(QSize(std::max(1, availWidth), std::max(1, availHeight)), Qt::KeepAspectRatio);
     return fitted.expandedTo(QSize(1, 1));
 }
 
@@ -98,7 +99,8 @@ int WebCamLiveViewThread::cvPropertyFor(int webcamProperty)
 
 void WebCamLiveViewThread::post(int kind, const QVariant &payload, bool high)
 {
-    WebCamEvent::post(m_item, kind, payload, high ? Qt::HighEventPriority : Qt::NormalEventPriority);
+    WebCamEvent::post(m_item, kind, payload,
+                      high ? Qt::HighEventPriority : Qt::NormalEventPriority);
 }
 
 void WebCamLiveViewThread::requestStop()
@@ -121,20 +123,21 @@ bool WebCamLiveViewThread::sleepUnlessStopped(int msec)
 }
 
 bool WebCamLiveViewThread::requestCapture(const QString &frameExt, const QString &fullPath,
-                                          const QString &tumbPath, int frameWidth,
-                                          int frameHeight, bool crop, bool grayscale, bool rotate)
+                                          const QString &tumbPath, int frameWidth, int frameHeight,
+                                          bool crop, bool grayscale, bool rotate)
 {
     {
         QMutexLocker lock(&m_shotMutex);
         if (m_capturePending) {
             lock.unlock();
             post(WebCamEvent::CaptureBusy,
-                 QCoreApplication::translate("WebCamLiveViewThread", "Taking a picture. Please wait"));
+                 QCoreApplication::translate("WebCamLiveViewThread",
+                                             "Taking a picture. Please wait"));
             return false;
         }
         if (m_acceptingShots && !m_pausedByPower && !m_stopRequested) {
-            m_shot = ShotRequest{frameExt, fullPath,  tumbPath, frameWidth,
-                                 frameHeight, crop,  grayscale, rotate};
+            m_shot = ShotRequest{frameExt,    fullPath, tumbPath,  frameWidth,
+                                 frameHeight, crop,     grayscale, rotate};
             m_capturePending = true;
             m_captureRequested = true;
         } else {
@@ -416,8 +419,7 @@ void WebCamLiveViewThread::accuireEvfImage()
         emit stopRunning();
         return;
     }
-    if (result == Grab::Published && m_captureWindow
-        && !LiveFrameStore::instance().copyInProgress)
+    if (result == Grab::Published && m_captureWindow && !LiveFrameStore::instance().copyInProgress)
         WebCamEvent::post(m_captureWindow, WebCamEvent::LiveFrameReady, 0);
 
     ++m_framesCounted;
@@ -446,14 +448,14 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
     }
 
     cv::Mat frame;
-    if (!readDevice(frame) || frame.empty() || frame.cols < 1 || frame.rows < 1
-        || frame.total() == 0) {
+    if (!readDevice(frame) || frame.empty() || frame.cols < 1 || frame.rows < 1 ||
+        frame.total() == 0) {
         ++m_failureCount;
         return Grab::Failed;
     }
     m_failureCount = 0;
-    if (frame.depth() != CV_8U || (frame.channels() != 1 && frame.channels() != 3
-                                   && frame.channels() != 4))
+    if (frame.depth() != CV_8U ||
+        (frame.channels() != 1 && frame.channels() != 3 && frame.channels() != 4))
         return Grab::Skipped;
 
     if (m_captureRequested) {

@@ -10,7 +10,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 
-
 WebCamWindow::WebCamWindow(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(QQuickItem::ItemHasContents, false);
@@ -82,9 +81,12 @@ void WebCamWindow::connects()
     thread->setCameraIndex(global ? global->camindex() : 0);
     m_thread = thread;
 
-    connect(this, &WebCamWindow::availWidthChanged, thread.get(), &WebCamLiveViewThread::setAvailWidth);
-    connect(this, &WebCamWindow::availHeightChanged, thread.get(), &WebCamLiveViewThread::setAvailHeight);
-    connect(this, &WebCamWindow::powerFactorChanged, thread.get(), &WebCamLiveViewThread::setPowerFactor);
+    connect(this, &WebCamWindow::availWidthChanged, thread.get(),
+            &WebCamLiveViewThread::setAvailWidth);
+    connect(this, &WebCamWindow::availHeightChanged, thread.get(),
+            &WebCamLiveViewThread::setAvailHeight);
+    connect(this, &WebCamWindow::powerFactorChanged, thread.get(),
+            &WebCamLiveViewThread::setPowerFactor);
     // Emitted from the camera thread: arrives queued, after run() has returned.
     connect(thread.get(), &QThread::finished, this, &WebCamWindow::disconnectsContinued);
 
@@ -141,8 +143,8 @@ void WebCamWindow::refuseCapture()
 }
 
 void WebCamWindow::captureFrame(const QString &frameExt, const QString &fullPath,
-                                const QString &tumbPath, int frameWidth, int frameHeight,
-                                bool crop, bool grayscale, bool rotate)
+                                const QString &tumbPath, int frameWidth, int frameHeight, bool crop,
+                                bool grayscale, bool rotate)
 {
     if (!m_thread) {
         refuseCapture();
@@ -150,8 +152,8 @@ void WebCamWindow::captureFrame(const QString &frameExt, const QString &fullPath
     }
     // The thread refuses (with a failed-save event) when its live loop is not running or
     // reading is paused, and warns when a shot is still pending.
-    m_thread->requestCapture(frameExt, fullPath, tumbPath, frameWidth, frameHeight, crop,
-                             grayscale, rotate);
+    m_thread->requestCapture(frameExt, fullPath, tumbPath, frameWidth, frameHeight, crop, grayscale,
+                             rotate);
 }
 
 void WebCamWindow::setFrameSize(int x, int y)
@@ -194,7 +196,8 @@ void WebCamWindow::setGlobal(QObject *g)
     }
     m_global = g;
     if (WebcamGlobal *wg = typedGlobal()) {
-        connect(wg, &WebcamGlobal::cameraSettingsJustLoaded, this, &WebCamWindow::loadCameraSettings);
+        connect(wg, &WebcamGlobal::cameraSettingsJustLoaded, this,
+                &WebCamWindow::loadCameraSettings);
         connect(wg, &WebcamGlobal::currentBlend, m_capture, &WebCamCaptureWnd::setBlend);
     }
     emit globalChanged();

@@ -5,9 +5,11 @@
 
 #include <turbojpeg.h>
 
-namespace JpegWriter {
+namespace JpegWriter
+{
 
-namespace {
+namespace
+{
 
 struct Compressor {
     tjhandle handle = tjInitCompress();
@@ -57,11 +59,13 @@ QByteArray encode(const QImage &source, int quality, QString *error)
     }
     const int q = qBound(1, quality, 100);
     // Top quality keeps full colour resolution; lower qualities use the common 4:2:0.
-    const int subsampling = pixelFormat == TJPF_GRAY ? TJSAMP_GRAY : (q >= 90 ? TJSAMP_444 : TJSAMP_420);
+    const int subsampling =
+        pixelFormat == TJPF_GRAY ? TJSAMP_GRAY : (q >= 90 ? TJSAMP_444 : TJSAMP_420);
     unsigned char *out = nullptr;
     unsigned long size = 0;
-    const int rc = tjCompress2(c.handle, image.constBits(), image.width(), int(image.bytesPerLine()),
-                               image.height(), pixelFormat, &out, &size, subsampling, q, 0);
+    const int rc =
+        tjCompress2(c.handle, image.constBits(), image.width(), int(image.bytesPerLine()),
+                    image.height(), pixelFormat, &out, &size, subsampling, q, 0);
     if (rc != 0 || !out) {
         if (error)
             *error = QString::fromLocal8Bit(tjGetErrorStr2(c.handle));
@@ -82,7 +86,8 @@ bool write(const QImage &image, const QString &path, int quality, QString *error
         return false;
     if (durability == Durability::Regenerable) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(data) != data.size()) {
             if (error)
                 *error = file.errorString();
             file.close();

@@ -6,7 +6,8 @@
 // JPEG encoding for the hot paths (shots, thumbnails) through libjpeg-turbo, which is markedly
 // faster here than the image-format plug-in. Accepts RGB888, RGB32/ARGB32 and grey pictures;
 // anything else is converted first.
-namespace JpegWriter {
+namespace JpegWriter
+{
 
 // Encodes `image` at `quality` (1..100). Returns an empty array on failure and sets `error`.
 QByteArray encode(const QImage &image, int quality, QString *error = nullptr);

@@ -13,7 +13,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace capturetest {
+namespace capturetest
+{
 
 // A picture whose centre 1280 x 720 area is green with a blue 16 x 16 marker in its top-left
 // corner, on a red surround: a crop taken from the right offset starts with the marker.
@@ -36,7 +37,8 @@ inline QString writeSequence(const QString &dir, int count, int width = 1920, in
 {
     QDir().mkpath(dir);
     for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("%1/frame_%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("%1/frame_%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
         markedPicture(width, height, i).save(name, "PNG", 90);
     }
     return dir + QStringLiteral("/frame_%04d.png");

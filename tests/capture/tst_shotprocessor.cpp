@@ -22,10 +22,13 @@ private slots:
         QTest::addColumn<int>("w");
         QTest::addColumn<int>("h");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("1280x720 of 1080p") << QSize(1920, 1080) << 1280 << 720 << QRect(320, 180, 1280, 720);
+        QTest::newRow("1280x720 of 1080p")
+            << QSize(1920, 1080) << 1280 << 720 << QRect(320, 180, 1280, 720);
         QTest::newRow("0x0 is whole") << QSize(1920, 1080) << 0 << 0 << QRect(0, 0, 1920, 1080);
-        QTest::newRow("too large is whole") << QSize(640, 480) << 800 << 600 << QRect(0, 0, 640, 480);
-        QTest::newRow("odd margin truncates") << QSize(641, 481) << 640 << 480 << QRect(0, 0, 640, 480);
+        QTest::newRow("too large is whole")
+            << QSize(640, 480) << 800 << 600 << QRect(0, 0, 640, 480);
+        QTest::newRow("odd margin truncates")
+            << QSize(641, 481) << 640 << 480 << QRect(0, 0, 640, 480);
         QTest::newRow("one side") << QSize(1000, 500) << 500 << -3 << QRect(250, 0, 500, 500);
     }
 
@@ -52,18 +55,23 @@ private slots:
         QRandomGenerator rng(8);
         for (int y = 0; y < sample.height(); ++y)
             for (int x = 0; x < sample.width(); ++x)
-                sample.setPixelColor(x, y, QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256)));
+                sample.setPixelColor(x, y,
+                                     QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256)));
         for (const QImage &in : {img, sample}) {
             const QImage out = ShotProcessor::toLinearGrey(in);
             for (int y = 0; y < in.height(); ++y) {
                 for (int x = 0; x < in.width(); ++x) {
                     const QColor c = in.pixelColor(x, y);
-                    const int expected = ShotProcessor::linearGreyReference(c.red(), c.green(), c.blue());
+                    const int expected =
+                        ShotProcessor::linearGreyReference(c.red(), c.green(), c.blue());
                     const QColor o = out.pixelColor(x, y);
                     if (o.red() != expected || o.green() != expected || o.blue() != expected)
                         QFAIL(qPrintable(QStringLiteral("(%1,%2,%3) -> %4, expected %5")
-                                             .arg(c.red()).arg(c.green()).arg(c.blue())
-                                             .arg(o.red()).arg(expected)));
+                                             .arg(c.red())
+                                             .arg(c.green())
+                                             .arg(c.blue())
+                                             .arg(o.red())
+                                             .arg(expected)));
                 }
             }
         }
@@ -101,7 +109,8 @@ private slots:
         r.tumbPath = QStringLiteral("/nonexistent-folder/x_t.jpg");
         QImage picture(64, 64, QImage::Format_RGB888);
         picture.fill(Qt::red);
-        QVERIFY(!ShotProcessor::process(picture, r, 1.0, [&](int kind, const QVariant &) { kinds << kind; }));
+        QVERIFY(!ShotProcessor::process(picture, r, 1.0,
+                                        [&](int kind, const QVariant &) { kinds << kind; }));
         QCOMPARE(kinds.count(WebCamEvent::ShotFailed), 1);
     }
 
@@ -127,8 +136,9 @@ private slots:
         const QImage back = QImage::fromData(jpeg, "JPEG");
         QCOMPARE(back.size(), img.size());
         const QColor got = back.pixelColor(10, 10);
-        QVERIFY2(qAbs(got.red() - expected.red()) <= 3 && qAbs(got.green() - expected.green()) <= 3
-                     && qAbs(got.blue() - expected.blue()) <= 3,
+        QVERIFY2(qAbs(got.red() - expected.red()) <= 3 &&
+                     qAbs(got.green() - expected.green()) <= 3 &&
+                     qAbs(got.blue() - expected.blue()) <= 3,
                  qPrintable(got.name() + " vs " + expected.name()));
     }
 

@@ -13,7 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 void putLiveFrame(const QImage &picture)
 {

@@ -27,7 +27,9 @@ private slots:
         const QString shots = dir.filePath("shots");
         QVERIFY(QDir().mkpath(shots));
         const auto threads = [] {
-            return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+            return QDir(QStringLiteral("/proc/self/task"))
+                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                .size();
         };
         decltype(threads()) before = 0;
 
@@ -42,7 +44,8 @@ private slots:
             w.connects();
             QTRY_VERIFY_WITH_TIMEOUT(w.isConnected(), 10000);
             const QString name = QStringLiteral("%1/shot_%2").arg(shots).arg(i);
-            w.captureFrame("jpg", name + ".jpg", name + "_t.jpg", 0, 0, false, i % 2 == 0, i % 3 == 0);
+            w.captureFrame("jpg", name + ".jpg", name + "_t.jpg", 0, 0, false, i % 2 == 0,
+                           i % 3 == 0);
             QTRY_COMPARE_WITH_TIMEOUT(saved.count(), i + 1, 10000);
             w.disconnects();
             QTRY_VERIFY_WITH_TIMEOUT(!w.threadIsRunning(), 10000);

@@ -18,7 +18,8 @@
 
 using namespace capturetest;
 
-namespace {
+namespace
+{
 
 constexpr int kFile = CommandLine::FileSourceDeviceIndex;
 
@@ -41,7 +42,8 @@ protected:
             return false;
         const int type = channels == 1 ? CV_8UC1 : channels == 4 ? CV_8UC4 : CV_8UC3;
         // B, G, R(, A) = 10, 20, 30(, 40): grey frames are plain 77.
-        frame = cv::Mat(120, 160, type, channels == 1 ? cv::Scalar(77) : cv::Scalar(10, 20, 30, 40));
+        frame =
+            cv::Mat(120, 160, type, channels == 1 ? cv::Scalar(77) : cv::Scalar(10, 20, 30, 40));
         return true;
     }
     bool setDeviceProperty(int prop, double value) override
@@ -193,7 +195,8 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         const QString full = m_dir.filePath("grey.png");
-        QVERIFY(t.requestCapture("png", full, m_dir.filePath("grey_t.jpg"), 1280, 720, true, true, true));
+        QVERIFY(t.requestCapture("png", full, m_dir.filePath("grey_t.jpg"), 1280, 720, true, true,
+                                 true));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         const QImage saved(full);
         QCOMPARE(saved.size(), QSize(1280, 720));
@@ -215,7 +218,8 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         const QString thumb = m_dir.filePath("bmp_thumb.jpg");
-        QVERIFY(t.requestCapture("bmp", m_dir.filePath("shot.bmp"), thumb, 0, 0, false, false, false));
+        QVERIFY(
+            t.requestCapture("bmp", m_dir.filePath("shot.bmp"), thumb, 0, 0, false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotFailed), 1, 10000);
         QCOMPARE(item.count(WebCamEvent::ShotSaved), 0);
         const QStringList actions = item.texts(WebCamEvent::ProgressAction);
@@ -240,12 +244,14 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         const QString first = m_dir.filePath("first.png");
-        QVERIFY(t.requestCapture("png", first, m_dir.filePath("first_t.jpg"), 0, 0, false, false, false));
-        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("second.jpg"), m_dir.filePath("second_t.jpg"),
-                                  0, 0, false, false, false));
+        QVERIFY(t.requestCapture("png", first, m_dir.filePath("first_t.jpg"), 0, 0, false, false,
+                                 false));
+        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("second.jpg"),
+                                  m_dir.filePath("second_t.jpg"), 0, 0, false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         QCOMPARE(item.count(WebCamEvent::CaptureBusy), 1);
-        QCOMPARE(item.last(WebCamEvent::CaptureBusy).toString(), QString("Taking a picture. Please wait"));
+        QCOMPARE(item.last(WebCamEvent::CaptureBusy).toString(),
+                 QString("Taking a picture. Please wait"));
         // The first request's paths were kept.
         QVERIFY(QFileInfo::exists(first));
         QVERIFY(!QFileInfo::exists(m_dir.filePath("second.jpg")));
@@ -270,8 +276,8 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         t.setPowerFactor(1000);
-        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("paused.jpg"), m_dir.filePath("paused_t.jpg"),
-                                  0, 0, false, false, false));
+        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("paused.jpg"),
+                                  m_dir.filePath("paused_t.jpg"), 0, 0, false, false, false));
         QTRY_COMPARE(item.count(WebCamEvent::ShotFailed), 1);
         stopAndWait(t);
     }
@@ -374,8 +380,8 @@ private slots:
         QTRY_VERIFY(t.liveLoopRunning());
         // The device goes away before the shot's frame is read: the shot must not hang.
         t.deliver = false;
-        QVERIFY(t.requestCapture("jpg", m_dir.filePath("late.jpg"), m_dir.filePath("late_t.jpg"),
-                                 0, 0, false, false, false));
+        QVERIFY(t.requestCapture("jpg", m_dir.filePath("late.jpg"), m_dir.filePath("late_t.jpg"), 0,
+                                 0, false, false, false));
         QVERIFY(t.wait(15000));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);

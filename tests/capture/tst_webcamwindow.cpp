@@ -18,11 +18,14 @@
 
 using namespace capturetest;
 
-namespace {
+namespace
+{
 
 int threadCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
 }
 
 QStringList messagesOf(const QSignalSpy &spy, int type)
@@ -108,9 +111,11 @@ private slots:
         QTRY_COMPARE(w.progressTotal(), 0);
 
         // A ".bmp" target gives both error texts and a failed save.
-        w.captureFrame("bmp", m_dir.filePath("w.bmp"), m_dir.filePath("w_t.jpg"), 0, 0, false, false, false);
+        w.captureFrame("bmp", m_dir.filePath("w.bmp"), m_dir.filePath("w_t.jpg"), 0, 0, false,
+                       false, false);
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
-        QCOMPARE(messagesOf(messages, Ov::Warning), QStringList{"Failed to receive image from camera"});
+        QCOMPARE(messagesOf(messages, Ov::Warning),
+                 QStringList{"Failed to receive image from camera"});
 
         w.disconnects();
         QCOMPARE(w.firmWareVer(), QString());
@@ -145,8 +150,10 @@ private slots:
         QSignalSpy messages(&w, &WebCamWindow::message);
         connectToFileSource(w);
         QTRY_VERIFY_WITH_TIMEOUT(!w.threadIsRunning(), 10000);
-        QCOMPARE(messagesOf(messages, Ov::Error),
-                 QStringList{"Camera not present, not connected or not supported. Check hardware connection"});
+        QCOMPARE(
+            messagesOf(messages, Ov::Error),
+            QStringList{
+                "Camera not present, not connected or not supported. Check hardware connection"});
         QCOMPARE(w.fps(), 0);
         QVERIFY(!w.isConnected());
         QVERIFY(!w.busy());
@@ -170,7 +177,8 @@ private slots:
         WebCamWindow w;
         QSignalSpy failed(&w, &WebCamWindow::frameSaveError);
         QSignalSpy saved(&w, &WebCamWindow::frameSaved);
-        w.captureFrame("jpg", m_dir.filePath("x.jpg"), m_dir.filePath("x_t.jpg"), 0, 0, false, false, false);
+        w.captureFrame("jpg", m_dir.filePath("x.jpg"), m_dir.filePath("x_t.jpg"), 0, 0, false,
+                       false, false);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(saved.count(), 0);
         QVERIFY(!QFileInfo::exists(m_dir.filePath("x.jpg")));
@@ -188,14 +196,16 @@ private slots:
         QCOMPARE(pf.count(), 1);
         QCOMPARE(pf.at(0).at(0).toInt(), 1000);
         QSignalSpy failed(&w, &WebCamWindow::frameSaveError);
-        w.captureFrame("jpg", m_dir.filePath("p.jpg"), m_dir.filePath("p_t.jpg"), 0, 0, false, false, false);
+        w.captureFrame("jpg", m_dir.filePath("p.jpg"), m_dir.filePath("p_t.jpg"), 0, 0, false,
+                       false, false);
         QTRY_COMPARE(failed.count(), 1);
         // Resuming brings back the pace in force before the pause.
         w.setPaused(false);
         QCOMPARE(pf.count(), 2);
         QCOMPARE(pf.at(1).at(0).toInt(), 90);
         QSignalSpy saved(&w, &WebCamWindow::frameSaved);
-        w.captureFrame("jpg", m_dir.filePath("p.jpg"), m_dir.filePath("p_t.jpg"), 0, 0, false, false, false);
+        w.captureFrame("jpg", m_dir.filePath("p.jpg"), m_dir.filePath("p_t.jpg"), 0, 0, false,
+                       false, false);
         QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
         w.disconnects();
         QTRY_VERIFY_WITH_TIMEOUT(!w.threadIsRunning(), 10000);

@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QImage paintOver(const QChromaKey &effect, const QColor &background, const QImage &picture,
                  QPainter::CompositionMode *after = nullptr)
@@ -49,7 +50,8 @@ private slots:
         QTest::newRow("screen") << int(Ov::BlendScreen) << QColor(228, 178, 153);
         QTest::newRow("colour dodge") << int(Ov::BlendColorDodge) << QColor(255, 211, 159);
         QTest::newRow("overlay") << int(Ov::BlendOverlay) << QColor(200, 101, 51);
-        QTest::newRow("soft light draws as lighten") << int(Ov::BlendSoftLight) << QColor(200, 128, 128);
+        QTest::newRow("soft light draws as lighten")
+            << int(Ov::BlendSoftLight) << QColor(200, 128, 128);
         QTest::newRow("hard light") << int(Ov::BlendHardLight) << QColor(200, 100, 50);
         QTest::newRow("difference") << int(Ov::BlendDifference) << QColor(72, 28, 78);
         QTest::newRow("exclusion") << int(Ov::BlendExclusion) << QColor(127, 128, 128);
@@ -66,12 +68,15 @@ private slots:
         effect.setBlendType(blend);
         effect.setEnabled(true);
         QPainter::CompositionMode after = QPainter::CompositionMode_Clear;
-        const QImage out = paintOver(effect, QColor(128, 128, 128), solid(QColor(200, 100, 50)), &after);
+        const QImage out =
+            paintOver(effect, QColor(128, 128, 128), solid(QColor(200, 100, 50)), &after);
         const QColor got = out.pixelColor(3, 3);
         auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
-        QVERIFY2(near(got.red(), expected.red()) && near(got.green(), expected.green())
-                     && near(got.blue(), expected.blue()),
-                 qPrintable(QStringLiteral("got %1,%2,%3").arg(got.red()).arg(got.green()).arg(got.blue())));
+        QVERIFY2(
+            near(got.red(), expected.red()) && near(got.green(), expected.green()) &&
+                near(got.blue(), expected.blue()),
+            qPrintable(
+                QStringLiteral("got %1,%2,%3").arg(got.red()).arg(got.green()).arg(got.blue())));
         QCOMPARE(got.alpha(), 255);
         QCOMPARE(after, QPainter::CompositionMode_SourceOver);
     }
@@ -90,7 +95,8 @@ private slots:
         QChromaKey effect;
         effect.setBlendType(Ov::BlendMultiply);
         effect.setGrayscale(true);
-        QCOMPARE(paintOver(effect, Qt::white, solid(QColor(255, 0, 0))).pixelColor(1, 1), QColor(255, 0, 0));
+        QCOMPARE(paintOver(effect, Qt::white, solid(QColor(255, 0, 0))).pixelColor(1, 1),
+                 QColor(255, 0, 0));
     }
 
     void greyWeightsBytesInMemoryOrder_data()
@@ -112,7 +118,8 @@ private slots:
         effect.setBlendType(Ov::BlendMultiply); // ignored in grey mode
         effect.setEnabled(true);
         QPainter::CompositionMode after = QPainter::CompositionMode_Clear;
-        const QImage out = paintOver(effect, QColor(10, 10, 10), solid(colour, QImage::Format_RGB32), &after);
+        const QImage out =
+            paintOver(effect, QColor(10, 10, 10), solid(colour, QImage::Format_RGB32), &after);
         QCOMPARE(out.pixelColor(2, 2), QColor(grey, grey, grey));
         QCOMPARE(after, QPainter::CompositionMode_SourceOver);
     }
