@@ -1,32 +1,443 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QHash>
-#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QVariantMap>
+#include <atomic>
+#include <memory>
+#include <vector>
 
-// The project's frames as a list model: the single source of truth for the timeline. This first
-// form carries the role table and the calls the main window makes; frame storage, undo, bulk
-// actions and playback grow behind the same facade.
+#include "model/framerecord.h"
+#include "model/playbackclock.h"
+#include "model/staticnesssearch.h"
+#include "model/undohistory.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcFrames)
+
+// The project's frames as a list model: the single source of truth for the timeline.
+//
+// Design contract:
+// - The model lives on the GUI thread and every change to the frame list happens there. Bulk
+//   actions over the selection run as small slices, one per event-loop turn, each bounded in
+//   time, so views stay attached and the interface keeps painting; stopThreadAction() ends a
+//   per-frame action after the frame in progress.
+// - The staticness search copies the list, computes on a pool thread and applies only values
+//   that changed, and only when the list is still the one it copied.
+// - Views learn of every change through row insert/remove/move and dataChanged on the rows
+//   touched; the model never resets for a single-row edit.
+// - Frames are addressed by guid wherever an edit may be replayed later (undo, selection,
+//   clipboard); a guid index makes those look-ups cheap on timelines of thousands of frames.
+// - An edit that returns false changed nothing.
+//
+// The class is split over framesmodel.cpp (records and single-frame edits),
+// framesmodel_current.cpp (current frame and simple properties),
+// framesmodel_history.cpp (undo/redo), framesmodel_actions.cpp (selection, bulk actions,
+// clipboard, staticness) and framesmodel_playback.cpp (range and clock).
 class FramesModel : public QAbstractListModel
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Frames and the current frame
+    Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY startIndexChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(int pointedGuid READ pointedGuid WRITE setPointedGuid NOTIFY currentGuidChanged)
+    Q_PROPERTY(
+        QString currentCapturedThumb READ currentCapturedThumb NOTIFY currentCapturedThumbChanged)
+    Q_PROPERTY(QString currentCaptured READ currentCaptured NOTIFY currentCapturedChanged)
+    Q_PROPERTY(QString currentReferenceThumb READ currentReferenceThumb NOTIFY
+                   currentReferenceThumbChanged)
+    Q_PROPERTY(QString currentReference READ currentReference NOTIFY currentReferenceChanged)
+    Q_PROPERTY(bool currentMirrored READ currentMirrored NOTIFY currentMirroredChanged)
+    Q_PROPERTY(bool hasCaptured READ hasCaptured NOTIFY hasCapturedChanged)
+    Q_PROPERTY(bool hasReference READ hasReference NOTIFY hasReferenceChanged)
+    Q_PROPERTY(bool doubleDecker READ doubleDecker WRITE setDoubleDecker NOTIFY doubleDeckerChanged)
+    Q_PROPERTY(int framesCount READ framesCount NOTIFY countChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(int lastAccessedIndex READ lastAccessedIndex NOTIFY lastAccessedIndexChanged)
+    Q_PROPERTY(bool deletionConfirmed READ deletionConfirmed WRITE setDeletionConfirmed NOTIFY
+                   deletionConfirmedChanged)
+    Q_PROPERTY(bool goingToDeleteCurrentFrame READ goingToDeleteCurrentFrame WRITE
+                   setGoingToDeleteCurrentFrame NOTIFY goingToDeleteCurrentFrameChanged)
+    Q_PROPERTY(bool addInsteadOfReplace READ addInsteadOfReplace WRITE setAddInsteadOfReplace NOTIFY
+                   addInstaedOfReplaceChanged)
+    Q_PROPERTY(int shootMultipleFrames READ shootMultipleFrames WRITE setShootMultipleFrames NOTIFY
+                   shootMultipleFramesChanged)
+    Q_PROPERTY(int shotsTaken READ shotsTaken NOTIFY shotsTakenChanged)
+    Q_PROPERTY(int captureMode READ captureMode WRITE setCaptureMode NOTIFY captureModeChanged)
+    // Undo
+    Q_PROPERTY(int undoCount READ undoCount NOTIFY undoCountChanged)
+    Q_PROPERTY(int undoCurrent READ undoCurrent NOTIFY undoCurrentChanged)
+    // Selection and actions
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedCountChanged)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY allSelectedChanged)
+    Q_PROPERTY(int currentAction READ currentAction NOTIFY currentActionChanged)
+    Q_PROPERTY(bool threading READ threading NOTIFY threadingChanged)
+    Q_PROPERTY(QString progressAction READ progressAction NOTIFY progressActionChanged)
+    Q_PROPERTY(int progressTotal READ progressTotal NOTIFY progressTotalChanged)
+    Q_PROPERTY(int progressCurrent READ progressCurrent NOTIFY progressCurrentChanged)
+    Q_PROPERTY(bool copyModeOn READ copyModeOn WRITE setCopyModeOn NOTIFY copyModeOnChanged)
+    Q_PROPERTY(bool cutModeOn READ cutModeOn WRITE setCutModeOn NOTIFY cutModeOnChanged)
+    Q_PROPERTY(int duplicateQuantity READ duplicateQuantity WRITE setDuplicateQuantity NOTIFY
+                   duplicateQuantityChanged)
+    // Playback
+    Q_PROPERTY(qreal timelineFps READ timelineFps WRITE setTimelineFps NOTIFY timelineFpsChanged)
+    Q_PROPERTY(qreal interval READ interval NOTIFY intervalChanged)
+    Q_PROPERTY(qreal duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(int timelineRangeStart READ timelineRangeStart WRITE setTimelineRangeStart NOTIFY
+                   timelineRangeStartChanged)
+    Q_PROPERTY(int timelineRangeEnd READ timelineRangeEnd WRITE setTimelineRangeEnd NOTIFY
+                   timelineRangeEndChanged)
+    Q_PROPERTY(int timelineRangeSize READ timelineRangeSize NOTIFY timelineRangeSizeChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    Q_PROPERTY(
+        int playDirection READ playDirection WRITE setPlayDirection NOTIFY playDirectionChanged)
+    Q_PROPERTY(bool loop READ loop WRITE setLoop NOTIFY loopChanged)
+    Q_PROPERTY(bool pendulum READ pendulum WRITE setPendulum NOTIFY pendulumChanged)
+    Q_PROPERTY(bool autoMaximizeRange READ autoMaximizeRange WRITE setAutoMaximizeRange NOTIFY
+                   autoMaximizeRangeChanged)
+    Q_PROPERTY(bool playingCaptured READ playingCaptured WRITE setPlayingCaptured NOTIFY
+                   playingCapturedChanged)
+    Q_PROPERTY(bool flipFlopRunning READ flipFlopRunning WRITE setFlipFlopRunning NOTIFY
+                   flipFlopRunningChanged)
+    Q_PROPERTY(int actualFps READ actualFps NOTIFY actualFpsChanged)
+
 public:
     explicit FramesModel(QObject *parent = nullptr);
+    ~FramesModel() override;
 
+    // Item model
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return 0; }
+    // Frames (invokable from the interface)
+    Q_INVOKABLE QVariantMap get(int indx, bool compact = false) const;
+    Q_INVOKABLE void appendFrame(const QVariantMap &frame, bool captured = false,
+                                 int insertIndex = -1, bool storeForUndo = true,
+                                 bool storeModifyUndo = true, bool awareModel = true);
+    Q_INVOKABLE void modifyFrame(const QVariantMap &macciB, int modifyIndex,
+                                 bool saveForUndo = true, bool MultiCapture = false);
+    Q_INVOKABLE void setValue(int row, int role, const QVariant &value);
+    Q_INVOKABLE bool removeSingleFrame(int targetIndx = -1, bool storeForUndo = true,
+                                       bool directCall = false);
+    Q_INVOKABLE void moveSingleFrame(int from, int to, bool directCall = false,
+                                     bool storeForUndo = true);
+    Q_INVOKABLE void duplicateSingleFrame(int from, int captureMode, int insAfterIndex = -1,
+                                          bool directCall = false, int amountOfDuplicates = -1);
+    Q_INVOKABLE void switchMirroredOnSingleFrame(int i, bool directCall = true);
+    Q_INVOKABLE void hideCurrentFrame();
+    Q_INVOKABLE void cleanupCurrentFrame();
+    Q_INVOKABLE int last() const { return int(m_frames.size()) - 1; }
+    Q_INVOKABLE QString role(int enumValue) const { return FrameMap::roleName(enumValue); }
+    Q_INVOKABLE void refresh(int a, int b);
     Q_INVOKABLE void clear();
+
+    // Undo
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+
+    // Selection, actions, clipboard
+    Q_INVOKABLE void switchSelectionOnSingleFrame(int i, bool forceSelect = false);
+    Q_INVOKABLE void addRangeToGroup(int start, int end);
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void dismiss();
+    Q_INVOKABLE void firstIndexInSelected();
+    Q_INVOKABLE void actionOnSelectedFrames(int action);
+    Q_INVOKABLE void cleanSelectedCapFrames();
+    Q_INVOKABLE void cleanSelectedRefFrames();
+    Q_INVOKABLE void cleanSelectedFrames();
+    Q_INVOKABLE void setSelectedMirrored();
+    Q_INVOKABLE void setSelectedVisibility();
+    Q_INVOKABLE void duplicateSelected();
+    Q_INVOKABLE void searchStaticness(int from, int to);
+    Q_INVOKABLE void checkImagesMissing(int from, int to);
     Q_INVOKABLE void stopThreadAction();
+    Q_INVOKABLE void copyFrame();
+    Q_INVOKABLE int pasteFrame();
+
+    // Playback
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void stop();
+
+    // For other parts of the program (not the interface)
+    void setLoaded(bool loaded);
+    void clearCurrentImages();
+    QVariantMap &frameDirs() { return m_frameDirs; }
+    const QVariantMap &frameDirs() const { return m_frameDirs; }
+    const FrameRecord *frameAt(int row) const;
+    int indexOfGuid(int guid) const;
+    QList<int> selection() const { return m_selection; }
+    QList<int> jumpIndexes() const { return m_clock.jumps(); }
+    // True from a search request until its result has been applied (or dropped).
+    bool staticnessSearchRunning() const { return m_staticPending; }
+    void beginThumbnailJob() { beginResetModel(); }
+    void endThumbnailJob();
+    void announceCurrentRewritten() { emit currentShouldBeUpdated(); }
+
+    // Property reads
+    int startIndex() const { return m_startIndex; }
+    int currentIndex() const { return m_currentIndex; }
+    int pointedGuid() const { return m_pointedGuid; }
+    QString currentCapturedThumb() const { return m_currentCapturedThumb; }
+    QString currentCaptured() const { return m_currentCaptured; }
+    QString currentReferenceThumb() const { return m_currentReferenceThumb; }
+    QString currentReference() const { return m_currentReference; }
+    bool currentMirrored() const { return m_currentMirrored; }
+    bool hasCaptured() const { return m_hasCaptured; }
+    bool hasReference() const { return m_hasReference; }
+    bool doubleDecker() const { return m_doubleDecker; }
+    int framesCount() const { return int(m_frames.size()); }
+    bool loaded() const { return m_loaded; }
+    int lastAccessedIndex() const { return m_lastAccessedIndex; }
+    bool deletionConfirmed() const { return m_deletionConfirmed; }
+    bool goingToDeleteCurrentFrame() const { return m_goingToDeleteCurrentFrame; }
+    bool addInsteadOfReplace() const { return !m_frames.empty() && m_addInsteadOfReplace; }
+    int shootMultipleFrames() const { return m_shootMultipleFrames; }
+    int shotsTaken() const { return m_shotsTaken; }
+    int captureMode() const { return m_captureMode; }
+    int undoCount() const { return m_history.count(); }
+    int undoCurrent() const { return m_history.current(); }
+    int selectedCount() const { return int(m_selection.size()); }
+    bool allSelected() const { return m_allSelected; }
+    int currentAction() const { return m_currentAction; }
+    bool threading() const { return m_currentAction != 0; }
+    QString progressAction() const { return m_progressAction; }
+    int progressTotal() const { return m_progressTotal; }
+    int progressCurrent() const { return m_progressCurrent; }
+    bool copyModeOn() const { return m_copyModeOn; }
+    bool cutModeOn() const { return m_cutModeOn; }
+    int duplicateQuantity() const { return m_duplicateQuantity; }
+    qreal timelineFps() const { return m_timelineFps; }
+    qreal interval() const { return m_interval; }
+    qreal duration() const { return m_duration; }
+    int timelineRangeStart() const { return m_timelineRangeStart; }
+    int timelineRangeEnd() const { return m_timelineRangeEnd; }
+    int timelineRangeSize() const { return m_timelineRangeSize; }
+    bool playing() const { return m_playing; }
+    bool paused() const { return m_paused; }
+    int playDirection() const { return m_playDirection; }
+    bool loop() const { return m_loop; }
+    bool pendulum() const { return m_pendulum; }
+    bool autoMaximizeRange() const { return m_autoMaximizeRange; }
+    bool playingCaptured() const { return m_playingCaptured; }
+    bool flipFlopRunning() const { return m_flipFlopRunning; }
+    int actualFps() const { return m_actualFps; }
+
+    // Property writes
+    void setStartIndex(int value);
+    void setCurrentIndex(int value);
+    void setPointedGuid(int value);
+    void setDoubleDecker(bool value);
+    void setDeletionConfirmed(bool value);
+    void setGoingToDeleteCurrentFrame(bool value);
+    void setAddInsteadOfReplace(bool value);
+    void setShootMultipleFrames(int value);
+    void setCaptureMode(int value);
+    void setCopyModeOn(bool value);
+    void setCutModeOn(bool value);
+    void setDuplicateQuantity(int value);
+    void setTimelineFps(qreal value);
+    void setTimelineRangeStart(int value);
+    void setTimelineRangeEnd(int value);
+    void setPlayDirection(int value);
+    void setLoop(bool value);
+    void setPendulum(bool value);
+    void setAutoMaximizeRange(bool value);
+    void setPlayingCaptured(bool value);
+    void setFlipFlopRunning(bool value);
+
+public slots:
+    void calcLastUndoIndex() {}
+    void dismissUndos(const QModelIndex &parent = QModelIndex(), int first = 0, int last = 0);
+    void cleanSelectedList(const QModelIndex &parent = QModelIndex(), int first = 0, int last = 0);
+    void rewind();
+    void calcTimelineRangeSize();
+    void updateDuration();
+    void setActualFps();
+    void moveIndex();
+    void calculateRange(const QModelIndex &parent = QModelIndex(), int first = 0, int last = 0);
+    void emitChanged(int action);
+    void setCurrentImages();
+    void selectLastFrame();
 
 signals:
-    void countChanged();
+    void startIndexChanged();
+    void currentIndexChanged();
+    void currentGuidChanged();
+    void currentCapturedThumbChanged();
+    void currentCapturedChanged();
+    void currentReferenceThumbChanged();
+    void currentReferenceChanged();
+    void currentMirroredChanged();
+    void hasCapturedChanged();
+    void hasReferenceChanged();
+    void doubleDeckerChanged();
+    void countChanged(const QModelIndex &parent, int first, int last);
+    void loadedChanged(const QModelIndex &parent, int first, int last);
+    void lastAccessedIndexChanged();
+    void deletionConfirmedChanged();
+    void goingToDeleteCurrentFrameChanged();
+    void addInstaedOfReplaceChanged();
+    void shootMultipleFramesChanged();
+    void shotsTakenChanged();
+    void captureModeChanged();
     void changed();
-    void connectModel();
-    void disconnectModel();
+    void timelineChanged(int action);
+    void addedJustCapturedFrame(int currIndex);
+    void aboutToGoToNetFrame();
+    void lastImageInserted(int indx);
+    void currentShouldBeUpdated();
+
+    void undoCountChanged();
+    void undoCurrentChanged();
+
+    void selectedCountChanged();
+    void allSelectedChanged();
+    void currentActionChanged();
+    void threadingChanged();
     void progressTotalChanged(int total);
     void progressCurrentChanged(int current);
     void progressActionChanged(QString action);
+    void duplicateQuantityChanged();
+    void copyModeOnChanged();
+    void cutModeOnChanged();
+    void disconnectModel();
+    void connectModel();
+    void dublicateAndMoveFrames();
+
+    void timelineFpsChanged();
+    void intervalChanged();
+    void durationChanged();
+    void timelineRangeStartChanged();
+    void timelineRangeEndChanged();
+    void timelineRangeSizeChanged();
+    void playingChanged();
+    void pausedChanged();
+    void playDirectionChanged();
+    void loopChanged();
+    void pendulumChanged();
+    void autoMaximizeRangeChanged();
+    void playingCapturedChanged();
+    void flipFlopRunningChanged();
+    void actualFpsChanged();
+
+private:
+    // --- list primitives: the only places that change the frame list -----------------------
+    int insertRecord(int position, std::unique_ptr<FrameRecord> record);
+    void removeRecord(int row);
+    void moveRecord(int from, int to);
+    void touch(int row, const QList<int> &roles = {});
+    void touchRange(int first, int last, const QList<int> &roles = {});
+    void invalidateRowsFrom(int row) const;
+    bool isRow(int row) const { return row >= 0 && row < int(m_frames.size()); }
+    bool busy() const { return m_currentAction != 0; }
+    int takeNextGuid();
+    // The frame map of a row, loaded or not (get() gives the blank map while nothing is loaded).
+    QVariantMap frameMap(int row, bool compact) const;
+
+    // --- single-frame internals (no refusal while an action runs) ---------------------------
+    bool removeAt(int row, bool storeForUndo);
+    void duplicateFrame(int from, int captureMode, int insAfterIndex, int amount);
+    void toggleHidden(int i, bool announce);
+    void clearContents(int i, int selector);
+    void setLastAccessedIndex(int value);
+
+    // --- history ----------------------------------------------------------------------------
+    QVariantMap snapshot(int index, int type, int destination) const;
+    void storeUndo(int stage, int type, int index);
+    void storeMoveUndo(int stage, int type, int from, int to);
+    bool applyHalfStep(int k, bool undoSection);
+    void emitHistoryCount();
+
+    // --- actions ----------------------------------------------------------------------------
+    bool ready() const;
+    void beginAction(int action, int total, bool withProgress);
+    void endAction();
+    void startPass(int action, int mode, int from, int to);
+    void runSlice();
+    bool stepPerFrame();
+    void stepPass();
+    void finishAction();
+    void emptySelection();
+    int selectedGuidAt(int position) const;
+    void startStaticnessSearch(int from, int to, bool checkOnly);
+    void applyStaticness();
+
+    // --- playback ---------------------------------------------------------------------------
+    void startPlaybackFromJumps();
+
+    // Frame list and guid index
+    std::vector<std::unique_ptr<FrameRecord>> m_frames;
+    QHash<int, FrameRecord *> m_byGuid;
+    mutable int m_rowsValidBelow = 0;
+    int m_guidCounter = FrameRecord::GuidMin;
+    quint64 m_editSerial = 0;
+    QVariantMap m_frameDirs;
+
+    // Current frame and general state
+    int m_lastAccessedIndex = -1;
+    int m_currentIndex = 0;
+    int m_pointedGuid = -1;
+    QString m_currentCapturedThumb, m_currentCaptured, m_currentReferenceThumb, m_currentReference;
+    bool m_hasCaptured = false, m_hasReference = false, m_currentMirrored = false;
+    bool m_loaded = false;
+    int m_startIndex = 0;
+    bool m_doubleDecker = false;
+    int m_captureMode = 1;
+    int m_shootMultipleFrames = 1;
+    int m_shotsTaken = 0;
+    bool m_addInsteadOfReplace = false;
+    bool m_deletionConfirmed = false, m_goingToDeleteCurrentFrame = false;
+
+    // Undo
+    UndoHistory m_history;
+    bool m_applyingHistory = false;
+
+    // Selection and actions
+    QList<int> m_selection;
+    bool m_allSelected = false;
+    int m_currentAction = 0;
+    bool m_keepGoing = true;
+    QString m_progressAction;
+    int m_progressTotal = 0, m_progressCurrent = 0;
+    int m_clipboardGuid = -1;
+    bool m_copyModeOn = false, m_cutModeOn = false;
+    int m_duplicateQuantity = 1;
+    struct Pass {
+        int mode = -1;       // -1 a per-frame action, 0 the selection, 2 a range
+        QList<int> guids;    // the selection as it stood when the action began
+        int position = 0;    // next item of the pass
+        int lo = 0, hi = -1; // range passes
+        QList<int> jumps;    // the hidden-frame pass collects here
+    } m_pass;
+    QTimer m_sliceTimer;
+    int m_sliceBudgetMs = 6;
+
+    // Staticness search
+    QFutureWatcher<StaticnessSearch::Result> m_staticWatcher;
+    std::shared_ptr<std::atomic<bool>> m_staticCancel;
+    int m_staticFrom = -1, m_staticTo = -1;
+    bool m_staticCheckOnly = false;
+    bool m_staticRerun = false;
+    bool m_staticPending = false;
+
+    // Playback
+    qreal m_timelineFps = 25.0;
+    int m_interval = 0;
+    qreal m_duration = 0;
+    int m_timelineRangeStart = 0, m_timelineRangeEnd = 0, m_timelineRangeSize = 0;
+    bool m_playing = false, m_paused = false;
+    bool m_playPending = false;
+    int m_playDirection = 0;
+    bool m_loop = true, m_pendulum = false, m_autoMaximizeRange = true;
+    bool m_playingCaptured = true, m_flipFlopRunning = false;
+    int m_actualFps = 0, m_framesShown = 0;
+    PlaybackClock m_clock;
+    QTimer m_moveTimer;
+    QTimer m_rateTimer;
 };

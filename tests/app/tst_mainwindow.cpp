@@ -176,6 +176,26 @@ private slots:
         QCOMPARE(closing.count(), 1);
     }
 
+    void refusedClosesKeepTheFrames()
+    {
+        MainWindow w(nullptr, noProject);
+        for (int i = 0; i < 3; ++i)
+            w.framesModel()->appendFrame({{QStringLiteral("capFull"), QString::number(i)}}, false,
+                                         w.framesModel()->framesCount(), false);
+        QCOMPARE(w.framesModel()->framesCount(), 3);
+        w.global()->setConnected(true);
+        w.quit();
+        QCOMPARE(w.framesModel()->framesCount(), 3);
+        w.global()->setConnected(false);
+        w.global()->setBusy(true);
+        w.quit();
+        QCOMPARE(w.framesModel()->framesCount(), 3);
+        w.global()->setBusy(false);
+        w.quit();
+        QVERIFY(w.isClosing());
+        QCOMPARE(w.framesModel()->framesCount(), 0);
+    }
+
     void busyRefusesTheClose()
     {
         MainWindow w(nullptr, noProject);

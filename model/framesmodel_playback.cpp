@@ -1,0 +1,242 @@
+// The playback range and the clock. Playback only moves the current index; the preview follows
+// it. Hidden frames are dropped from the list of indexes before playing, so a tick does no search.
+#include "app/ov.h"
+#include "model/framesmodel.h"
+
+#include <cmath>
+
+void FramesModel::setTimelineFps(qreal value)
+{
+    // A rate that is not positive, not a number, or so high that the tick period would be 0 ms
+    // cannot drive the clock: keep the old one.
+    const qreal kept = std::isfinite(value) ? std::trunc(value * 100.0) / 100.0 : 0.0;
+    if (!(kept > 0.0) || std::floor(1000.0 / kept) < 1.0) {
+        qCWarning(lcFrames) << "Refused frame rate" << value << "- keeping" << m_timelineFps;
+        return;
+    }
+    m_timelineFps = kept;
+    emit timelineFpsChanged();
+    emit changed();
+}
+
+void FramesModel::setTimelineRangeStart(int value)
+{
+    m_timelineRangeStart = value;
+    emit timelineRangeStartChanged();
+    emit changed();
+}
+
+void FramesModel::setTimelineRangeEnd(int value)
+{
+    m_timelineRangeEnd = value;
+    emit timelineRangeEndChanged();
+    emit changed();
+}
+
+void FramesModel::calcTimelineRangeSize()
+{
+    const int a = std::min(m_timelineRangeStart, m_timelineRangeEnd);
+    const int b = std::max(m_timelineRangeStart, m_timelineRangeEnd);
+    m_timelineRangeSize = a != b ? b - a + 1 : 0;
+    emit timelineRangeSizeChanged();
+}
+
+void FramesModel::updateDuration()
+{
+    m_duration = m_timelineRangeSize / m_timelineFps * 1000.0;
+    emit durationChanged();
+    if (m_timelineRangeSize >= 1) {
+        m_interval = int(std::floor(1000.0 / m_timelineFps));
+        emit intervalChanged();
+    }
+}
+
+void FramesModel::calculateRange(const QModelIndex &, int, int)
+{
+    const int n = int(m_frames.size());
+    if (!m_loaded || n <= 0)
+        return;
+    if (m_currentIndex < 0 || m_currentIndex >= n)
+        m_currentIndex = n - 1;
+    if (m_timelineRangeStart < 0 || m_timelineRangeStart >= n)
+        m_timelineRangeStart = 0;
+    if (m_timelineRangeEnd < 0 || m_timelineRangeEnd >= n)
+        m_timelineRangeEnd = n - 1;
+    if (m_timelineRangeEnd < m_timelineRangeStart)
+        m_timelineRangeStart = m_timelineRangeEnd;
+    emit currentIndexChanged();
+    emit timelineRangeStartChanged();
+    emit timelineRangeEndChanged();
+}
+
+void FramesModel::play()
+{
+    if (m_interval <= 0) {
+        stop();
+        return;
+    }
+    if (m_timelineRangeSize > 0) {
+        m_interval = int(std::floor(1000.0 / m_timelineFps));
+        emit intervalChanged();
+    }
+    if (busy() || !m_loaded || m_frames.empty() || m_playPending) {
+        qCDebug(lcFrames) << "FramesModel::begin - Not ready to start Timer";
+        return;
+    }
+    if (m_currentIndex >= m_timelineRangeEnd || m_currentIndex <= m_timelineRangeStart) {
+        m_clock.setPosition(0);
+        if (m_playDirection == Ov::Forward) {
+            m_currentIndex = m_timelineRangeStart;
+            emit currentIndexChanged();
+        } else if (m_playDirection == Ov::Backward) {
+            m_currentIndex = m_timelineRangeEnd;
+            emit currentIndexChanged();
+        }
+    }
+    m_paused = false;
+    emit pausedChanged();
+    m_rateTimer.start(1000);
+    m_clock.clear();
+    m_playPending = true;
+    startPass(Ov::ActSearchHiddenFrames, 2, m_timelineRangeStart, m_timelineRangeEnd);
+    if (m_currentAction != Ov::ActSearchHiddenFrames) // the pass could not start
+        stop();
+}
+
+void FramesModel::startPlaybackFromJumps()
+{
+    if (!m_playPending)
+        return; // stop() came first
+    m_playPending = false;
+    if (m_clock.jumps().isEmpty()) {
+        // Every frame of the range is hidden: there is nothing to play.
+        qCDebug(lcFrames) << "jump indexes list is empty";
+        stop();
+        return;
+    }
+    m_clock.placeAt(m_currentIndex, m_playDirection);
+    m_playing = true;
+    emit playingChanged();
+    m_moveTimer.start(m_interval);
+}
+
+void FramesModel::moveIndex()
+{
+    if (busy() || !m_loaded || m_frames.empty()) {
+        if (m_clock.jumps().isEmpty())
+            qCDebug(lcFrames) << "jump indexes list is empty";
+        return;
+    }
+    const QList<int> &jumps = m_clock.jumps();
+    if (jumps.isEmpty()) {
+        qCDebug(lcFrames) << "jump indexes list is empty";
+        return;
+    }
+    if (m_flipFlopRunning) {
+        stop();
+        return;
+    }
+    if (jumps.first() < m_timelineRangeStart || jumps.last() > m_timelineRangeEnd) {
+        if (m_playing)
+            stop();
+        return;
+    }
+    const int at = m_clock.indexAtPosition();
+    if (at < 0 || !isRow(at)) {
+        stop();
+    } else {
+        m_currentIndex = at;
+        if (m_playDirection == Ov::Forward || m_playDirection == Ov::Backward) {
+            emit currentIndexChanged();
+            ++m_framesShown;
+        }
+    }
+    int direction = m_playDirection;
+    const bool goOn = m_clock.advance(&direction, m_loop, m_pendulum);
+    m_playDirection = direction; // turned by loop or pendulum without a change signal
+    if (!goOn && m_playing)
+        stop();
+}
+
+void FramesModel::setActualFps()
+{
+    if (m_framesShown == 0) {
+        m_rateTimer.stop();
+        return;
+    }
+    m_actualFps = m_framesShown;
+    m_framesShown = 0;
+    emit actualFpsChanged();
+}
+
+void FramesModel::stop()
+{
+    m_playPending = false;
+    if (m_currentAction == Ov::ActSearchHiddenFrames)
+        endAction();
+    m_moveTimer.stop();
+    m_rateTimer.stop();
+    m_paused = true;
+    m_playing = false;
+    m_clock.setPosition(0);
+    if (isRow(m_currentIndex))
+        setPointedGuid(m_frames[size_t(m_currentIndex)]->guid);
+    emit pausedChanged();
+    emit playingChanged();
+}
+
+void FramesModel::rewind()
+{
+    m_clock.setPosition(0);
+    if (m_playDirection == Ov::Forward) {
+        m_currentIndex = m_timelineRangeStart;
+        emit currentIndexChanged();
+    } else if (m_playDirection == Ov::Backward) {
+        m_currentIndex = m_timelineRangeEnd;
+        emit currentIndexChanged();
+    }
+}
+
+void FramesModel::setPlayDirection(int value)
+{
+    if (value == m_playDirection)
+        return;
+    m_playDirection = value;
+    emit playDirectionChanged();
+}
+
+void FramesModel::setLoop(bool value)
+{
+    if (value == m_loop)
+        return;
+    m_loop = value;
+    emit loopChanged();
+    emit changed();
+}
+
+void FramesModel::setPendulum(bool value)
+{
+    if (value == m_pendulum)
+        return;
+    m_pendulum = value;
+    emit pendulumChanged();
+    emit changed();
+}
+
+void FramesModel::setAutoMaximizeRange(bool value)
+{
+    m_autoMaximizeRange = value;
+    emit autoMaximizeRangeChanged();
+}
+
+void FramesModel::setPlayingCaptured(bool value)
+{
+    m_playingCaptured = value;
+    emit playingCapturedChanged();
+}
+
+void FramesModel::setFlipFlopRunning(bool value)
+{
+    m_flipFlopRunning = value;
+    emit flipFlopRunningChanged();
+}

@@ -1,0 +1,38 @@
+#include "model/undohistory.h"
+
+#include <algorithm>
+
+const UndoHistory::Step *UndoHistory::step(int k) const
+{
+    if (k < 0 || k >= count())
+        return nullptr;
+    return &m_steps[size_t(k)];
+}
+
+bool UndoHistory::open(const QVariantMap &undoSnapshot)
+{
+    bool droppedTail = false;
+    const int keep = std::max(m_current + 1, 0);
+    while (count() > keep) {
+        m_steps.pop_back();
+        droppedTail = true;
+    }
+    m_steps.push_back(Step{undoSnapshot, {}, false});
+    while (count() > Limit)
+        m_steps.pop_front();
+    m_current = std::max(lastIndex(), 0);
+    return droppedTail;
+}
+
+void UndoHistory::close(const QVariantMap &redoSnapshot)
+{
+    if (m_steps.empty())
+        return;
+    m_steps.back().redo = redoSnapshot;
+    m_steps.back().hasRedo = true;
+}
+
+void UndoHistory::clear()
+{
+    m_steps.clear();
+}

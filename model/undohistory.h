@@ -1,0 +1,37 @@
+#pragma once
+#include <QVariantMap>
+#include <deque>
+
+// The bounded list of single-frame edits behind undo and redo. Each step holds two frame
+// snapshots (the state to restore on undo and the one to restore on redo); steps address their
+// frame by guid, never by row, so they stay valid while other frames come and go.
+//
+// current() is the newest step whose effect is in place, -1 when every step has been undone.
+class UndoHistory
+{
+public:
+    static constexpr int Limit = 300;
+
+    struct Step {
+        QVariantMap undo;
+        QVariantMap redo;
+        bool hasRedo = false;
+    };
+
+    int count() const { return int(m_steps.size()); }
+    int current() const { return m_current; }
+    int lastIndex() const { return count() - 1; }
+    void setCurrent(int value) { m_current = value; }
+    const Step *step(int k) const;
+
+    // Opens a new step: drops the undone tail, appends, trims the oldest beyond the limit and
+    // makes the new step current. Returns true when the tail was dropped.
+    bool open(const QVariantMap &undoSnapshot);
+    // Stores the redo half in the newest step (nothing when the history is empty).
+    void close(const QVariantMap &redoSnapshot);
+    void clear();
+
+private:
+    std::deque<Step> m_steps;
+    int m_current = 0;
+};
