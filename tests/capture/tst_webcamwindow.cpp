@@ -2,6 +2,7 @@
 // disconnect, and the refusals that keep the interface from waiting for ever.
 #include "app/commandline.h"
 #include "app/ov.h"
+#include "app/startup.h"
 #include "capture/webcamcapturewnd.h"
 #include "capture/webcamwindow.h"
 #include "capturefixtures.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -295,6 +298,24 @@ private slots:
         QCOMPARE(enable.count(), 1);
         QCOMPARE(changed.count(), 1);
         QVERIFY(w.captureWindow()->eyedropperOn());
+    }
+
+    void registeredForTheDocuments()
+    {
+        Startup::registerQmlTypes();
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport WebCamera 1.0\n"
+                          "WebCamera { availWidth: 640; availHeight: 480; rotate: true }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *item = qobject_cast<WebCamWindow *>(object.get());
+        QVERIFY(item);
+        QCOMPARE(item->availWidth(), 640);
+        QVERIFY(item->rotate());
+        QCOMPARE(item->property("zoomFactor").toInt(), 1);
+        QCOMPARE(item->property("fps").toInt(), 25);
     }
 
     void destroyedWhileConnectedLeavesNoThread()
