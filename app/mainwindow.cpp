@@ -7,6 +7,7 @@
 #include "app/subwindow.h"
 #include "app/systemiconsprovider.h"
 #include "app/windowgeometry.h"
+#include "capture/webcamliveviewthread.h"
 #include "imaging/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
@@ -155,6 +156,7 @@ void MainWindow::chooseSizes()
     }
     m_size = UiConstants::sizeStep(step);
     m_dpiScale = UiConstants::dpiScale(m_size);
+    WebCamLiveViewThread::setInterfaceScale(m_dpiScale); // shot thumbnails follow the interface
     m_scaledThumbSize = QSizeF(90 * m_dpiScale, 60 * m_dpiScale);
     m_timelineH = height() / 2;
     emit timelineHChanged();

@@ -2,6 +2,7 @@
 
 #include "app/appidentity.h"
 #include "app/ov.h"
+#include "capture/webcamwindow.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
 #include "ui/items/aslider.h"
@@ -102,6 +103,7 @@ void registerQmlTypes()
     done = true;
     // Item types are added here as their units land; the import line of each is its own name.
     qmlRegisterType<Ov>("Ov", 1, 0, "Ov");
+    qmlRegisterType<WebCamWindow>("WebCamera", 1, 0, "WebCamera");
     qRegisterMetaType<QPainterPath>("QPainterPath");
     qRegisterMetaType<QPolygonF>("QPolygonF");
     qRegisterMetaType<QPolygon>("QPolygon");

@@ -1,0 +1,52 @@
+#pragma once
+#include <QEvent>
+#include <QVariant>
+
+class QObject;
+
+// The one event class that travels between the camera thread, the webcam view item and its
+// capture window. Everything the camera thread reports reaches the interface this way, so no
+// worker code ever touches an interface object.
+class WebCamEvent : public QEvent
+{
+public:
+    enum Kind {
+        CameraFailed = 1303,   // no camera, no first frame, or five failed reads in a row
+        LiveFrameReady = 1304, // a new picture is in the live frame store
+        FrameRate = 1305,      // measured frames per second
+        CaptureBusy = 1311,    // a shot was asked for while one is pending
+        PauseOn = 1313,
+        PauseOff = 1314,
+        RotateOn = 1315,
+        RotateOff = 1316,
+        HistogramLuma = 1317,
+        HistogramRed = 1318,
+        HistogramGreen = 1319,
+        HistogramBlue = 1320,
+        SmoothOn = 1321,
+        SmoothOff = 1322,
+        GrayscaleOn = 1333,
+        GrayscaleOff = 1334,
+        ProgressCurrent = 1335,
+        ProgressTotal = 1336,
+        ProgressAction = 1337,
+        LiveLoopEnded = 1339,
+        ShotSaved = 1340,
+        ShotFailed = 1341,
+        FrameSizeChanged = 1346,
+    };
+
+    explicit WebCamEvent(int kind, const QVariant &payload = QVariant());
+    ~WebCamEvent() override;
+
+    int kind() const { return int(type()); }
+    QVariant payload() const { return m_payload; }
+
+    // Safe from any thread; a null receiver is ignored.
+    static void post(QObject *receiver, int kind, const QVariant &payload = QVariant(),
+                     int priority = Qt::NormalEventPriority);
+    static bool isWebCamEvent(const QEvent *event);
+
+private:
+    QVariant m_payload;
+};

@@ -1,0 +1,617 @@
+#include "capture/webcamliveviewthread.h"
+
+#include "app/commandline.h"
+#include "app/ov.h"
+#include "capture/camerasource.h"
+#include "capture/liveframestore.h"
+#include "capture/webcamevent.h"
+#include "imaging/histocalc.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <opencv2/imgproc.hpp>
+
+Q_LOGGING_CATEGORY(lcCapture, "zv.capture")
+
+namespace
+{
+
+std::atomic<double> g_interfaceScale{1.0};
+
+constexpr int kLockWaitMs = 100;
+constexpr int kWarmupRetries = 20;
+constexpr int kWarmupSleepMs = 500;
+constexpr int kFailedStartSleepMs = 1500;
+constexpr int kPausePollMs = 400;
+constexpr int kMaxFailures = 4;
+constexpr int kScopeSide = 800;
+
+QSize fitInto(const QSize &size, int availWidth, int availHeight)
+{
+    if (size.width() <= availWidth && size.height() <= availHeight)
+        return size;
+    QSize fitted =
+        size.scaled(QSize(std::max(1, availWidth), std::max(1, availHeight)), Qt::KeepAspectRatio);
+    return fitted.expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
+WebCamLiveViewThread::WebCamLiveViewThread(QObject *parent)
+    : QThread(parent), m_histoCalc(std::make_unique<HistoCalc>())
+{
+    m_shotPool.setMaxThreadCount(1);
+    m_shotPool.setExpiryTimeout(-1);
+}
+
+WebCamLiveViewThread::~WebCamLiveViewThread()
+{
+    requestStop();
+    wait();
+    m_shotPool.waitForDone();
+}
+
+void WebCamLiveViewThread::setInterfaceScale(double scale)
+{
+    if (scale > 0)
+        g_interfaceScale = scale;
+}
+
+double WebCamLiveViewThread::interfaceScale()
+{
+    return g_interfaceScale;
+}
+
+int WebCamLiveViewThread::cvPropertyFor(int webcamProperty)
+{
+    switch (webcamProperty) {
+    case Ov::WebcamBrightness:
+        return cv::CAP_PROP_BRIGHTNESS;
+    case Ov::WebcamContrast:
+        return cv::CAP_PROP_CONTRAST;
+    case Ov::WebcamSaturation:
+        return cv::CAP_PROP_SATURATION;
+    case Ov::WebcamHue:
+        return cv::CAP_PROP_HUE;
+    case Ov::WebcamGain:
+        return cv::CAP_PROP_GAIN;
+    case Ov::WebcamExposure:
+        return cv::CAP_PROP_EXPOSURE;
+    case Ov::WebcamAutoExposure:
+        return cv::CAP_PROP_AUTO_EXPOSURE;
+    case Ov::WebcamSharpness:
+        return cv::CAP_PROP_SHARPNESS;
+    case Ov::WebcamZoom:
+        return cv::CAP_PROP_ZOOM;
+    case Ov::WebcamFocus:
+        return cv::CAP_PROP_FOCUS;
+    case Ov::WebcamAutofocus:
+        return cv::CAP_PROP_AUTOFOCUS;
+    default:
+        return -1;
+    }
+}
+
+void WebCamLiveViewThread::post(int kind, const QVariant &payload, bool high)
+{
+    WebCamEvent::post(m_item, kind, payload,
+                      high ? Qt::HighEventPriority : Qt::NormalEventPriority);
+}
+
+void WebCamLiveViewThread::requestStop()
+{
+    m_stopRequested = true;
+    {
+        QMutexLocker lock(&m_sleepMutex);
+        m_sleepWake.wakeAll();
+    }
+    emit stopRunning();
+}
+
+bool WebCamLiveViewThread::sleepUnlessStopped(int msec)
+{
+    QDeadlineTimer deadline(msec);
+    QMutexLocker lock(&m_sleepMutex);
+    while (!m_stopRequested && !deadline.hasExpired())
+        m_sleepWake.wait(&m_sleepMutex, deadline);
+    return !m_stopRequested;
+}
+
+bool WebCamLiveViewThread::requestCapture(const QString &frameExt, const QString &fullPath,
+                                          const QString &tumbPath, int frameWidth, int frameHeight,
+                                          bool crop, bool grayscale, bool rotate)
+{
+    {
+        QMutexLocker lock(&m_shotMutex);
+        if (m_capturePending) {
+            lock.unlock();
+            post(WebCamEvent::CaptureBusy,
+                 QCoreApplication::translate("WebCamLiveViewThread",
+                                             "Taking a picture. Please wait"));
+            return false;
+        }
+        if (m_acceptingShots && !m_pausedByPower && !m_stopRequested) {
+            m_shot = ShotRequest{frameExt,    fullPath, tumbPath,  frameWidth,
+                                 frameHeight, crop,     grayscale, rotate};
+            m_capturePending = true;
+            m_captureRequested = true;
+        } else {
+            lock.unlock();
+            // Nobody would ever take this shot: say so, or the interface waits for ever.
+            post(WebCamEvent::ShotFailed, 0, true);
+            return false;
+        }
+    }
+    // Read the shot now rather than after the rest of the current pause.
+    emit continueRunning(0);
+    return true;
+}
+
+void WebCamLiveViewThread::failPendingShot()
+{
+    bool lost = false;
+    {
+        QMutexLocker lock(&m_shotMutex);
+        if (m_captureRequested) {
+            m_captureRequested = false;
+            m_capturePending = false;
+            lost = true;
+        }
+    }
+    if (lost)
+        post(WebCamEvent::ShotFailed, 0, true);
+}
+
+void WebCamLiveViewThread::setRequestedFrameSize(int width, int height)
+{
+    m_requestedWidth = width;
+    m_requestedHeight = height;
+}
+
+bool WebCamLiveViewThread::showDriverSettings(int show)
+{
+    Q_UNUSED(show);
+    return false;
+}
+
+void WebCamLiveViewThread::setAvailWidth(int aw)
+{
+    m_availWidth = aw;
+}
+
+void WebCamLiveViewThread::setAvailHeight(int ah)
+{
+    m_availHeight = ah;
+}
+
+void WebCamLiveViewThread::setPowerFactor(int pf)
+{
+    if (pf <= 33) {
+        m_period = 33;
+        m_pausedByPower = false;
+    } else if (pf <= 400) {
+        m_period = pf;
+        m_pausedByPower = false;
+    } else if (pf >= 1000) {
+        m_pausedByPower = true;
+        // A shot asked for but not yet read would wait for the end of the pause.
+        failPendingShot();
+    }
+}
+
+void WebCamLiveViewThread::webCameraProperty(int propId, int value)
+{
+    if (!m_deviceOpen || m_pausedByPower || cvPropertyFor(propId) < 0)
+        return;
+    if (value > 255)
+        return;
+    QMutexLocker lock(&m_propertyMutex);
+    m_propertyRequests.append({propId, value});
+}
+
+void WebCamLiveViewThread::drainPropertyRequests()
+{
+    QList<QPair<int, int>> requests;
+    {
+        QMutexLocker lock(&m_propertyMutex);
+        requests.swap(m_propertyRequests);
+    }
+    for (const auto &r : requests) {
+        const int prop = cvPropertyFor(r.first);
+        if (prop < 0 || !m_deviceOpen)
+            continue;
+        if (r.second < 0) {
+            emit webCameraPropChanged(r.first, deviceProperty(prop));
+            continue;
+        }
+        if (!setDeviceProperty(prop, double(r.second)))
+            emit webCameraPropChanged(r.first, -1.0);
+        if (r.first == Ov::WebcamAutoExposure || r.first == Ov::WebcamAutofocus)
+            emit webCameraPropChanged(r.first, deviceProperty(prop));
+    }
+}
+
+bool WebCamLiveViewThread::openDevice()
+{
+    const CameraSource source =
+        CameraSource::forIndex(m_cameraIndex, CommandLine::activeCameraSource());
+    if (source.kind == CameraSource::Invalid) {
+        qCWarning(lcCapture) << "camera source:" << source.error;
+        return false;
+    }
+    try {
+        bool ok = false;
+        if (source.kind == CameraSource::V4l2Device) {
+            ok = m_device.open(m_cameraIndex, source.apiPreference);
+            // One buffered frame: a shot is the newest picture, not one from the queue.
+            if (ok)
+                m_device.set(cv::CAP_PROP_BUFFERSIZE, 1);
+        } else {
+            ok = m_device.open(source.target, source.apiPreference);
+        }
+        return ok && m_device.isOpened();
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "opening the camera failed:" << e.what();
+        return false;
+    }
+}
+
+bool WebCamLiveViewThread::readDevice(cv::Mat &frame)
+{
+    try {
+        return m_device.isOpened() && m_device.read(frame);
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "reading the camera failed:" << e.what();
+        return false;
+    }
+}
+
+bool WebCamLiveViewThread::setDeviceProperty(int cvProperty, double value)
+{
+    try {
+        return m_device.isOpened() && m_device.set(cvProperty, value);
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "setting a camera property failed:" << e.what();
+        return false;
+    }
+}
+
+double WebCamLiveViewThread::deviceProperty(int cvProperty)
+{
+    try {
+        return m_device.isOpened() ? m_device.get(cvProperty) : -1.0;
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "reading a camera property failed:" << e.what();
+        return -1.0;
+    }
+}
+
+void WebCamLiveViewThread::releaseDevice()
+{
+    try {
+        m_device.release();
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "releasing the camera failed:" << e.what();
+    }
+}
+
+void WebCamLiveViewThread::run()
+{
+    m_clock.start();
+    m_runStarted = true;
+    m_measuredFps = 0;
+    m_failureCount = 0;
+
+    // Every way out ends a shot nobody will take, waits for a shot being written and releases
+    // the device, so no request is left hanging and nothing outlives the thread.
+    auto finish = [this]() {
+        {
+            QMutexLocker lock(&m_shotMutex);
+            m_acceptingShots = false;
+            m_liveLoopRunning = false;
+        }
+        failPendingShot();
+        m_shotPool.waitForDone();
+        m_deviceOpen = false;
+        releaseDevice();
+        m_runStarted = false;
+    };
+
+    if (m_stopRequested) {
+        finish();
+        return;
+    }
+    m_deviceOpen = openDevice();
+    if (!m_deviceOpen) {
+        finish();
+        post(WebCamEvent::CameraFailed);
+        return;
+    }
+    {
+        // From here a shot is taken by the next frame read, during warm-up or in the loop.
+        QMutexLocker lock(&m_shotMutex);
+        m_acceptingShots = true;
+    }
+
+    // Warm-up: some cameras deliver their first frame only after a few seconds. A stop request
+    // ends the wait at once.
+    bool started = grabSucceeded(grabFrame());
+    for (int retry = 0; !started && retry < kWarmupRetries && !m_stopRequested; ++retry) {
+        QCoreApplication::processEvents();
+        if (!sleepUnlessStopped(kWarmupSleepMs))
+            break;
+        started = grabSucceeded(grabFrame());
+    }
+    if (m_stopRequested) {
+        finish();
+        WebCamEvent::post(m_captureWindow, WebCamEvent::LiveLoopEnded, 0);
+        return;
+    }
+    if (!grabSucceeded(grabFrame())) {
+        finish();
+        post(WebCamEvent::CameraFailed);
+        QCoreApplication::processEvents();
+        sleepUnlessStopped(kFailedStartSleepMs);
+        return;
+    }
+
+    m_framesCounted = 0;
+    m_failureCount = 0;
+    m_histogramCounter = 0;
+    m_scopeCounter = 0;
+
+    {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        // Requests from the interface thread arrive queued; the loop's own requests are direct.
+        connect(this, &WebCamLiveViewThread::stopRunning, &loop, &QEventLoop::quit);
+        connect(this, &WebCamLiveViewThread::stopRunning, &timer, &QTimer::stop);
+        connect(this, &WebCamLiveViewThread::continueRunning, &timer,
+                qOverload<int>(&QTimer::start));
+        connect(&timer, &QTimer::timeout, this, &WebCamLiveViewThread::accuireEvfImage,
+                Qt::DirectConnection);
+        m_liveLoopRunning = true;
+        // The connections exist now, so a stop request is either seen here or quits the loop.
+        if (!m_stopRequested) {
+            timer.start(m_captureRequested ? 0 : int(m_period));
+            QCoreApplication::processEvents();
+            if (!m_stopRequested)
+                loop.exec();
+        }
+        m_liveLoopRunning = false;
+        disconnect(this, nullptr, &loop, nullptr);
+        disconnect(this, nullptr, &timer, nullptr);
+    }
+
+    finish();
+    WebCamEvent::post(m_captureWindow, WebCamEvent::LiveLoopEnded, 0);
+    m_framesCounted = 0;
+    m_nativeWidth = 0;
+    m_nativeHeight = 0;
+    m_displayWidth = 0;
+    m_displayHeight = 0;
+    qCDebug(lcCapture) << "Closed web camera thread";
+}
+
+void WebCamLiveViewThread::accuireEvfImage()
+{
+    if (m_stopRequested)
+        return;
+    QElapsedTimer work;
+    work.start();
+    drainPropertyRequests();
+    if (m_pausedByPower) {
+        emit continueRunning(kPausePollMs);
+        return;
+    }
+    const Grab result = grabFrame();
+    if (result == Grab::Failed && m_failureCount > kMaxFailures) {
+        // The device is gone (or the file source ended): behave as an unplugged camera.
+        post(WebCamEvent::CameraFailed);
+        m_failureCount = 0;
+        m_stopRequested = true;
+        emit stopRunning();
+        return;
+    }
+    if (result == Grab::Published && m_captureWindow && !LiveFrameStore::instance().copyInProgress)
+        WebCamEvent::post(m_captureWindow, WebCamEvent::LiveFrameReady, 0);
+
+    ++m_framesCounted;
+    if (m_clock.elapsed() >= 4000) {
+        m_clock.restart();
+        m_measuredFps = m_framesCounted * 0.25;
+        m_framesCounted = 0;
+        post(WebCamEvent::FrameRate, int(m_measuredFps));
+    }
+    // The pause counts from the start of this read, so frames come at the set pace however
+    // long the read took; the timer is still re-armed only after the frame, so a slow frame
+    // never causes a burst.
+    if (!m_stopRequested)
+        emit continueRunning(std::max(1, int(m_period - work.elapsed())));
+}
+
+WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
+{
+    if (!m_deviceOpen || !m_item)
+        return Grab::Failed;
+
+    const int rw = m_requestedWidth, rh = m_requestedHeight;
+    if (rw > 0 && rh > 0 && (rw != m_nativeWidth || rh != m_nativeHeight)) {
+        setDeviceProperty(cv::CAP_PROP_FRAME_WIDTH, rw);
+        setDeviceProperty(cv::CAP_PROP_FRAME_HEIGHT, rh);
+    }
+
+    cv::Mat frame;
+    if (!readDevice(frame) || frame.empty() || frame.cols < 1 || frame.rows < 1 ||
+        frame.total() == 0) {
+        ++m_failureCount;
+        return Grab::Failed;
+    }
+    m_failureCount = 0;
+    if (frame.depth() != CV_8U ||
+        (frame.channels() != 1 && frame.channels() != 3 && frame.channels() != 4))
+        return Grab::Skipped;
+
+    if (m_captureRequested) {
+        startShot(frame);
+        return Grab::Shot;
+    }
+
+    const QSize native(frame.cols, frame.rows);
+    const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
+    if (fitted.isNull())
+        return Grab::Skipped;
+    const QSize fittedSize = fitted.size();
+
+    computeHistograms(fitted);
+
+    if (native.width() != m_nativeWidth || native.height() != m_nativeHeight) {
+        m_nativeWidth = native.width();
+        m_nativeHeight = native.height();
+        m_requestedWidth = native.width();
+        m_requestedHeight = native.height();
+        m_displayWidth = fittedSize.width();
+        m_displayHeight = fittedSize.height();
+        ScopeFeed::instance().nativeWidth = native.width();
+        ScopeFeed::instance().nativeHeight = native.height();
+        // The sizes travel with the event: the receiver never reads them across threads.
+        QVariantMap sizes;
+        sizes.insert(QStringLiteral("width"), native.width());
+        sizes.insert(QStringLiteral("height"), native.height());
+        sizes.insert(QStringLiteral("displayWidth"), fittedSize.width());
+        sizes.insert(QStringLiteral("displayHeight"), fittedSize.height());
+        post(WebCamEvent::FrameSizeChanged, sizes, true);
+    }
+
+    publish(fitted);
+    computeScopes(fitted);
+    return Grab::Published;
+}
+
+QImage WebCamLiveViewThread::fitFrame(const cv::Mat &frame, int availWidth, int availHeight,
+                                      bool smooth)
+{
+    if (frame.empty() || frame.depth() != CV_8U)
+        return {};
+    // Fit before converting: the scaled frame is all the live view needs.
+    const QSize native(frame.cols, frame.rows);
+    const QSize fittedSize = fitInto(native, availWidth, availHeight);
+    QImage fitted(fittedSize, QImage::Format_ARGB32);
+    if (fitted.isNull())
+        return {};
+    try {
+        cv::Mat source = frame;
+        if (fittedSize != native)
+            cv::resize(frame, source, cv::Size(fittedSize.width(), fittedSize.height()), 0, 0,
+                       smooth ? cv::INTER_AREA : cv::INTER_NEAREST);
+        // ARGB32 words are B, G, R, A in memory on little-endian machines; the target wraps the
+        // picture's own buffer, so the conversion writes the result in place.
+        cv::Mat target(fitted.height(), fitted.width(), CV_8UC4, fitted.bits(),
+                       size_t(fitted.bytesPerLine()));
+        if (source.channels() == 4) {
+            // Camera alpha means nothing here: the live picture is opaque.
+            cv::Mat bgr;
+            cv::cvtColor(source, bgr, cv::COLOR_BGRA2BGR);
+            cv::cvtColor(bgr, target, cv::COLOR_BGR2BGRA);
+        } else if (source.channels() == 1) {
+            cv::cvtColor(source, target, cv::COLOR_GRAY2BGRA);
+        } else if (source.channels() == 3) {
+            cv::cvtColor(source, target, cv::COLOR_BGR2BGRA);
+        } else {
+            return {};
+        }
+        if (target.data != fitted.bits())
+            return {};
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "converting a frame failed:" << e.what();
+        return {};
+    }
+    return fitted;
+}
+
+void WebCamLiveViewThread::computeHistograms(const QImage &fitted)
+{
+    if (!m_histogramOn)
+        return;
+    if (double(m_histogramCounter) < m_measuredFps) {
+        ++m_histogramCounter;
+        return;
+    }
+    m_histogramCounter = 0;
+    if (m_histoCalc->calcHistograms(fitted, m_histLuma, m_histRed, m_histGreen, m_histBlue)) {
+        post(WebCamEvent::HistogramLuma, QVariant(m_histLuma));
+        post(WebCamEvent::HistogramRed, QVariant(m_histRed));
+        post(WebCamEvent::HistogramGreen, QVariant(m_histGreen));
+        post(WebCamEvent::HistogramBlue, QVariant(m_histBlue));
+    }
+}
+
+void WebCamLiveViewThread::publish(const QImage &fitted)
+{
+    LiveFrameStore &store = LiveFrameStore::instance();
+    if (!store.mutex.tryLock(kLockWaitMs))
+        return;
+    // Implicit sharing: the store takes the buffer, no copy is made under the lock.
+    store.picture = fitted;
+    store.mutex.unlock();
+}
+
+void WebCamLiveViewThread::computeScopes(const QImage &fitted)
+{
+    // Scopes work on their own copy, after the live store is released, so the capture window
+    // never waits for them.
+    ScopeFeed &feed = ScopeFeed::instance();
+    const bool due = m_scopeCounter >= 4;
+    ++m_scopeCounter;
+    if (!due || !feed.hasComputer())
+        return;
+    const int side = std::min(kScopeSide, fitted.width());
+    const QImage input = fitted.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation)
+                             .convertToFormat(QImage::Format_RGB888);
+    if (!feed.mutex.tryLock(kLockWaitMs))
+        return;
+    m_scopeCounter = 1;
+    feed.computeLocked(input);
+    feed.mutex.unlock();
+    feed.notifier()->notifyAvailable();
+}
+
+void WebCamLiveViewThread::startShot(const cv::Mat &frame)
+{
+    ShotRequest request;
+    {
+        QMutexLocker lock(&m_shotMutex);
+        request = m_shot;
+        m_captureRequested = false;
+    }
+    QImage picture(frame.cols, frame.rows, QImage::Format_RGB888);
+    try {
+        cv::Mat target(picture.height(), picture.width(), CV_8UC3, picture.bits(),
+                       size_t(picture.bytesPerLine()));
+        const int code = frame.channels() == 1   ? cv::COLOR_GRAY2RGB
+                         : frame.channels() == 4 ? cv::COLOR_BGRA2RGB
+                                                 : cv::COLOR_BGR2RGB;
+        cv::cvtColor(frame, target, code);
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "converting a shot failed:" << e.what();
+        picture = QImage();
+    }
+    const double scale = interfaceScale();
+    m_shotPool.start([this, picture, request, scale]() {
+        ShotProcessor::process(picture, request, scale, [this](int kind, const QVariant &payload) {
+            const bool final = kind == WebCamEvent::ShotSaved || kind == WebCamEvent::ShotFailed;
+            if (final) {
+                // Free for the next shot before anyone hears that this one is done.
+                QMutexLocker lock(&m_shotMutex);
+                m_capturePending = false;
+            }
+            post(kind, payload, final);
+        });
+    });
+}

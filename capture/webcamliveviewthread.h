@@ -1,0 +1,160 @@
+#pragma once
+#include "capture/shotprocessor.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QSize>
+#include <QThread>
+#include <QThreadPool>
+#include <QVariantList>
+#include <QWaitCondition>
+
+#include <opencv2/core/mat.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <atomic>
+#include <memory>
+
+class HistoCalc;
+
+// The worker that owns one camera connection. run() opens the device, warms it up and then
+// reads frames on a single-shot timer in its own event loop; every result leaves as a posted
+// WebCamEvent, so nothing here touches an interface object.
+//
+// Threads: the object itself lives on the interface thread, so its slots and setters run there
+// and only write atomics or mutex-guarded fields. run(), accuireEvfImage() and every device call
+// run on the worker thread: property requests from the interface are queued and carried out
+// before the next read, so the device is never used from two threads and the interface never
+// waits for it. Shots are encoded on a private pool thread so the live view keeps running.
+// A stop request is seen within one timer period or one sleep slice, including during warm-up.
+class WebCamLiveViewThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit WebCamLiveViewThread(QObject *parent = nullptr);
+    ~WebCamLiveViewThread() override;
+
+    // Receivers; set before start().
+    void setItem(QObject *item) { m_item = item; }
+    void setCaptureWindow(QObject *window) { m_captureWindow = window; }
+    void setCameraIndex(int index) { m_cameraIndex = index; }
+    int cameraIndex() const { return m_cameraIndex; }
+
+    void requestStop();
+    // Accepts a shot only while frames are read (warm-up or live loop) and reading is not
+    // paused; otherwise the item gets ShotFailed, and while a shot is pending it gets
+    // CaptureBusy. Returns acceptance.
+    bool requestCapture(const QString &frameExt, const QString &fullPath, const QString &tumbPath,
+                        int frameWidth, int frameHeight, bool crop, bool grayscale, bool rotate);
+    void setHistogramOn(bool on) { m_histogramOn = on; }
+    bool histogramOn() const { return m_histogramOn; }
+    void setRequestedFrameSize(int width, int height);
+    void setSmoothScaling(bool on) { m_smoothScaling = on; }
+    // The driver's own settings dialog does not exist here: always false ("not supported").
+    bool showDriverSettings(int show);
+
+    bool liveLoopRunning() const { return m_liveLoopRunning; }
+    bool runStarted() const { return m_runStarted; }
+    bool pausedByPower() const { return m_pausedByPower; }
+    bool capturePending() const { return m_capturePending; }
+    int period() const { return m_period; }
+    int availWidth() const { return m_availWidth; }
+    int availHeight() const { return m_availHeight; }
+    QSize nativeSize() const { return {m_nativeWidth, m_nativeHeight}; }
+    QSize displaySize() const { return {m_displayWidth, m_displayHeight}; }
+
+    // Interface scale factor for thumbnails (90 x 60 times this); set once at start-up.
+    static void setInterfaceScale(double scale);
+    static double interfaceScale();
+
+    // A camera frame (grey, BGR or BGRA) scaled to fit the available area and converted to an
+    // opaque ARGB32 picture; null when the frame cannot be used. Pure, so any thread may call it.
+    static QImage fitFrame(const cv::Mat &frame, int availWidth, int availHeight, bool smooth);
+
+    // The OpenCV property an Ov::WebcamProperties value stands for, or -1.
+    static int cvPropertyFor(int webcamProperty);
+
+signals:
+    void stopRunning();
+    void continueRunning(int msec);
+    void webCameraPropChanged(int prop, qreal camValue);
+
+public slots:
+    void accuireEvfImage();
+    void setAvailWidth(int aw);
+    void setAvailHeight(int ah);
+    void setPowerFactor(int pf);
+    void webCameraProperty(int propId, int value);
+
+protected:
+    void run() override;
+
+    // Device access, worker thread only. Virtual so tests can stand in a device that misbehaves.
+    virtual bool openDevice();
+    virtual bool readDevice(cv::Mat &frame);
+    virtual bool setDeviceProperty(int cvProperty, double value);
+    virtual double deviceProperty(int cvProperty);
+    virtual void releaseDevice();
+
+private:
+    enum class Grab { Failed, Skipped, Shot, Published };
+    Grab grabFrame();
+    bool grabSucceeded(Grab g) const { return g != Grab::Failed; }
+    void publish(const QImage &fitted);
+    void computeHistograms(const QImage &fitted);
+    void computeScopes(const QImage &fitted);
+    void startShot(const cv::Mat &frame);
+    void drainPropertyRequests();
+    void failPendingShot();
+    // Sleeps up to `msec`, waking early on a stop request; false when a stop was requested.
+    bool sleepUnlessStopped(int msec);
+    void post(int kind, const QVariant &payload = QVariant(), bool high = false);
+
+    QVariantList m_histLuma, m_histRed, m_histGreen, m_histBlue;
+    int m_cameraIndex = 0;
+    cv::VideoCapture m_device;
+    std::atomic<bool> m_deviceOpen{false};
+    int m_histogramCounter = 0;
+    std::atomic<bool> m_pausedByPower{false};
+    std::atomic<int> m_requestedWidth{-1};
+    std::atomic<int> m_requestedHeight{-1};
+    std::atomic<bool> m_captureRequested{false};
+    std::atomic<int> m_period{33};
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_liveLoopRunning{false};
+    std::atomic<bool> m_runStarted{false};
+    QObject *m_item = nullptr;
+    QObject *m_captureWindow = nullptr;
+    QElapsedTimer m_clock;
+    int m_framesCounted = 0;
+    double m_measuredFps = 0;
+    int m_failureCount = 0;
+    std::atomic<bool> m_histogramOn{true};
+    std::atomic<bool> m_smoothScaling{true};
+    std::atomic<int> m_nativeWidth{0};
+    std::atomic<int> m_nativeHeight{0};
+    std::atomic<int> m_displayWidth{0};
+    std::atomic<int> m_displayHeight{0};
+
+    // Shot parameters are written under m_shotMutex while no shot is pending, and the live-loop
+    // state that decides acceptance changes under the same lock, so no request is ever lost.
+    QMutex m_shotMutex;
+    ShotRequest m_shot;
+    std::atomic<bool> m_capturePending{false};
+    std::atomic<bool> m_acceptingShots{false}; // device open and frames being read
+    QThreadPool m_shotPool;
+
+    std::unique_ptr<HistoCalc> m_histoCalc;
+    std::atomic<int> m_availWidth{10};
+    std::atomic<int> m_availHeight{10};
+    int m_scopeCounter = 0;
+
+    QMutex m_propertyMutex;
+    QList<QPair<int, int>> m_propertyRequests;
+
+    QMutex m_sleepMutex;
+    QWaitCondition m_sleepWake;
+};

@@ -1,0 +1,526 @@
+// The camera thread driven through the file camera source with generated picture sequences,
+// and through stand-in devices for behaviour no file can produce.
+#include "app/commandline.h"
+#include "app/ov.h"
+#include "capture/liveframestore.h"
+#include "capture/webcamevent.h"
+#include "capture/webcamliveviewthread.h"
+#include "capturefixtures.h"
+#include "testsupport.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <opencv2/core.hpp>
+
+using namespace capturetest;
+
+namespace
+{
+
+constexpr int kFile = CommandLine::FileSourceDeviceIndex;
+
+// A device that opens and then delivers generated frames (or none at all).
+class FakeCameraThread : public WebCamLiveViewThread
+{
+public:
+    int channels = 3;
+    bool deliver = true;
+    std::atomic<bool> setResult{true};
+    std::atomic<int> brightnessWrites{0};
+    std::atomic<int> reads{0};
+
+protected:
+    bool openDevice() override { return true; }
+    bool readDevice(cv::Mat &frame) override
+    {
+        ++reads;
+        if (!deliver)
+            return false;
+        const int type = channels == 1 ? CV_8UC1 : channels == 4 ? CV_8UC4 : CV_8UC3;
+        // B, G, R(, A) = 10, 20, 30(, 40): grey frames are plain 77.
+        frame =
+            cv::Mat(120, 160, type, channels == 1 ? cv::Scalar(77) : cv::Scalar(10, 20, 30, 40));
+        return true;
+    }
+    bool setDeviceProperty(int prop, double value) override
+    {
+        if (prop == cv::CAP_PROP_BRIGHTNESS && value == 128.0)
+            ++brightnessWrites;
+        return setResult;
+    }
+    double deviceProperty(int prop) override { return prop == cv::CAP_PROP_FOCUS ? 42.0 : 1.0; }
+    void releaseDevice() override {}
+};
+
+QImage storePicture()
+{
+    LiveFrameStore &store = LiveFrameStore::instance();
+    QMutexLocker lock(&store.mutex);
+    return store.picture.copy();
+}
+
+} // namespace
+
+class TestWebCamLiveViewThread : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_longSequence;
+
+    void startFileThread(WebCamLiveViewThread &t, EventRecorder &item, EventRecorder &window,
+                         const QString &source, int availW = 960, int availH = 720)
+    {
+        CommandLine::setActiveCameraSource(source);
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.setCameraIndex(kFile);
+        t.setAvailWidth(availW);
+        t.setAvailHeight(availH);
+        t.start(QThread::HighestPriority);
+    }
+
+    static void stopAndWait(WebCamLiveViewThread &t)
+    {
+        t.requestStop();
+        QVERIFY(t.wait(5000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Long enough to stay live through a test at the slow pace set below.
+        m_longSequence = writeSequence(m_dir.filePath(QStringLiteral("long")), 40);
+    }
+
+    void connectDeliversSizesAndFrames()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        t.setPowerFactor(100);
+        startFileThread(t, item, window, m_longSequence);
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::FrameSizeChanged), 1, 10000);
+        const QVariantMap sizes = item.last(WebCamEvent::FrameSizeChanged).toMap();
+        QCOMPARE(sizes.value("width").toInt(), 1920);
+        QCOMPARE(sizes.value("height").toInt(), 1080);
+        QCOMPARE(sizes.value("displayWidth").toInt(), 960);
+        QCOMPARE(sizes.value("displayHeight").toInt(), 540);
+        QCOMPARE(t.nativeSize(), QSize(1920, 1080));
+        QCOMPARE(t.displaySize(), QSize(960, 540));
+        QTRY_VERIFY_WITH_TIMEOUT(window.count(WebCamEvent::LiveFrameReady) >= 3, 10000);
+        QTRY_VERIFY(t.liveLoopRunning());
+        const QImage live = storePicture();
+        QCOMPARE(live.size(), QSize(960, 540));
+        QCOMPARE(live.format(), QImage::Format_ARGB32);
+        // Colours survive the BGR conversion: the surround is red, the centre green.
+        QCOMPARE(QColor(live.pixel(5, 5)).red(), 200);
+        QCOMPARE(QColor(live.pixel(5, 5)).blue(), 0);
+        QCOMPARE(QColor(live.pixel(480, 270)).green(), 200);
+        // Histograms: four lists of 257 shares.
+        QTRY_VERIFY(item.count(WebCamEvent::HistogramBlue) >= 1);
+        for (int kind : {1317, 1318, 1319, 1320})
+            QCOMPARE(item.last(kind).toList().size(), 257);
+        stopAndWait(t);
+        QTRY_COMPARE(window.count(WebCamEvent::LiveLoopEnded), 1);
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 0);
+        QVERIFY(!t.liveLoopRunning());
+    }
+
+    void shotWritesPictureAndThumbnail_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cropW");
+        QTest::addColumn<int>("cropH");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("jpg crop 1280x720") << "shot.jpg" << 1280 << 720 << QSize(1280, 720) << true;
+        QTest::newRow("JPG upper case") << "shot2.JPG" << 1280 << 720 << QSize(1280, 720) << true;
+        QTest::newRow("png crop") << "shot3.png" << 1280 << 720 << QSize(1280, 720) << true;
+        QTest::newRow("crop 0x0 is whole") << "shot4.jpeg" << 0 << 0 << QSize(1920, 1080) << false;
+    }
+
+    void shotWritesPictureAndThumbnail()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, cropW);
+        QFETCH(int, cropH);
+        QFETCH(QSize, expected);
+        QFETCH(bool, marker);
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        t.setPowerFactor(200);
+        startFileThread(t, item, window, m_longSequence);
+        QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
+        const QString full = m_dir.filePath(name);
+        const QString thumb = m_dir.filePath(QStringLiteral("thumb_") + name + ".jpg");
+        QVERIFY(t.requestCapture("jpg", full, thumb, cropW, cropH, true, false, false));
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
+        QCOMPARE(item.count(WebCamEvent::ShotFailed), 0);
+        QTRY_COMPARE(item.last(WebCamEvent::ProgressTotal).toInt(), 0);
+        QCOMPARE(item.last(WebCamEvent::ProgressCurrent).toInt(), 0);
+        QVERIFY(!t.capturePending());
+
+        QImage saved(full);
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.size(), expected);
+        const QColor corner = saved.pixelColor(4, 4);
+        if (marker) {
+            // The crop starts at (320, 180): the blue marker, then green.
+            QVERIFY2(corner.blue() > 180 && corner.red() < 40, qPrintable(corner.name()));
+            QVERIFY(saved.pixelColor(40, 40).green() > 180);
+        } else {
+            QVERIFY(corner.red() > 180 && corner.green() < 40);
+        }
+        QImageReader thumbReader(thumb);
+        QCOMPARE(thumbReader.format(), QByteArray("jpeg"));
+        const QSize ts = thumbReader.size();
+        QVERIFY2(ts.width() <= 90 && ts.height() <= 60 && (ts.width() == 90 || ts.height() == 60),
+                 qPrintable(QStringLiteral("%1x%2").arg(ts.width()).arg(ts.height())));
+        QCOMPARE(QImageReader(full).format(),
+                 name.endsWith("png") ? QByteArray("png") : QByteArray("jpeg"));
+        stopAndWait(t);
+    }
+
+    void shotWithGreyAndTurn()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        t.setPowerFactor(200);
+        startFileThread(t, item, window, m_longSequence);
+        QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
+        const QString full = m_dir.filePath("grey.png");
+        QVERIFY(t.requestCapture("png", full, m_dir.filePath("grey_t.jpg"), 1280, 720, true, true,
+                                 true));
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
+        const QImage saved(full);
+        QCOMPARE(saved.size(), QSize(1280, 720));
+        // Turned: the marker is now in the bottom-right corner, and every pixel is grey.
+        const QColor c = saved.pixelColor(1275, 715);
+        QCOMPARE(c.red(), c.green());
+        QCOMPARE(c.green(), c.blue());
+        QCOMPARE(c.red(), ShotProcessor::linearGreyReference(0, 0, 220));
+        QCOMPARE(saved.pixelColor(10, 10).red(), ShotProcessor::linearGreyReference(0, 200, 0));
+        QVERIFY(item.texts(WebCamEvent::ProgressAction).contains("Applying grayscale..."));
+        stopAndWait(t);
+    }
+
+    void unknownSuffixFailsWithoutThumbnail()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        t.setPowerFactor(200);
+        startFileThread(t, item, window, m_longSequence);
+        QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
+        const QString thumb = m_dir.filePath("bmp_thumb.jpg");
+        QVERIFY(
+            t.requestCapture("bmp", m_dir.filePath("shot.bmp"), thumb, 0, 0, false, false, false));
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotFailed), 1, 10000);
+        QCOMPARE(item.count(WebCamEvent::ShotSaved), 0);
+        const QStringList actions = item.texts(WebCamEvent::ProgressAction);
+        const qsizetype a = actions.indexOf("Error saving file...");
+        QVERIFY(a >= 0);
+        QCOMPARE(actions.value(a + 1), QString("Error: Failed to save processed image"));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("shot.bmp")));
+        QVERIFY(!QFileInfo::exists(thumb));
+        // The thread keeps running and takes the next shot.
+        QTRY_VERIFY(!t.capturePending());
+        QVERIFY(t.requestCapture("jpg", m_dir.filePath("after.jpg"), m_dir.filePath("after_t.jpg"),
+                                 0, 0, false, false, false));
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
+        stopAndWait(t);
+    }
+
+    void secondRequestWhilePendingIsRefusedOnce()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        t.setPowerFactor(200);
+        startFileThread(t, item, window, m_longSequence);
+        QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
+        const QString first = m_dir.filePath("first.png");
+        QVERIFY(t.requestCapture("png", first, m_dir.filePath("first_t.jpg"), 0, 0, false, false,
+                                 false));
+        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("second.jpg"),
+                                  m_dir.filePath("second_t.jpg"), 0, 0, false, false, false));
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
+        QCOMPARE(item.count(WebCamEvent::CaptureBusy), 1);
+        QCOMPARE(item.last(WebCamEvent::CaptureBusy).toString(),
+                 QString("Taking a picture. Please wait"));
+        // The first request's paths were kept.
+        QVERIFY(QFileInfo::exists(first));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("second.jpg")));
+        stopAndWait(t);
+    }
+
+    void captureRefusedWithoutLiveLoop()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item;
+        t.setItem(&item);
+        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"),
+                                  0, 0, false, false, false));
+        QTRY_COMPARE(item.count(WebCamEvent::ShotFailed), 1);
+        QVERIFY(!t.capturePending());
+    }
+
+    void captureRefusedWhilePaused()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        startFileThread(t, item, window, m_longSequence);
+        QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
+        t.setPowerFactor(1000);
+        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("paused.jpg"),
+                                  m_dir.filePath("paused_t.jpg"), 0, 0, false, false, false));
+        QTRY_COMPARE(item.count(WebCamEvent::ShotFailed), 1);
+        stopAndWait(t);
+    }
+
+    void powerFactor_data()
+    {
+        QTest::addColumn<int>("pf");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("20 -> 33") << 20 << 33 << false;
+        QTest::newRow("33") << 33 << 33 << false;
+        QTest::newRow("90") << 90 << 90 << false;
+        QTest::newRow("400") << 400 << 400 << false;
+        QTest::newRow("500 ignored") << 500 << 120 << false;
+        QTest::newRow("1000 pauses") << 1000 << 120 << true;
+    }
+
+    void powerFactor()
+    {
+        QFETCH(int, pf);
+        QFETCH(int, period);
+        QFETCH(bool, paused);
+        WebCamLiveViewThread t;
+        t.setPowerFactor(120);
+        t.setPowerFactor(pf);
+        QCOMPARE(t.period(), period);
+        QCOMPARE(t.pausedByPower(), paused);
+    }
+
+    void pauseStopsReadingAndResumes()
+    {
+        FakeCameraThread t;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.setAvailWidth(800);
+        t.setAvailHeight(600);
+        t.start();
+        QTRY_VERIFY(window.count(WebCamEvent::LiveFrameReady) >= 2);
+        t.setPowerFactor(1000);
+        QVERIFY(t.pausedByPower());
+        QTest::qWait(200); // let a read already under way finish
+        const int readsAtPause = t.reads;
+        QTest::qWait(900);
+        QCOMPARE(int(t.reads), readsAtPause);
+        QVERIFY(t.liveLoopRunning());
+        t.setPowerFactor(300);
+        QCOMPARE(t.period(), 300);
+        QTRY_VERIFY(t.reads > readsAtPause);
+        stopAndWait(t);
+    }
+
+    void missingSourceFailsOnce()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        QSignalSpy finished(&t, &QThread::finished);
+        startFileThread(t, item, window, m_dir.filePath("nothing/frame_%04d.png"));
+        QVERIFY(t.wait(10000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
+        QCOMPARE(item.count(WebCamEvent::FrameSizeChanged), 0);
+        QVERIFY(!t.liveLoopRunning());
+        QVERIFY(!t.runStarted());
+        QTRY_COMPARE(finished.count(), 1);
+    }
+
+    void unsafePatternIsRefused()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        startFileThread(t, item, window, m_dir.filePath("frame_%s%n.png"));
+        QVERIFY(t.wait(10000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
+    }
+
+    void endOfSequenceActsAsUnplugged()
+    {
+        const QString shortSeq = writeSequence(m_dir.filePath("short"), 6, 640, 480);
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        startFileThread(t, item, window, shortSeq);
+        QVERIFY(t.wait(15000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(item.count(WebCamEvent::FrameSizeChanged), 1);
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
+        QCOMPARE(window.count(WebCamEvent::LiveLoopEnded), 1);
+        QVERIFY(window.count(WebCamEvent::LiveFrameReady) >= 1);
+    }
+
+    void shotPendingAtEndIsReportedFailed()
+    {
+        FakeCameraThread t;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.setPowerFactor(400);
+        t.start();
+        QTRY_VERIFY(t.liveLoopRunning());
+        // The device goes away before the shot's frame is read: the shot must not hang.
+        t.deliver = false;
+        QVERIFY(t.requestCapture("jpg", m_dir.filePath("late.jpg"), m_dir.filePath("late_t.jpg"), 0,
+                                 0, false, false, false));
+        QVERIFY(t.wait(15000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
+        QCOMPARE(item.count(WebCamEvent::ShotFailed), 1);
+        QVERIFY(!t.capturePending());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("late.jpg")));
+    }
+
+    void fiveFailuresEndTheLoop()
+    {
+        FakeCameraThread t;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.start();
+        QTRY_VERIFY(t.liveLoopRunning());
+        const int before = t.reads;
+        t.deliver = false;
+        QVERIFY(t.wait(10000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
+        QCOMPARE(int(t.reads) - before, 5);
+    }
+
+    void stopDuringWarmupIsBounded()
+    {
+        FakeCameraThread t;
+        t.deliver = false; // opens, but no first frame: warm-up retries for about ten seconds
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.start();
+        QTRY_VERIFY(t.reads >= 2);
+        QElapsedTimer clock;
+        clock.start();
+        t.requestStop();
+        QVERIFY(t.wait(2000)); // far below the warm-up's ten seconds
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 0);
+        QVERIFY(!t.liveLoopRunning());
+        qInfo("stop during warm-up took %lld ms", clock.elapsed());
+    }
+
+    void stopBeforeStart()
+    {
+        FakeCameraThread t;
+        EventRecorder item;
+        t.setItem(&item);
+        t.requestStop();
+        t.start();
+        QVERIFY(t.wait(2000));
+        QCOMPARE(int(t.reads), 0);
+    }
+
+    void greyAndFourChannelFramesAreConverted_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("grey") << 1 << QColor(77, 77, 77);
+        QTest::newRow("bgr") << 3 << QColor(30, 20, 10);
+        QTest::newRow("bgra") << 4 << QColor(30, 20, 10);
+    }
+
+    void greyAndFourChannelFramesAreConverted()
+    {
+        QFETCH(int, channels);
+        QFETCH(QColor, expected);
+        FakeCameraThread t;
+        t.channels = channels;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.setAvailWidth(800);
+        t.setAvailHeight(600);
+        t.start();
+        QTRY_VERIFY(window.count(WebCamEvent::LiveFrameReady) >= 2);
+        const QImage live = storePicture();
+        QCOMPARE(live.size(), QSize(160, 120));
+        QCOMPARE(live.pixelColor(7, 7), expected);
+        QCOMPARE(qAlpha(live.pixel(7, 7)), 255);
+        stopAndWait(t);
+    }
+
+    void propertiesRunInTheCameraThread()
+    {
+        FakeCameraThread t;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        QSignalSpy changed(&t, &WebCamLiveViewThread::webCameraPropChanged);
+        t.start();
+        QTRY_VERIFY(t.liveLoopRunning());
+        t.webCameraProperty(Ov::WebcamFocus, 300); // out of range: nothing
+        t.webCameraProperty(Ov::WebcamFocus, -1);  // read
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), int(Ov::WebcamFocus));
+        QCOMPARE(changed.at(0).at(1).toDouble(), 42.0);
+        t.webCameraProperty(Ov::WebcamBrightness, 128); // write that succeeds: silent
+        QTRY_COMPARE(t.brightnessWrites.load(), 1);
+        t.setResult = false;
+        t.webCameraProperty(Ov::WebcamContrast, 10); // write that fails: -1
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(1).at(1).toDouble(), -1.0);
+        t.webCameraProperty(Ov::WebcamAutofocus, 1); // fails, then the value read back
+        QTRY_COMPARE(changed.count(), 4);
+        QCOMPARE(changed.at(3).at(1).toDouble(), 1.0);
+        t.webCameraProperty(99, 1); // unknown property
+        stopAndWait(t);
+        QCOMPARE(changed.count(), 4);
+        QVERIFY(!t.showDriverSettings(1));
+    }
+
+    void scopeHookRunsOnEveryFourthFrame()
+    {
+        std::atomic<int> calls{0};
+        QSize inputSize;
+        ScopeFeed::instance().setComputer([&](const QImage &input, ScopeFeed &feed) {
+            inputSize = input.size();
+            feed.waveform = QImage(8, 8, QImage::Format_ARGB32);
+            ++calls;
+        });
+        QSignalSpy notified(ScopeFeed::instance().notifier(), &Notifyer::bufferAvail);
+        FakeCameraThread t;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.setAvailWidth(800);
+        t.setAvailHeight(600);
+        t.start();
+        QTRY_VERIFY(calls >= 2);
+        stopAndWait(t);
+        ScopeFeed::instance().setComputer({});
+        QCOMPARE(inputSize, QSize(160, 120));
+        QTRY_VERIFY(notified.count() >= 2);
+        QCOMPARE(notified.at(0).at(0).toInt(), 1);
+        QCOMPARE(notified.at(1).at(0).toInt(), 0);
+        QCOMPARE(ScopeFeed::instance().nativeWidth.load(), 160);
+    }
+};
+
+ZV_TEST_MAIN_CORE(TestWebCamLiveViewThread)
+#include "tst_webcamliveviewthread.moc"
