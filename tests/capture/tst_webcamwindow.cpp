@@ -325,7 +325,8 @@ private slots:
         connectToFileSource(*w);
         QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 10000);
         delete w;
-        QTRY_COMPARE(threadCount(), before);
+        // Idle pool threads may expire meanwhile, so fewer is fine; more is a leaked thread.
+        QTRY_VERIFY(threadCount() <= before);
     }
 
     void destroyedWhileConnecting()
@@ -334,7 +335,8 @@ private slots:
         auto *w = new WebCamWindow;
         connectToFileSource(*w);
         delete w;
-        QTRY_COMPARE(threadCount(), before);
+        // Idle pool threads may expire meanwhile, so fewer is fine; more is a leaked thread.
+        QTRY_VERIFY(threadCount() <= before);
     }
 };
 
