@@ -66,9 +66,9 @@ void MainWindow::setFileDialogs(std::unique_ptr<FileDialogs> dialogs)
 
 QString MainWindow::openFileDialog(int filterType)
 {
-    const FileDialogSpec spec = FileFilters::specFor(filterType);
+    const FileDialogSpec dialog = FileFilters::specFor(filterType);
     QString startDir;
-    switch (spec.start) {
+    switch (dialog.start) {
     case FileDialogSpec::ProjectFolderOrLast:
         startDir = m_projDirPath;
         if (startDir.isEmpty()) {
@@ -82,20 +82,20 @@ QString MainWindow::openFileDialog(int filterType)
         startDir = m_projDirPath;
         break;
     case FileDialogSpec::RememberedFile:
-        startDir = m_settings.value(spec.rememberKey).toString();
+        startDir = m_settings.value(dialog.rememberKey).toString();
         break;
     case FileDialogSpec::NoStartFolder:
         break;
     }
 
-    const QString chosen = m_fileDialogs->openFileName(spec.caption, startDir, spec.filter);
+    const QString chosen = m_fileDialogs->openFileName(dialog.caption, startDir, dialog.filter);
     if (chosen.isEmpty()) {
         if (m_global && m_global->afterConfirmAction() != Ov::NoAfterConfirmAction)
             m_global->setAfterConfirmAction(Ov::NoAfterConfirmAction);
         return QString();
     }
-    if (!spec.rememberKey.isEmpty())
-        m_settings.setValue(spec.rememberKey, QFileInfo(chosen).absoluteFilePath());
+    if (!dialog.rememberKey.isEmpty())
+        m_settings.setValue(dialog.rememberKey, QFileInfo(chosen).absoluteFilePath());
     return chosen;
 }
 

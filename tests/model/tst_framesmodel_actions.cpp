@@ -354,8 +354,8 @@ void TestFramesActions::staticness()
     QFETCH(QStringList, frames);
     QFETCH(QList<int>, expected);
     Fixture f(0, false);
-    for (const QString &spec : frames) {
-        QString name = spec;
+    for (const QString &entry : frames) {
+        QString name = entry;
         const bool mirrored = name.endsWith(QLatin1Char('*'));
         name.remove(QLatin1Char('*'));
         f->appendFrame({{QStringLiteral("capFull"), name},
