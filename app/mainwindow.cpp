@@ -51,7 +51,6 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     m_curves = new Curves(this);
     setupProject();
     m_threadCount = QThread::idealThreadCount();
-    m_roleNames = m_frames->roleNames();
     m_dpiClass = screenDpiClass();
 
     engine()->addImageProvider(QStringLiteral("systemicons"), new SystemIconsProvider);

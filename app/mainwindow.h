@@ -414,7 +414,6 @@ private:
     QPointer<FramesModel> m_frames;
     QPointer<Curves> m_curves;
     QList<QPointer<SubWindow>> m_subWindows;
-    QHash<int, QByteArray> m_roleNames;
     QSettings m_settings;
     int m_threadCount = 1;
     int m_dpiClass = 96;

@@ -8,7 +8,7 @@ if(TARGET devicewatch)
         target_compile_definitions(tst_devicewatch PRIVATE ZV_HAVE_UDEV=1)
     endif()
 
-    add_dependencies(tst_osspecificimport devicewatch)
+    add_dependencies(tst_devicewatchimport devicewatch)
     # The interface gate loads the root document, which may import the module.
     if(TARGET tst_interfacegate)
         add_dependencies(tst_interfacegate devicewatch)

@@ -113,4 +113,4 @@ private slots:
 };
 
 ZV_TEST_MAIN(TestOsSpecificImport)
-#include "tst_osspecificimport.moc"
+#include "tst_devicewatchimport.moc"
