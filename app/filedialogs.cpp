@@ -1,7 +1,7 @@
 #include "app/filedialogs.h"
 
-#include "app/appidentity.h"
-#include "app/ov.h"
+#include "core/appidentity.h"
+#include "core/ov.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
-#include "app/appidentity.h"
-#include "app/commandline.h"
+#include "core/appidentity.h"
+#include "core/commandline.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 

@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
 
-#include "app/appidentity.h"
-#include "app/ov.h"
-#include "app/presetlists.h"
+#include "core/appidentity.h"
+#include "core/ov.h"
+#include "core/presetlists.h"
 #include "app/startup.h"
 #include "app/subwindow.h"
 #include "app/systemiconsprovider.h"

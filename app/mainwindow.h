@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "app/filedialogs.h"
-#include "app/projectcontroller.h"
-#include "app/projecthost.h"
+#include "project/projectcontroller.h"
+#include "project/projecthost.h"
 #include "app/uiconstants.h"
 #include "imaging/curves.h"
 #include "model/framesmodel.h"

@@ -1,7 +1,7 @@
 // MainWindow: naming the capturing device. The decision itself lives in
 // capture/deviceidentification; here it meets the window's state and announcements.
 #include "app/mainwindow.h"
-#include "app/ov.h"
+#include "core/ov.h"
 #include "capture/deviceidentification.h"
 
 int MainWindow::identifyDevice(const QString &name)

@@ -1,12 +1,12 @@
 // The main window's side of the project layer: the invokables the documents call, and the host
 // through which the project controller reaches the global state, the frames model, dialogs and
 // the message list. The lifecycle logic itself lives in ProjectController.
-#include "app/currentproject.h"
+#include "project/currentproject.h"
 #include "app/mainwindow.h"
-#include "app/ov.h"
-#include "app/projecthost.h"
-#include "app/fileutils.h"
-#include "app/textutils.h"
+#include "core/ov.h"
+#include "project/projecthost.h"
+#include "core/fileutils.h"
+#include "core/textutils.h"
 
 #include <QFileDialog>
 #include <QLoggingCategory>

@@ -4,11 +4,11 @@
 #include "app/mainwindow.h"
 
 #include "app/externaleditor.h"
-#include "app/fileutils.h"
-#include "app/ov.h"
-#include "app/settingsstore.h"
+#include "core/fileutils.h"
+#include "core/ov.h"
+#include "core/settingsstore.h"
 #include "app/shellintegration.h"
-#include "app/textutils.h"
+#include "core/textutils.h"
 
 #include <QDesktopServices>
 #include <QDir>

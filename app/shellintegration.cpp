@@ -1,6 +1,6 @@
 #include "app/shellintegration.h"
 
-#include "app/fileutils.h"
+#include "core/fileutils.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "app/appidentity.h"
-#include "app/ov.h"
+#include "core/appidentity.h"
+#include "core/ov.h"
 #include "capture/webcamwindow.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"

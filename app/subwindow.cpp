@@ -1,6 +1,6 @@
 #include "app/subwindow.h"
 
-#include "app/appidentity.h"
+#include "core/appidentity.h"
 #include "app/windowgeometry.h"
 #include "model/webcamglobal.h"
 

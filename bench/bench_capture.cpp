@@ -6,8 +6,8 @@
 //  - frames per second reaching the capture window from a 30 fps source with one core busy;
 //  - the largest gap between live frames while a 4K shot is written, vs the usual gap.
 // Usage: bench_capture [folder with 1080p frames as %04d.jpg]; without one, frames are generated.
-#include "app/commandline.h"
-#include "app/ov.h"
+#include "core/commandline.h"
+#include "core/ov.h"
 #include "capture/liveframestore.h"
 #include "capture/shotprocessor.h"
 #include "capture/webcamevent.h"

@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/framesmodel.h"
 
 namespace

@@ -4,9 +4,9 @@
 //   bench_projectfile [runs]   (default 3; prints medians)
 // ZV_BENCH_MARKS=1 also prints when each loading step happened during every open.
 #include "app/mainwindow.h"
-#include "app/ov.h"
-#include "app/projectfile.h"
-#include "app/projectlayout.h"
+#include "core/ov.h"
+#include "project/projectfile.h"
+#include "project/projectlayout.h"
 #include "app/startup.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "capture/camerasource.h"
 
-#include "app/commandline.h"
+#include "core/commandline.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "capture/capturedframerecorder.h"
 
-#include "app/ov.h"
+#include "core/ov.h"
 #include "capture/webcamwindow.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"

@@ -1,5 +1,5 @@
 #include "capture/deviceidentification.h"
-#include "app/ov.h"
+#include "core/ov.h"
 
 #include <QCoreApplication>
 

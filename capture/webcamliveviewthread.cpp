@@ -1,7 +1,7 @@
 #include "capture/webcamliveviewthread.h"
 
-#include "app/commandline.h"
-#include "app/ov.h"
+#include "core/commandline.h"
+#include "core/ov.h"
 #include "capture/camerasource.h"
 #include "capture/liveframestore.h"
 #include "capture/webcamevent.h"

@@ -1,6 +1,6 @@
 #include "capture/webcamwindow.h"
 
-#include "app/ov.h"
+#include "core/ov.h"
 #include "capture/webcamcapturewnd.h"
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"

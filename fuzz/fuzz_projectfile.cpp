@@ -1,8 +1,8 @@
 // libFuzzer target for the project-file reader: any byte string must parse or fail cleanly,
 // never crash, and whatever it reads must only carry bare file names and must survive a write
 // and a second read unchanged.
-#include "app/projectfile.h"
-#include "app/projectlayout.h"
+#include "project/projectfile.h"
+#include "project/projectlayout.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "imaging/qchromakey.h"
 
-#include "app/ov.h"
+#include "core/ov.h"
 
 QChromaKey::QChromaKey(QObject *parent) : QObject(parent) {}
 

@@ -1,6 +1,6 @@
 #include "model/framerecord.h"
 
-#include "app/ov.h"
+#include "core/ov.h"
 
 bool FrameRecord::setGuid(int value)
 {

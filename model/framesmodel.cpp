@@ -1,6 +1,6 @@
 #include "model/framesmodel.h"
 
-#include "app/ov.h"
+#include "core/ov.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // Bulk actions run on the GUI thread as slices: each event-loop turn processes frames until a
 // small time budget is spent, then yields, so views stay attached and the interface keeps
 // painting. Progress and the stop request behave as they would for one frame per task.
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/framesmodel.h"
 
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,6 +1,6 @@
 // The current frame, the state the interface reads about it, and the simple properties of the
 // frames model.
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/framesmodel.h"
 
 void FramesModel::setCurrentIndex(int value)

@@ -1,6 +1,6 @@
 // Undo and redo of single-frame edits. Steps hold frame snapshots addressed by guid; applying a
 // half-step never records a new one.
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/framesmodel.h"
 
 namespace

@@ -1,6 +1,6 @@
 // The playback range and the clock. Playback only moves the current index; the preview follows
 // it. Hidden frames are dropped from the list of indexes before playing, so a tick does no search.
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/framesmodel.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "model/playbackclock.h"
 
-#include "app/ov.h"
+#include "core/ov.h"
 
 void PlaybackClock::clear()
 {

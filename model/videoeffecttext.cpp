@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/textutils.h"
+#include "core/textutils.h"
 #include "model/webcamgloballog.h"
 
 namespace VideoEffectText

@@ -15,8 +15,8 @@
 #include <climits>
 #include <cmath>
 
-#include "app/fileutils.h"
-#include "app/ov.h"
+#include "core/fileutils.h"
+#include "core/ov.h"
 #include "model/presetmanager.h"
 #include "model/webcamgloballog.h"
 #include "model/webpoptions.h"

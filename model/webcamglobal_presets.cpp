@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "app/fileutils.h"
+#include "core/fileutils.h"
 #include "model/presetmanager.h"
 #include "model/webcamgloballog.h"
 

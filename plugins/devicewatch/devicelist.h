@@ -19,7 +19,7 @@ namespace DeviceList
 {
 
 // The index under which a file or URL camera source is listed, and which the camera thread
-// opens for it. It duplicates CommandLine::FileSourceDeviceIndex (app/commandline.h) on
+// opens for it. It duplicates CommandLine::FileSourceDeviceIndex (core/commandline.h) on
 // purpose: this plug-in links nothing of the program, and the two must stay equal.
 constexpr int FileSourceDeviceIndex = 1000;
 

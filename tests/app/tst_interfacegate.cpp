@@ -2,7 +2,7 @@
 // window its document) without a single QML warning or error.
 #include "app/mainwindow.h"
 #include "app/subwindow.h"
-#include "app/ov.h"
+#include "core/ov.h"
 #include "app/startup.h"
 #include "qmlgate.h"
 #include "testsupport.h"

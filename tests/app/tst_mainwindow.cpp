@@ -1,9 +1,9 @@
 // The main window's contract with the documents: title, sizes, additional windows, the close
 // protocol, drops and settings that outlive the process.
-#include "app/appidentity.h"
+#include "core/appidentity.h"
 #include "app/mainwindow.h"
 #include "app/subwindow.h"
-#include "app/ov.h"
+#include "core/ov.h"
 #include "app/startup.h"
 #include "testsupport.h"
 

@@ -2,8 +2,8 @@
 // every saved setting comes back, large projects load with the model tester watching, picture
 // paths, autosave settings and imports through the window's dialogs.
 #include "app/mainwindow.h"
-#include "app/ov.h"
-#include "app/projectfile.h"
+#include "core/ov.h"
+#include "project/projectfile.h"
 #include "app/startup.h"
 #include "testsupport.h"
 

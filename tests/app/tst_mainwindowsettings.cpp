@@ -2,7 +2,7 @@
 // passed from script, the file dialogs (answered by a fake), and the external editor started
 // as a separate program with the file as its only argument.
 #include "app/mainwindow.h"
-#include "app/ov.h"
+#include "core/ov.h"
 #include "app/startup.h"
 #include "testsupport.h"
 

@@ -1,8 +1,8 @@
 // Start-up decisions and interface constants that need no window.
-#include "app/appidentity.h"
-#include "app/commandline.h"
-#include "app/ov.h"
-#include "app/presetlists.h"
+#include "core/appidentity.h"
+#include "core/commandline.h"
+#include "core/ov.h"
+#include "core/presetlists.h"
 #include "app/startup.h"
 #include "app/uiconstants.h"
 #include "testsupport.h"

@@ -1,8 +1,8 @@
 // From the shutter to the timeline: a shot asked for through the webcam item becomes a frame of
 // the frames model (appended, with the copies of a multi-frame capture, or written over the
 // current frame), and every request ends with the in-progress mark cleared.
-#include "app/commandline.h"
-#include "app/ov.h"
+#include "core/commandline.h"
+#include "core/ov.h"
 #include "capture/capturedframerecorder.h"
 #include "capture/webcamwindow.h"
 #include "capturefixtures.h"

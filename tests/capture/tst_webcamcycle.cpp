@@ -1,6 +1,6 @@
 // Connect, shoot and disconnect many times in a row: every shot is written, every connection
 // ends, and no thread is left behind.
-#include "app/commandline.h"
+#include "core/commandline.h"
 #include "capture/webcamwindow.h"
 #include "capturefixtures.h"
 #include "testsupport.h"

@@ -1,7 +1,7 @@
 // The camera thread driven through the file camera source with generated picture sequences,
 // and through stand-in devices for behaviour no file can produce.
-#include "app/commandline.h"
-#include "app/ov.h"
+#include "core/commandline.h"
+#include "core/ov.h"
 #include "capture/liveframestore.h"
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"

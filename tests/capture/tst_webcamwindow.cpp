@@ -1,7 +1,7 @@
 // The webcam view item driven through the file camera source: connect, steer, shoot and
 // disconnect, and the refusals that keep the interface from waiting for ever.
-#include "app/commandline.h"
-#include "app/ov.h"
+#include "core/commandline.h"
+#include "core/ov.h"
 #include "app/startup.h"
 #include "capture/webcamcapturewnd.h"
 #include "capture/webcamwindow.h"

@@ -1,7 +1,7 @@
 // Naming the capturing device: the keyword test, the icons, the DSLR choice, translated words,
 // and how the main window's state follows identifications and the camera in use.
 #include "app/mainwindow.h"
-#include "app/ov.h"
+#include "core/ov.h"
 #include "app/startup.h"
 #include "capture/deviceidentification.h"
 #include "testsupport.h"

@@ -2,7 +2,7 @@
 // what name and index, how the item announces lists, and how node events become the hot-plug
 // announcements. One case feeds a real udev-format message to a udev monitor where the machine
 // allows it.
-#include "app/commandline.h"
+#include "core/commandline.h"
 #include "deviceeventsource.h"
 #include "devicelist.h"
 #include "devicewatchplugin.h"

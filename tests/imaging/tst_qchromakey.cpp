@@ -1,6 +1,6 @@
 // Blend and grey painting: every blend type drawn over a known background gives the pixels of
 // its composition formula; grey replaces colours by weighted bytes and keeps alpha.
-#include "app/ov.h"
+#include "core/ov.h"
 #include "imaging/qchromakey.h"
 #include "testsupport.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/framesmodel.h"
 
 namespace zvframes

@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <atomic>
 
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/playbackclock.h"
 #include "model/staticnesssearch.h"
 #include "model/undohistory.h"

@@ -1,7 +1,7 @@
 // WebcamGlobal's property contract: every property's start value and write rule (checked
 // through the meta-object, as the documents see it), the properties with rules of their own,
 // and the project reset.
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/webcamglobal.h"
 #include "testsupport.h"
 

@@ -1,6 +1,6 @@
 // WebcamGlobal's files: the preset base folder with its folders, camera presets and their
 // cleanup, frame metadata, vector masks, and the background picture copied into a project.
-#include "app/ov.h"
+#include "core/ov.h"
 #include "model/presetmanager.h"
 #include "model/webcamglobal.h"
 #include "testsupport.h"

@@ -1,6 +1,6 @@
 // Settings-backed WebcamGlobal properties outlive the program: one process changes them and
 // stores them as the interface does, the next one starts a main window and finds them loaded.
-#include "app/appidentity.h"
+#include "core/appidentity.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "model/webcamglobal.h"

@@ -1,7 +1,7 @@
-#include "app/projectops.h"
+#include "project/projectops.h"
 
-#include "app/fileutils.h"
-#include "app/ov.h"
+#include "core/fileutils.h"
+#include "core/ov.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/commandline.h"
+#include "core/commandline.h"
 
-#include "app/appidentity.h"
+#include "core/appidentity.h"
 
 #include <QMutex>
 

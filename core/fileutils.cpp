@@ -1,4 +1,4 @@
-#include "app/fileutils.h"
+#include "core/fileutils.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Folder derivation from a project path and the one base-name rule.
-#include "app/projectlayout.h"
+#include "project/projectlayout.h"
 #include "testsupport.h"
 
 #include <QDir>

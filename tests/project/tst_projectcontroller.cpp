@@ -1,8 +1,8 @@
 // The project lifecycle against a host made of plain members: open, check, read, save (every
 // mode), import, cleanup, stop, autosave, and the faults each must not have.
-#include "app/ov.h"
-#include "app/projectcontroller.h"
-#include "app/projecthost.h"
+#include "core/ov.h"
+#include "project/projectcontroller.h"
+#include "project/projecthost.h"
 #include "testsupport.h"
 
 #include <QDir>

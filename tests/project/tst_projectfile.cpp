@@ -1,7 +1,7 @@
 // The project file as plain values: round trips, the version table, hostile files, and that a
 // save is all-or-nothing (killed writer, read-only folder, write failure).
-#include "app/ov.h"
-#include "app/projectfile.h"
+#include "core/ov.h"
+#include "project/projectfile.h"
 #include "testsupport.h"
 
 #include <QBuffer>

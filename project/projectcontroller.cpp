@@ -1,7 +1,7 @@
-#include "app/projectcontroller.h"
+#include "project/projectcontroller.h"
 
-#include "app/ov.h"
-#include "app/projecthost.h"
+#include "core/ov.h"
+#include "project/projecthost.h"
 
 #include <QCoreApplication>
 #include <QDir>

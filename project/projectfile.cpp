@@ -1,7 +1,7 @@
-#include "app/projectfile.h"
+#include "project/projectfile.h"
 
-#include "app/ov.h"
-#include "app/projectlayout.h"
+#include "core/ov.h"
+#include "project/projectlayout.h"
 
 #include <QBuffer>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 // File utilities shared by the main window and worker tasks: safe copying, removal, folder
 // creation, information maps and folder listings, all on fixtures made at run time.
-#include "app/fileutils.h"
+#include "core/fileutils.h"
 #include "readonlydir.h"
 #include "testsupport.h"
 

@@ -1,5 +1,5 @@
 // Name cleaning, transliteration and number formatting used for file names and settings keys.
-#include "app/textutils.h"
+#include "core/textutils.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 
-#include "app/fileutils.h"
-#include "app/textutils.h"
+#include "core/fileutils.h"
+#include "core/textutils.h"
 
 #include <QFileInfo>
 #include <QJSValue>

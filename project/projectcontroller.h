@@ -2,9 +2,9 @@
 #include <QObject>
 #include <QString>
 
-#include "app/projectfile.h"
-#include "app/projectlayout.h"
-#include "app/projectops.h"
+#include "project/projectfile.h"
+#include "project/projectlayout.h"
+#include "project/projectops.h"
 
 class ProjectHost;
 

@@ -1,7 +1,7 @@
 // File operations of the project layer on real folders: save-as copy, cleanup and import copy,
 // one at a time, with progress arriving on the GUI thread.
-#include "app/ov.h"
-#include "app/projectops.h"
+#include "core/ov.h"
+#include "project/projectops.h"
 #include "testsupport.h"
 
 #include <QDir>

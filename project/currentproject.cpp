@@ -1,4 +1,4 @@
-#include "app/currentproject.h"
+#include "project/currentproject.h"
 
 #include <QReadWriteLock>
 

@@ -1,6 +1,6 @@
 // Settings access: conversions of values that come back from the INI store as text, group
 // settings, and the recent-projects check that drops and removes broken entries.
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "testsupport.h"
 
 #include <QDir>

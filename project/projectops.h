@@ -7,8 +7,8 @@
 
 #include <atomic>
 
-#include "app/projectfile.h"
-#include "app/projectlayout.h"
+#include "project/projectfile.h"
+#include "project/projectlayout.h"
 
 // The project layer's file operations: the folder copy after save-as, the cleanup of the content
 // folder, the file copy of a frame import and the reading of a project's frame list. They run

@@ -1,4 +1,4 @@
-#include "app/presetlists.h"
+#include "core/presetlists.h"
 
 #include <QRect>
 #include <QVariantMap>

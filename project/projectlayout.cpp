@@ -1,6 +1,6 @@
-#include "app/projectlayout.h"
+#include "project/projectlayout.h"
 
-#include "app/ov.h"
+#include "core/ov.h"
 
 #include <QDir>
 #include <QFileInfo>

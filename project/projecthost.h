@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/projectfile.h"
-#include "app/projectlayout.h"
+#include "project/projectfile.h"
+#include "project/projectlayout.h"
 
 // What the project controller needs from the objects around it: the global state, the frames
 // model, the guide paths, dialogs and the message list. The main window implements it over the

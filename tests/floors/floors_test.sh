@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The floor check passes on this tree and fails on planted upward and looping includes.
+set -uo pipefail
+check="$1"
+src="$2"
+fail() { echo "FAIL: $*"; exit 1; }
+
+out="$("$check" "$src")" || fail "the source tree has upward includes or loops: $out"
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/core" "$tmp/model" "$tmp/app" "$tmp/project" "$tmp/capture" "$tmp/ui/items"
+echo '#include "core/ov.h"' >"$tmp/model/framesmodel.h"
+echo '#include "model/framesmodel.h"' >"$tmp/app/mainwindow.h"
+echo '#include "ui/items/aslider.h"' >"$tmp/capture/webcamwindow.h"
+: >"$tmp/core/ov.h"
+: >"$tmp/ui/items/aslider.h"
+out="$("$check" "$tmp")" || fail "a clean planted tree was refused: $out"
+
+echo '#include "app/mainwindow.h"' >>"$tmp/core/ov.h"
+out="$("$check" "$tmp")" && fail "an upward include from core/ to app/ passed"
+grep -q 'upward include: core/ov.h:1 (core, floor 1) includes "app/mainwindow.h"' <<<"$out" \
+    || fail "the upward include was not named: $out"
+
+: >"$tmp/core/ov.h"
+echo '#include "capture/webcamwindow.h"' >"$tmp/project/projectfile.h"
+echo '#include "project/projectfile.h"' >>"$tmp/capture/webcamwindow.h"
+out="$("$check" "$tmp")" && fail "a loop between project/ and capture/ passed"
+grep -q 'loop' <<<"$out" || fail "the loop was not reported: $out"
+echo "PASS"
