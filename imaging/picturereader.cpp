@@ -1,0 +1,136 @@
+#include "imaging/picturereader.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <turbojpeg.h>
+
+namespace PictureReader
+{
+
+namespace
+{
+
+struct Decompressor {
+    tjhandle handle = tjInitDecompress();
+    ~Decompressor()
+    {
+        if (handle)
+            tjDestroy(handle);
+    }
+};
+
+// One decoder per thread: the loaders call this for every frame.
+tjhandle decompressor()
+{
+    thread_local Decompressor d;
+    return d.handle;
+}
+
+bool looksLikeJpeg(const QByteArray &data)
+{
+    return data.size() > 3 && uchar(data[0]) == 0xff && uchar(data[1]) == 0xd8
+           && uchar(data[2]) == 0xff;
+}
+
+QImage readJpeg(const QByteArray &data, QSize atLeast, QSize *fullSize, QString *error)
+{
+    tjhandle tj = decompressor();
+    if (!tj) {
+        if (error)
+            *error = QStringLiteral("cannot create JPEG decoder");
+        return {};
+    }
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    const unsigned long size = static_cast<unsigned long>(data.size());
+    int w = 0, h = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(tj, bytes, size, &w, &h, &subsampling, &colourspace) != 0 || w < 1
+        || h < 1) {
+        if (error)
+            *error = QString::fromLocal8Bit(tjGetErrorStr2(tj));
+        return {};
+    }
+    if (fullSize)
+        *fullSize = QSize(w, h);
+    // The smallest scaling factor whose picture still covers the size asked for.
+    int sw = w, sh = h;
+    if (!atLeast.isEmpty() && atLeast.width() < w && atLeast.height() < h) {
+        int count = 0;
+        const tjscalingfactor *factors = tjGetScalingFactors(&count);
+        for (int i = 0; factors && i < count; ++i) {
+            const int fw = TJSCALED(w, factors[i]);
+            const int fh = TJSCALED(h, factors[i]);
+            if (fw >= atLeast.width() && fh >= atLeast.height() && fw * fh < sw * sh) {
+                sw = fw;
+                sh = fh;
+            }
+        }
+    }
+    QImage out(sw, sh, QImage::Format_RGB32);
+    if (out.isNull()) {
+        if (error)
+            *error = QStringLiteral("out of memory for a %1 x %2 picture").arg(sw).arg(sh);
+        return {};
+    }
+    // 0xffRRGGBB words: bytes B, G, R, X on little-endian machines.
+    const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+    if (tjDecompress2(tj, bytes, size, out.bits(), sw, int(out.bytesPerLine()), sh, pixelFormat,
+                      TJFLAG_FASTDCT)
+        != 0) {
+        // Warnings (a truncated file) still leave a usable picture; errors do not.
+        if (tjGetErrorCode(tj) != TJERR_WARNING) {
+            if (error)
+                *error = QString::fromLocal8Bit(tjGetErrorStr2(tj));
+            return {};
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QSize peekSize(const QString &path)
+{
+    QImageReader reader(path);
+    return reader.size();
+}
+
+QImage read(const QString &path, QSize atLeast, QSize *fullSize, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
+    const QByteArray head = file.peek(4);
+    if (looksLikeJpeg(head)) {
+        const QByteArray data = file.readAll();
+        QString jpegError;
+        QImage out = readJpeg(data, atLeast, fullSize, &jpegError);
+        if (!out.isNull())
+            return out;
+        // Colour spaces the fast decoder refuses (CMYK) still open through the plug-in.
+        file.seek(0);
+    }
+    QImageReader reader(&file);
+    const QSize stored = reader.size();
+    if (fullSize)
+        *fullSize = stored;
+    if (stored.isValid() && !atLeast.isEmpty() && atLeast.width() < stored.width()
+        && atLeast.height() < stored.height()
+        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(stored.scaled(atLeast, Qt::KeepAspectRatioByExpanding));
+    }
+    QImage out = reader.read();
+    if (out.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return {};
+    }
+    if (fullSize && !stored.isValid())
+        *fullSize = out.size();
+    return out;
+}
+
+} // namespace PictureReader

@@ -1,0 +1,23 @@
+#pragma once
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Reads picture files at the size a caller needs, not larger. JPEG, the format of captured
+// frames, is decoded through libjpeg-turbo with DCT scaling, so a picture needed at a quarter of
+// its size costs far less than a full decode; other formats go through the image plug-ins.
+// Safe to call from any thread.
+namespace PictureReader
+{
+
+// The stored size of the picture at `path` from its header, or an invalid size.
+QSize peekSize(const QString &path);
+
+// Decodes `path` at the smallest size that is still at least `atLeast` in both directions (the
+// full size when `atLeast` is empty or larger than the picture). JPEG pictures come back as
+// RGB32. `fullSize` receives the stored size. A null image on failure, with the reason in
+// `error`.
+QImage read(const QString &path, QSize atLeast, QSize *fullSize = nullptr,
+            QString *error = nullptr);
+
+} // namespace PictureReader
