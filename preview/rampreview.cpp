@@ -79,7 +79,9 @@ void RamPreview::ensureWorker()
 void RamPreview::applyPriority()
 {
     if (m_thread && m_thread->isRunning())
-        m_thread->setPriority(m_running ? QThread::NormalPriority : QThread::IdlePriority);
+        // Not IdlePriority: on Linux that is the idle scheduling class, which starves a hidden
+        // preview for as long as anything else wants the processor.
+        m_thread->setPriority(m_running ? QThread::NormalPriority : QThread::LowestPriority);
 }
 
 // ---- requests ----

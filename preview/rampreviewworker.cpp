@@ -235,23 +235,35 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
 void RamPreviewWorker::scheduleDiskWrite(const QImage &decoded, QSize reducedSize,
                                          const QString &folder, const QString &name, QSize full)
 {
-    m_diskWriter.start([decoded, reducedSize, folder, name, full] {
-        const QImage small = scalePicture(decoded, reducedSize);
-        const QByteArray jpeg = JpegWriter::encode(small, 80);
-        if (jpeg.isEmpty() || !QDir().mkpath(folder))
-            return;
-        const QString fileName = PreviewGeometry::diskCacheName(name, full);
-        if (!writeWhole(QDir(folder).filePath(fileName), jpeg)) {
-            qCDebug(lcRamPreview) << "Cannot write disk cache file" << fileName;
-            return;
-        }
-        // A source replaced by one of another size leaves its old copy behind: drop it.
-        const QStringList present = QDir(folder).entryList(QDir::Files);
-        for (const QString &other : present) {
-            if (other != fileName && PreviewGeometry::isDiskCacheVariant(other, name))
-                QFile::remove(QDir(folder).filePath(other));
-        }
+    // Copies are a convenience, not a duty: while the writer is behind, further copies are
+    // skipped (and written on a later load) rather than queued, so memory stays bounded.
+    if (m_pendingWrites.load() >= kMaxPendingWrites)
+        return;
+    ++m_pendingWrites;
+    m_diskWriter.start([this, decoded, reducedSize, folder, name, full] {
+        writeDiskCopy(decoded, reducedSize, folder, name, full);
+        --m_pendingWrites;
     });
+}
+
+void RamPreviewWorker::writeDiskCopy(const QImage &decoded, QSize reducedSize,
+                                     const QString &folder, const QString &name, QSize full)
+{
+    const QImage small = scalePicture(decoded, reducedSize);
+    const QByteArray jpeg = JpegWriter::encode(small, 80);
+    if (jpeg.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QString fileName = PreviewGeometry::diskCacheName(name, full);
+    if (!writeWhole(QDir(folder).filePath(fileName), jpeg)) {
+        qCDebug(lcRamPreview) << "Cannot write disk cache file" << fileName;
+        return;
+    }
+    // A source replaced by one of another size leaves its old copy behind: drop it.
+    const QStringList present = QDir(folder).entryList(QDir::Files);
+    for (const QString &other : present) {
+        if (other != fileName && PreviewGeometry::isDiskCacheVariant(other, name))
+            QFile::remove(QDir(folder).filePath(other));
+    }
 }
 
 void RamPreviewWorker::reportUsage()

@@ -74,10 +74,15 @@ private:
     QImage load(const PreviewRequest &request, bool mainPicture);
     void scheduleDiskWrite(const QImage &decoded, QSize reducedSize, const QString &folder,
                            const QString &name, QSize full);
+    // Runs on the disk-writer thread; touches nothing of this object but the counter.
+    static void writeDiskCopy(const QImage &decoded, QSize reducedSize, const QString &folder,
+                              const QString &name, QSize full);
     void reportUsage();
 
     QCache<QString, QImage> m_cache;
     ImLightEq m_lightEq;
     QThreadPool m_diskWriter;
+    static constexpr int kMaxPendingWrites = 2;
+    std::atomic<int> m_pendingWrites{0};
     static std::atomic<bool> s_diskCacheEnabled;
 };
