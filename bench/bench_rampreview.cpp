@@ -68,8 +68,8 @@ double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec
-           + u.ru_stime.tv_usec / 1e6;
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
+           u.ru_stime.tv_usec / 1e6;
 }
 
 // The bare work: read each file and decode it at the smallest DCT scale that covers the display.
@@ -121,8 +121,7 @@ void waitFor(RamPreview &item, int expectedShown, int *shown)
         loop.exec();
 }
 
-struct Fill
-{
+struct Fill {
     double ms = 0;
     double cpu = 0;
     qsizetype bytesPerFrame = 0;
@@ -135,14 +134,14 @@ Fill fill(RamPreview &item, const QStringList &names)
 {
     Fill f;
     int shown = 0;
-    QMetaObject::Connection c = QObject::connect(&item, &RamPreview::pictureShown, &item,
-                                                 [&](const QImage &picture) {
-                                                     ++shown;
-                                                     if (picture.isNull())
-                                                         ++f.failed;
-                                                     else
-                                                         f.bytesPerFrame = picture.sizeInBytes();
-                                                 });
+    QMetaObject::Connection c =
+        QObject::connect(&item, &RamPreview::pictureShown, &item, [&](const QImage &picture) {
+            ++shown;
+            if (picture.isNull())
+                ++f.failed;
+            else
+                f.bytesPerFrame = picture.sizeInBytes();
+        });
     const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
@@ -223,7 +222,8 @@ int main(int argc, char **argv)
     const Fill cold = fill(first, names);
     // Let the disk-cache writer finish before the next figures.
     QThread::msleep(1500);
-    const int diskCopies = int(QDir(content + QStringLiteral("tmp/cache")).entryList(QDir::Files).size());
+    const int diskCopies =
+        int(QDir(content + QStringLiteral("tmp/cache")).entryList(QDir::Files).size());
 
     RamPreview item;
     setUp(item, display);
@@ -235,8 +235,8 @@ int main(int argc, char **argv)
     QObject::connect(&item, &RamPreview::pictureShown, &item, [&](const QImage &) {
         ++delivered;
         if (surface.size() != QSize(int(item.width()), int(item.height())))
-            surface = QImage(int(item.width()), int(item.height()),
-                             QImage::Format_ARGB32_Premultiplied);
+            surface =
+                QImage(int(item.width()), int(item.height()), QImage::Format_ARGB32_Premultiplied);
         QPainter p(&surface);
         item.paint(&p);
     });

@@ -12,8 +12,8 @@ cv::Mat qImageToMat(const QImage &image)
         return {};
     // Rows of 24-bit pictures are padded to four bytes, so the step is always the picture's own
     // bytes per line, never width times channels.
-    if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        && (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)) {
+    if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN &&
+        (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)) {
         // 0xAARRGGBB words lie in memory as blue, green, red, alpha.
         const cv::Mat wrapped(image.height(), image.width(), CV_8UC4,
                               const_cast<uchar *>(image.constBits()), size_t(image.bytesPerLine()));

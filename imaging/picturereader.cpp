@@ -29,8 +29,8 @@ tjhandle decompressor()
 
 bool looksLikeJpeg(const QByteArray &data)
 {
-    return data.size() > 3 && uchar(data[0]) == 0xff && uchar(data[1]) == 0xd8
-           && uchar(data[2]) == 0xff;
+    return data.size() > 3 && uchar(data[0]) == 0xff && uchar(data[1]) == 0xd8 &&
+           uchar(data[2]) == 0xff;
 }
 
 QImage readJpeg(const QByteArray &data, QSize atLeast, QSize *fullSize, QString *error)
@@ -44,8 +44,8 @@ QImage readJpeg(const QByteArray &data, QSize atLeast, QSize *fullSize, QString 
     const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
     const unsigned long size = static_cast<unsigned long>(data.size());
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(tj, bytes, size, &w, &h, &subsampling, &colourspace) != 0 || w < 1
-        || h < 1) {
+    if (tjDecompressHeader3(tj, bytes, size, &w, &h, &subsampling, &colourspace) != 0 || w < 1 ||
+        h < 1) {
         if (error)
             *error = QString::fromLocal8Bit(tjGetErrorStr2(tj));
         return {};
@@ -75,8 +75,7 @@ QImage readJpeg(const QByteArray &data, QSize atLeast, QSize *fullSize, QString 
     // 0xffRRGGBB words: bytes B, G, R, X on little-endian machines.
     const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
     if (tjDecompress2(tj, bytes, size, out.bits(), sw, int(out.bytesPerLine()), sh, pixelFormat,
-                      TJFLAG_FASTDCT)
-        != 0) {
+                      TJFLAG_FASTDCT) != 0) {
         // Warnings (a truncated file) still leave a usable picture; errors do not.
         if (tjGetErrorCode(tj) != TJERR_WARNING) {
             if (error)
@@ -117,9 +116,8 @@ QImage read(const QString &path, QSize atLeast, QSize *fullSize, QString *error)
     const QSize stored = reader.size();
     if (fullSize)
         *fullSize = stored;
-    if (stored.isValid() && !atLeast.isEmpty() && atLeast.width() < stored.width()
-        && atLeast.height() < stored.height()
-        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    if (stored.isValid() && !atLeast.isEmpty() && atLeast.width() < stored.width() &&
+        atLeast.height() < stored.height() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         reader.setScaledSize(stored.scaled(atLeast, Qt::KeepAspectRatioByExpanding));
     }
     QImage out = reader.read();

@@ -95,8 +95,8 @@ QImage ImLightEq::background(const QString &path, int height, QString *error)
         return {};
     }
     const QDateTime modified = info.lastModified();
-    if (m_background.path != path || m_background.modified != modified
-        || m_background.bytes != info.size() || m_background.source.isNull()) {
+    if (m_background.path != path || m_background.modified != modified ||
+        m_background.bytes != info.size() || m_background.source.isNull()) {
         QImageReader reader(path);
         QImage source = reader.read();
         if (source.isNull()) {
@@ -110,9 +110,8 @@ QImage ImLightEq::background(const QString &path, int height, QString *error)
     if (height < 1)
         return {};
     if (m_background.scaled.height() != height)
-        m_background.scaled =
-            m_background.source.scaledToHeight(height, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_background.scaled = m_background.source.scaledToHeight(height, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return m_background.scaled;
 }
 
@@ -204,7 +203,8 @@ QImage enhanceDetails(const QImage &image, int spatial, double range, QString *e
     try {
         const cv::Mat src = qImageToMat(image);
         cv::Mat out;
-        cv::detailEnhance(src, out, float(std::clamp(spatial, 0, 200)), float(std::max(0.0, range)));
+        cv::detailEnhance(src, out, float(std::clamp(spatial, 0, 200)),
+                          float(std::max(0.0, range)));
         return matToQImage(out);
     } catch (const cv::Exception &e) {
         failed(error, "enhanceDetails", e);
@@ -216,17 +216,16 @@ namespace
 {
 
 // Runs one filter; a failed filter leaves `result` as it was and is reported.
-template<typename Filter>
+template <typename Filter>
 void runStep(ImLightEq &lightEq, QImage &result, const QString &name, Filter filter)
 {
     QString error;
     QImage next = filter(&error);
     if (next.isNull()) {
-        lightEq.reportOnce(Ov::Warning,
-                           QCoreApplication::translate("ImLightEq",
-                                                       "The %1 filter failed (%2); frames are "
-                                                       "shown without it.")
-                               .arg(name, error));
+        lightEq.reportOnce(Ov::Warning, QCoreApplication::translate(
+                                            "ImLightEq", "The %1 filter failed (%2); frames are "
+                                                         "shown without it.")
+                                            .arg(name, error));
         return;
     }
     result = next;
@@ -235,7 +234,8 @@ void runStep(ImLightEq &lightEq, QImage &result, const QString &name, Filter fil
 void applyBackground(ImLightEq &lightEq, QImage &result, const QString &entry)
 {
     const QStringList parts = entry.split(QLatin1Char(';'));
-    if (parts.size() != 4 || parts.at(0).toLower() != QLatin1String("true") || parts.at(2).isEmpty())
+    if (parts.size() != 4 || parts.at(0).toLower() != QLatin1String("true") ||
+        parts.at(2).isEmpty())
         return;
     bool ok = false;
     double factor = parts.at(1).toDouble(&ok);
@@ -249,12 +249,11 @@ void applyBackground(ImLightEq &lightEq, QImage &result, const QString &entry)
     const QImage background = lightEq.background(path, height, &error);
     if (background.isNull()) {
         qCDebug(lcFilters).noquote() << "Failed top load background image" << ('"' + path + '"');
-        lightEq.reportOnce(Ov::Warning,
-                           QCoreApplication::translate("ImLightEq",
-                                                       "Cannot load the background picture "
-                                                       "\"%1\" (%2). Choose another picture in "
-                                                       "the filters tab.")
-                               .arg(path, error));
+        lightEq.reportOnce(Ov::Warning, QCoreApplication::translate(
+                                            "ImLightEq", "Cannot load the background picture "
+                                                         "\"%1\" (%2). Choose another picture in "
+                                                         "the filters tab.")
+                                            .arg(path, error));
         return;
     }
     QImage canvas(result.size(), QImage::Format_ARGB32_Premultiplied);
@@ -316,8 +315,8 @@ QImage applyPostProcessing(ImLightEq &lightEq, const QImage &image, const QVaria
     }
     result = toArgb32(result);
 
-    if (!settings.contains(QStringLiteral("chromakey"))
-        && !settings.contains(QStringLiteral("drawpoints")))
+    if (!settings.contains(QStringLiteral("chromakey")) &&
+        !settings.contains(QStringLiteral("drawpoints")))
         return result;
 
     if (settings.contains(QStringLiteral("chromakey"))) {
@@ -337,7 +336,6 @@ QImage applyPostProcessing(ImLightEq &lightEq, const QImage &image, const QVaria
         }
     }
     if (settings.contains(QStringLiteral("background")))
-        applyBackground(lightEq, result,
-                        settings.value(QStringLiteral("background")).toString());
+        applyBackground(lightEq, result, settings.value(QStringLiteral("background")).toString());
     return toArgb32(result);
 }

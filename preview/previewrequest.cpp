@@ -13,7 +13,9 @@ PreviewRequest PreviewRequest::fromParams(const QString &name, qreal scaleFactor
     r.name = name;
     r.scaleFactor = scaleFactor;
     r.settings = settings;
-    auto at = [&params](int i, int fallback) { return i < params.size() ? params.at(i) : fallback; };
+    auto at = [&params](int i, int fallback) {
+        return i < params.size() ? params.at(i) : fallback;
+    };
     r.cropWidth = at(1, r.cropWidth);
     r.cropHeight = at(2, r.cropHeight);
     r.postProcess = at(4, 0) == 1;
@@ -54,8 +56,8 @@ namespace PreviewGeometry
 
 bool isBareName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0))
-           && name != QLatin1String(".") && name != QLatin1String("..");
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
+           name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 QSize fitBy(QSize picture, QSize box, int policy)
@@ -93,8 +95,8 @@ bool isDiskCacheVariant(const QString &fileName, const QString &name)
 {
     const QString prefix = name + QStringLiteral("_@");
     const QString suffix = QStringLiteral(".jpg");
-    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix)
-        || fileName.size() <= prefix.size() + suffix.size())
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix) ||
+        fileName.size() <= prefix.size() + suffix.size())
         return false;
     static const QRegularExpression size(QStringLiteral("^[0-9]+x[0-9]+$"));
     return size.match(fileName.mid(prefix.size(), fileName.size() - prefix.size() - suffix.size()))
@@ -104,8 +106,8 @@ bool isDiskCacheVariant(const QString &fileName, const QString &name)
 QString storeText(qreal scale, qreal croppedCoef, QSize full, QSize target)
 {
     auto g6 = [](double v) { return QString::number(v, 'g', 6); };
-    return QStringList{g6(scale), g6(croppedCoef), g6(full.width()), g6(full.height()),
-                       g6(target.width()), g6(target.height())}
+    return QStringList{g6(scale),         g6(croppedCoef),    g6(full.width()),
+                       g6(full.height()), g6(target.width()), g6(target.height())}
         .join(QLatin1Char(';'));
 }
 

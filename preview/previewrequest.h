@@ -8,8 +8,7 @@
 // (smooth, crop width, crop height, mirrored, processed, source folder, target width, target
 // height, forced, scale policy), together with the geometry rules every load follows. Plain
 // values: built on the interface thread, read on the loader thread.
-struct PreviewRequest
-{
+struct PreviewRequest {
     QString name;
     qreal scaleFactor = 0;
     int cropWidth = 12000;

@@ -60,9 +60,6 @@ void RamPreview::ensureWorker()
     m_thread->setObjectName(QStringLiteral("RamPreview loader"));
     m_worker = new RamPreviewWorker;
     m_worker->moveToThread(m_thread.get());
-    connect(this, &RamPreview::workerRequest, m_worker, &RamPreviewWorker::requestImages);
-    connect(this, &RamPreview::workerClear, m_worker, &RamPreviewWorker::clearCache);
-    connect(this, &RamPreview::workerCacheMax, m_worker, &RamPreviewWorker::setCacheMax);
     connect(m_worker, &RamPreviewWorker::finishedInThread, this, &RamPreview::takeResult);
     connect(m_worker, &RamPreviewWorker::setCaching, this, &RamPreview::setCaching);
     connect(m_worker, &RamPreviewWorker::cacheUsedPercentChanged, this,
@@ -73,7 +70,17 @@ void RamPreview::ensureWorker()
     m_thread->start(QThread::HighPriority);
     applyPriority();
     // A new worker starts with the budget this item holds now, not with its own default.
-    emit workerCacheMax(m_cacheMaxInBytes, false);
+    const int budget = m_cacheMaxInBytes;
+    toWorker([budget](RamPreviewWorker *w) { w->setCacheMax(budget, false); });
+}
+
+template <typename Call> void RamPreview::toWorker(Call call)
+{
+    if (!m_worker)
+        return;
+    RamPreviewWorker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, call] { call(worker); }, Qt::QueuedConnection);
 }
 
 void RamPreview::applyPriority()
@@ -129,7 +136,11 @@ void RamPreview::actuallyRequestImage()
         names.append(m_underlayName);
     names.append(m_onionSkinNames);
     m_sentOnionCount = m_onionSkinNames.size();
-    emit workerRequest(names, m_scaleFactor, params, m_settings);
+    const qreal scale = m_scaleFactor;
+    const QVariantMap settings = m_settings;
+    toWorker([names, scale, params, settings](RamPreviewWorker *w) {
+        w->requestImages(names, scale, params, settings);
+    });
     m_forceReload = false;
 }
 
@@ -226,8 +237,7 @@ void RamPreview::clearCurrentInCache()
 void RamPreview::clearCache(const QString &remkeys)
 {
     // Queued behind any request in flight, so the clearing happens after it ends.
-    if (m_worker)
-        emit workerClear(remkeys);
+    toWorker([remkeys](RamPreviewWorker *w) { w->clearCache(remkeys); });
 }
 
 // ---- worker reports ----
@@ -284,8 +294,7 @@ void RamPreview::setCacheMaxInBytes(int cmax)
 {
     m_cacheMaxInBytes = cmax;
     emit cacheMaxInBytesChanged();
-    if (m_worker)
-        emit workerCacheMax(cmax, false);
+    toWorker([cmax](RamPreviewWorker *w) { w->setCacheMax(cmax, false); });
 }
 
 // ---- properties ----

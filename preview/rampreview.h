@@ -54,8 +54,8 @@ class RamPreview : public QQuickPaintedItem
     Q_PROPERTY(int sourceImageWidth READ sourceImageWidth NOTIFY sourceImageInfoChanged)
     Q_PROPERTY(int sourceImageHeight READ sourceImageHeight NOTIFY sourceImageInfoChanged)
     Q_PROPERTY(QString imageName READ imageName WRITE setImageName NOTIFY imageNameChanged)
-    Q_PROPERTY(bool renderAllowed READ renderAllowed WRITE setRenderAllowed NOTIFY
-                   renderAllowedChanged)
+    Q_PROPERTY(
+        bool renderAllowed READ renderAllowed WRITE setRenderAllowed NOTIFY renderAllowedChanged)
     Q_PROPERTY(bool playingCaptured READ playingCaptured WRITE setPlayingCaptured NOTIFY
                    playingCapturedChanged)
     Q_PROPERTY(bool playingBackgrounds READ playingBackgrounds WRITE setPlayingBackgrounds NOTIFY
@@ -68,10 +68,10 @@ class RamPreview : public QQuickPaintedItem
                    cameraViewHeightChanged)
     Q_PROPERTY(qreal proportion READ proportion NOTIFY proportionChanged)
     Q_PROPERTY(qreal currentCroppedCoefX READ currentCroppedCoefX NOTIFY currentCroppedCoefXChanged)
-    Q_PROPERTY(int postProcessing READ postProcessing WRITE setPostProcessing NOTIFY
-                   postProcessingChanged)
-    Q_PROPERTY(bool forceUpdateHisogram READ forceUpdateHisogram WRITE setForceUpdateHisogram
-                   NOTIFY forceUpdateHisogramChanged)
+    Q_PROPERTY(
+        int postProcessing READ postProcessing WRITE setPostProcessing NOTIFY postProcessingChanged)
+    Q_PROPERTY(bool forceUpdateHisogram READ forceUpdateHisogram WRITE setForceUpdateHisogram NOTIFY
+                   forceUpdateHisogramChanged)
     Q_PROPERTY(QVariantMap settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(bool hasSettings READ hasSettings NOTIFY settingsChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
@@ -82,14 +82,15 @@ class RamPreview : public QQuickPaintedItem
     Q_PROPERTY(bool maskingOn READ maskingOn WRITE setMaskingOn NOTIFY maskingOnChanged)
     Q_PROPERTY(int drawablePointSize READ drawablePointSize WRITE setDrawablePointSize NOTIFY
                    drawablePointSizeChanged)
-    Q_PROPERTY(qreal paintedScale READ paintedScale WRITE setPaintedScale NOTIFY paintedScaleChanged)
+    Q_PROPERTY(
+        qreal paintedScale READ paintedScale WRITE setPaintedScale NOTIFY paintedScaleChanged)
     Q_PROPERTY(int scalePolicy READ scalePolicy WRITE setScalePolicy NOTIFY scalePolicyChanged)
     Q_PROPERTY(QStringList onionSkinNames READ onionSkinNames WRITE setOnionSkinNames NOTIFY
                    onionSkinNamesChanged)
     Q_PROPERTY(qreal onionSkinOpacity READ onionSkinOpacity WRITE setOnionSkinOpacity NOTIFY
                    onionSkinOpacityChanged)
-    Q_PROPERTY(QString underlayName READ underlayName WRITE setUnderlayName NOTIFY
-                   underlayNameChanged)
+    Q_PROPERTY(
+        QString underlayName READ underlayName WRITE setUnderlayName NOTIFY underlayNameChanged)
 
 public:
     explicit RamPreview(QQuickItem *parent = nullptr);
@@ -230,12 +231,6 @@ signals:
     // Ov::MessageTypes level and a text for the message list (a filter that failed, say).
     void message(int mtype, QString mtext);
 
-    // To the worker (queued into its thread).
-    void workerRequest(const QStringList &names, qreal scaleFactor, const QList<int> &params,
-                       const QVariantMap &settings);
-    void workerClear(const QString &remkey);
-    void workerCacheMax(int max, bool sendSignal);
-
 public slots:
     void setCaching(bool cshng);
     void setProportion(qreal p);
@@ -260,6 +255,8 @@ private slots:
 
 private:
     void ensureWorker();
+    // Queues a call into the loader thread; it runs after every call queued before it.
+    template <typename Call> void toWorker(Call call);
     void applyPriority();
     void readStoreText(const QImage &picture);
     void updateHistograms();

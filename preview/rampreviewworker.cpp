@@ -30,8 +30,7 @@ QString sourceFolder(const CurrentProject::Folders &f, int folder)
 
 QString diskCacheFolder(const CurrentProject::Folders &f)
 {
-    return f.content.isEmpty() ? QString()
-                               : QDir(f.content).filePath(QStringLiteral("tmp/cache"));
+    return f.content.isEmpty() ? QString() : QDir(f.content).filePath(QStringLiteral("tmp/cache"));
 }
 
 // Writes `data` to `path` under a temporary name in the same folder and renames it into place.
@@ -42,8 +41,7 @@ bool writeWhole(const QString &path, const QByteArray &data)
     if (!temp.open() || temp.write(data) != data.size() || !temp.flush())
         return false;
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(path).constData())
-        != 0)
+                    QFile::encodeName(path).constData()) != 0)
         return false;
     temp.setAutoRemove(false);
     return true;
@@ -136,7 +134,8 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
     using namespace PreviewGeometry;
     if (!isBareName(r.name)) {
         // Names come from the project file: one that leads out of its folder is not a frame.
-        qCDebug(lcRamPreview).noquote() << "RamPreview: refusing picture name" << ('"' + r.name + '"');
+        qCDebug(lcRamPreview).noquote()
+            << "RamPreview: refusing picture name" << ('"' + r.name + '"');
         return {};
     }
     const CurrentProject::Folders folders = CurrentProject::folders();
@@ -172,12 +171,12 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         }
     }
     if (!fromDisk) {
-        const bool writeDisk = full.isValid() && isLarge(full) && !cacheDir.isEmpty();
+        // Decode only at the size on show; the reduced copy for the disk cache is made by the
+        // writer thread, from this picture when it is large enough, else by its own decode.
         const QSize fitted = full.isValid() ? fitBy(full, targetFor(full), r.policy) : QSize();
-        const QSize need = writeDisk ? reduced(full, r.policy).expandedTo(fitted) : fitted;
         QString error;
         QSize readFull;
-        decoded = PictureReader::read(path, need, &readFull, &error);
+        decoded = PictureReader::read(path, fitted, &readFull, &error);
         if (decoded.isNull()) {
             qCDebug(lcRamPreview).noquote()
                 << QStringLiteral("RamPreview: Failed to load image \"%1\"").arg(path) << error;
@@ -185,8 +184,12 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         }
         if (!full.isValid())
             full = readFull.isValid() ? readFull : decoded.size();
-        if (writeDisk)
-            scheduleDiskWrite(decoded, reduced(full, r.policy), cacheDir, r.name, full);
+        if (isLarge(full) && !cacheDir.isEmpty()) {
+            const QSize small = reduced(full, r.policy);
+            const bool enough =
+                decoded.width() >= small.width() && decoded.height() >= small.height();
+            scheduleDiskWrite(path, enough ? decoded : QImage(), small, cacheDir, r.name, full);
+        }
     }
     if (!diskOn) {
         setDiskCacheEnabled(true);
@@ -225,31 +228,34 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     }
 
-    const qreal scale = r.scaleFactor > 0 ? r.scaleFactor
+    const qreal scale = r.scaleFactor > 0  ? r.scaleFactor
                         : full.width() > 0 ? qreal(picture.width()) / full.width()
                                            : 1.0;
     picture.setText(QStringLiteral("store"), storeText(scale, croppedCoef, full, target));
     return picture;
 }
 
-void RamPreviewWorker::scheduleDiskWrite(const QImage &decoded, QSize reducedSize,
-                                         const QString &folder, const QString &name, QSize full)
+void RamPreviewWorker::scheduleDiskWrite(const QString &source, const QImage &decoded,
+                                         QSize reducedSize, const QString &folder,
+                                         const QString &name, QSize full)
 {
     // Copies are a convenience, not a duty: while the writer is behind, further copies are
     // skipped (and written on a later load) rather than queued, so memory stays bounded.
     if (m_pendingWrites.load() >= kMaxPendingWrites)
         return;
     ++m_pendingWrites;
-    m_diskWriter.start([this, decoded, reducedSize, folder, name, full] {
-        writeDiskCopy(decoded, reducedSize, folder, name, full);
+    m_diskWriter.start([this, source, decoded, reducedSize, folder, name, full] {
+        writeDiskCopy(source, decoded, reducedSize, folder, name, full);
         --m_pendingWrites;
     });
 }
 
-void RamPreviewWorker::writeDiskCopy(const QImage &decoded, QSize reducedSize,
-                                     const QString &folder, const QString &name, QSize full)
+void RamPreviewWorker::writeDiskCopy(const QString &source, const QImage &decoded,
+                                     QSize reducedSize, const QString &folder, const QString &name,
+                                     QSize full)
 {
-    const QImage small = scalePicture(decoded, reducedSize);
+    const QImage from = decoded.isNull() ? PictureReader::read(source, reducedSize) : decoded;
+    const QImage small = scalePicture(from, reducedSize);
     const QByteArray jpeg = JpegWriter::encode(small, 80);
     if (jpeg.isEmpty() || !QDir().mkpath(folder))
         return;

@@ -72,11 +72,12 @@ signals:
 private:
     QImage fetch(const PreviewRequest &request, bool mainPicture, bool *announced);
     QImage load(const PreviewRequest &request, bool mainPicture);
-    void scheduleDiskWrite(const QImage &decoded, QSize reducedSize, const QString &folder,
-                           const QString &name, QSize full);
+    // `decoded` may be null: the writer then decodes `source` itself.
+    void scheduleDiskWrite(const QString &source, const QImage &decoded, QSize reducedSize,
+                           const QString &folder, const QString &name, QSize full);
     // Runs on the disk-writer thread; touches nothing of this object but the counter.
-    static void writeDiskCopy(const QImage &decoded, QSize reducedSize, const QString &folder,
-                              const QString &name, QSize full);
+    static void writeDiskCopy(const QString &source, const QImage &decoded, QSize reducedSize,
+                              const QString &folder, const QString &name, QSize full);
     void reportUsage();
 
     QCache<QString, QImage> m_cache;

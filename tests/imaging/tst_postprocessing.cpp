@@ -63,8 +63,8 @@ QImage claheDirect(const QImage &image, double clip)
 
 bool near(QRgb a, QColor b, int tolerance = 2)
 {
-    return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance
-           && qAbs(qBlue(a) - b.blue()) <= tolerance;
+    return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance &&
+           qAbs(qBlue(a) - b.blue()) <= tolerance;
 }
 
 } // namespace
@@ -134,8 +134,7 @@ private slots:
         QFETCH(QColor, expected);
         ImLightEq eq;
         const QImage out = applyPostProcessing(eq, solid(in), one("saturation", 100), 1.0);
-        QVERIFY2(near(out.pixel(3, 3), expected),
-                 qPrintable(QColor(out.pixel(3, 3)).name()));
+        QVERIFY2(near(out.pixel(3, 3), expected), qPrintable(QColor(out.pixel(3, 3)).name()));
     }
 
     void contrastIsClaheWithTheClipLimitHeld_data()
@@ -154,7 +153,8 @@ private slots:
         QFETCH(double, clip);
         ImLightEq eq;
         const QImage in = busyPicture(96, 96);
-        const QImage out = applyPostProcessing(eq, in, {{QStringLiteral("contrast"), contrast}}, 1.0);
+        const QImage out =
+            applyPostProcessing(eq, in, {{QStringLiteral("contrast"), contrast}}, 1.0);
         QCOMPARE(out, claheDirect(in, clip));
         QVERIFY(out != claheDirect(in, clip > 2 ? 1.0 : 4.0));
     }
@@ -187,8 +187,9 @@ private slots:
         const QImage in = busyPicture();
         const QImage out = applyPostProcessing(eq, in, one("denoise", denoise), scale);
         QCOMPARE(out, removeNoise(in, 10, strength).convertToFormat(QImage::Format_ARGB32));
-        QVERIFY(out != removeNoise(in, 10, strength == 10 ? 30 : 10)
-                           .convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(
+            out !=
+            removeNoise(in, 10, strength == 10 ? 30 : 10).convertToFormat(QImage::Format_ARGB32));
     }
 
     void enhanceScalesBothParameters()
@@ -233,7 +234,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QColor>("removed");
         QTest::addColumn<QColor>("kept");
-        QTest::newRow("blue key removes blue") << "#0000ff" << QColor(0, 0, 255) << QColor(255, 0, 0);
+        QTest::newRow("blue key removes blue")
+            << "#0000ff" << QColor(0, 0, 255) << QColor(255, 0, 0);
         QTest::newRow("red key removes red") << "#ff0000" << QColor(255, 0, 0) << QColor(0, 0, 255);
         QTest::newRow("green key removes green")
             << "#00ff00" << QColor(0, 255, 0) << QColor(0, 0, 255);
@@ -352,8 +354,9 @@ private slots:
         ImLightEq eq;
         eq.setBackgroundDir(dir.path());
         QSignalSpy messages(&eq, &ImLightEq::message);
-        const QVariantMap s{{QStringLiteral("chromakey"), QStringLiteral("25;10;#00ff00")},
-                            {QStringLiteral("background"), QStringLiteral("true;1;gone.png;false")}};
+        const QVariantMap s{
+            {QStringLiteral("chromakey"), QStringLiteral("25;10;#00ff00")},
+            {QStringLiteral("background"), QStringLiteral("true;1;gone.png;false")}};
         const QImage out = applyPostProcessing(eq, solid(Qt::green), s, 1.0);
         QCOMPARE(out.size(), QSize(8, 8));
         QCOMPARE(qAlpha(out.pixel(1, 1)), 0);

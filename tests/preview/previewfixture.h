@@ -10,7 +10,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-namespace zvtest {
+namespace zvtest
+{
 
 class PreviewProject
 {
@@ -53,9 +54,9 @@ public:
     static bool touch(const QString &path, int secondsFromNow)
     {
         QFile f(path);
-        return f.open(QIODevice::ReadWrite)
-               && f.setFileTime(QDateTime::currentDateTime().addSecs(secondsFromNow),
-                                QFileDevice::FileModificationTime);
+        return f.open(QIODevice::ReadWrite) &&
+               f.setFileTime(QDateTime::currentDateTime().addSecs(secondsFromNow),
+                             QFileDevice::FileModificationTime);
     }
 
 private:
@@ -65,8 +66,8 @@ private:
 
 inline bool colourNear(QRgb a, const QColor &b, int tolerance = 3)
 {
-    return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance
-           && qAbs(qBlue(a) - b.blue()) <= tolerance;
+    return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance &&
+           qAbs(qBlue(a) - b.blue()) <= tolerance;
 }
 
 } // namespace zvtest

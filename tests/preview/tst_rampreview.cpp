@@ -18,8 +18,8 @@
 
 #include <memory>
 
-using zvtest::PreviewProject;
 using zvtest::colourNear;
+using zvtest::PreviewProject;
 
 namespace
 {
@@ -66,7 +66,8 @@ private slots:
         Startup::registerQmlTypes();
         QQmlEngine engine;
         QQmlComponent c(&engine);
-        c.setData("import QtQuick\nimport CRamPreview 1.0\nCRamPreview { imageWidth: 320 }", QUrl());
+        c.setData("import QtQuick\nimport CRamPreview 1.0\nCRamPreview { imageWidth: 320 }",
+                  QUrl());
         std::unique_ptr<QObject> obj(c.create());
         QVERIFY2(obj, qPrintable(c.errorString()));
         auto *item = qobject_cast<RamPreview *>(obj.get());
@@ -154,8 +155,10 @@ private slots:
         QFETCH(int, blend);
         QFETCH(QColor, expected);
         PreviewProject project;
-        QVERIFY(project.writeCaptured(QStringLiteral("pic.png"), QSize(20, 20), QColor(200, 100, 50)));
-        QVERIFY(project.writeCaptured(QStringLiteral("grey.png"), QSize(20, 20), QColor(128, 128, 128)));
+        QVERIFY(
+            project.writeCaptured(QStringLiteral("pic.png"), QSize(20, 20), QColor(200, 100, 50)));
+        QVERIFY(project.writeCaptured(QStringLiteral("grey.png"), QSize(20, 20),
+                                      QColor(128, 128, 128)));
         auto item = makePreview(20, 20);
         item->setBlend(blend);
         item->setUnderlayName(QStringLiteral("grey.png"));
@@ -169,7 +172,8 @@ private slots:
     void liveUnderlayFromCode()
     {
         PreviewProject project;
-        QVERIFY(project.writeCaptured(QStringLiteral("pic.png"), QSize(20, 20), QColor(200, 100, 50)));
+        QVERIFY(
+            project.writeCaptured(QStringLiteral("pic.png"), QSize(20, 20), QColor(200, 100, 50)));
         auto item = makePreview(20, 20);
         item->setBlend(Ov::BlendMultiply);
         QImage live(20, 20, QImage::Format_RGB32);

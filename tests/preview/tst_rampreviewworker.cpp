@@ -24,8 +24,7 @@ QList<int> params(int targetW, int targetH, int cropW = 12000, int cropH = 12000
     return {1, cropW, cropH, 0, processed ? 1 : 0, folder, targetW, targetH, force ? 1 : 0, policy};
 }
 
-struct Delivery
-{
+struct Delivery {
     QImage picture;
     QList<QImage> layers;
     QStringList order; // signal names in the order they came
@@ -35,15 +34,16 @@ Delivery ask(RamPreviewWorker &worker, const QStringList &names, const QList<int
              const QVariantMap &settings = {}, qreal scale = 0)
 {
     Delivery d;
-    QMetaObject::Connection a = QObject::connect(
-        &worker, &RamPreviewWorker::finishedInThread, [&d](const QImage &pic, const QList<QImage> &l) {
-            d.picture = pic;
-            d.layers = l;
-            d.order << QStringLiteral("finished");
+    QMetaObject::Connection a = QObject::connect(&worker, &RamPreviewWorker::finishedInThread,
+                                                 [&d](const QImage &pic, const QList<QImage> &l) {
+                                                     d.picture = pic;
+                                                     d.layers = l;
+                                                     d.order << QStringLiteral("finished");
+                                                 });
+    QMetaObject::Connection b =
+        QObject::connect(&worker, &RamPreviewWorker::setCaching, [&d](bool on) {
+            d.order << (on ? QStringLiteral("caching") : QStringLiteral("idle"));
         });
-    QMetaObject::Connection b = QObject::connect(&worker, &RamPreviewWorker::setCaching, [&d](bool on) {
-        d.order << (on ? QStringLiteral("caching") : QStringLiteral("idle"));
-    });
     worker.requestImages(names, scale, p, settings);
     QObject::disconnect(a);
     QObject::disconnect(b);
@@ -92,7 +92,8 @@ private slots:
         const Delivery d = ask(worker, QStringLiteral("big.jpg"), params(640, 480));
         QCOMPARE(d.order, (QStringList{"caching", "finished", "idle"}));
         QCOMPARE(d.picture.size(), QSize(640, 480));
-        QCOMPARE(d.picture.text(QStringLiteral("store")), QStringLiteral("0.16;1;4000;3000;640;480"));
+        QCOMPARE(d.picture.text(QStringLiteral("store")),
+                 QStringLiteral("0.16;1;4000;3000;640;480"));
         worker.waitForDiskWrites();
         const QString cached = project.cacheFile(QStringLiteral("big.jpg_@4000x3000.jpg"));
         QVERIFY(QFile::exists(cached));
@@ -126,7 +127,8 @@ private slots:
         const QString name = QStringLiteral("shot.jpg");
         QVERIFY(project.writeCaptured(name, QSize(2000, 1000), Qt::blue));
         RamPreviewWorker worker;
-        QVERIFY(zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::blue));
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::blue));
         worker.waitForDiskWrites();
         QVERIFY(QFile::exists(project.cacheFile(QStringLiteral("shot.jpg_@2000x1000.jpg"))));
 
@@ -134,14 +136,16 @@ private slots:
         QVERIFY(project.writeCaptured(name, QSize(2000, 1000), Qt::red));
         QVERIFY(PreviewProject::touch(project.captured(name), 60));
         worker.clearCache(QString());
-        QVERIFY(zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::red));
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::red));
         worker.waitForDiskWrites();
 
         // Replaced by a picture of another size: the old copy goes, the new one stays.
         QVERIFY(project.writeCaptured(name, QSize(3000, 1000), Qt::green));
         QVERIFY(PreviewProject::touch(project.captured(name), 120));
         worker.clearCache(QString());
-        QVERIFY(zvtest::colourNear(ask(worker, name, params(300, 100)).picture.pixel(5, 5), Qt::green));
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(300, 100)).picture.pixel(5, 5), Qt::green));
         worker.waitForDiskWrites();
         QCOMPARE(QDir(project.cacheDir()).entryList(QDir::Files),
                  QStringList{QStringLiteral("shot.jpg_@3000x1000.jpg")});
@@ -153,7 +157,8 @@ private slots:
         const QString name = QStringLiteral("f.png");
         QVERIFY(project.writeCaptured(name, QSize(40, 30), Qt::blue));
         RamPreviewWorker worker;
-        QVERIFY(zvtest::colourNear(ask(worker, name, params(40, 30)).picture.pixel(1, 1), Qt::blue));
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(40, 30)).picture.pixel(1, 1), Qt::blue));
         QVERIFY(project.writeCaptured(name, QSize(40, 30), Qt::yellow));
         // From the memory cache without reading the disk...
         const Delivery cached = ask(worker, name, params(40, 30));
@@ -206,10 +211,11 @@ private slots:
         QVERIFY(project.writeCaptured(QStringLiteral("f1.jpg"), QSize(2000, 1000), Qt::red));
         QVERIFY(project.writeCaptured(name, QSize(2000, 1000), Qt::blue));
         RamPreviewWorker worker;
-        QVERIFY(zvtest::colourNear(ask(worker, QStringLiteral("f1.jpg"), params(200, 100)).picture.pixel(3, 3),
-                                   Qt::red));
+        QVERIFY(zvtest::colourNear(
+            ask(worker, QStringLiteral("f1.jpg"), params(200, 100)).picture.pixel(3, 3), Qt::red));
         worker.waitForDiskWrites();
-        QVERIFY(PreviewProject::touch(project.cacheFile(QStringLiteral("f1.jpg_@2000x1000.jpg")), 60));
+        QVERIFY(
+            PreviewProject::touch(project.cacheFile(QStringLiteral("f1.jpg_@2000x1000.jpg")), 60));
         const Delivery d = ask(worker, name, params(200, 100));
         QVERIFY(zvtest::colourNear(d.picture.pixel(3, 3), Qt::blue));
         worker.waitForDiskWrites();
@@ -303,11 +309,14 @@ private slots:
         PreviewProject project;
         QVERIFY(project.writeCaptured(QStringLiteral("a.png"), QSize(400, 300), Qt::red));
         RamPreviewWorker worker;
-        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(200, 150)).picture.size(), QSize(200, 150));
-        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(100, 75)).picture.size(), QSize(100, 75));
+        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(200, 150)).picture.size(),
+                 QSize(200, 150));
+        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(100, 75)).picture.size(),
+                 QSize(100, 75));
         QCOMPARE(ask(worker, QStringLiteral("a.png"), params(200, 150, 100, 150)).picture.size(),
                  QSize(100, 150));
-        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(200, 150)).picture.size(), QSize(200, 150));
+        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(200, 150)).picture.size(),
+                 QSize(200, 150));
     }
 
     void fitAndCrop_data()
@@ -320,9 +329,8 @@ private slots:
         QTest::addColumn<qreal>("proportion");
         QTest::newRow("fit") << QSize(400, 300) << params(200, 200) << 0.0 << QSize(200, 150)
                              << "0.5;1;400;300;200;200" << 0.75;
-        QTest::newRow("fit and crop")
-            << QSize(400, 300) << params(400, 300, 200, 300) << 0.0 << QSize(200, 300)
-            << "0.5;0.5;400;300;400;300" << 1.5;
+        QTest::newRow("fit and crop") << QSize(400, 300) << params(400, 300, 200, 300) << 0.0
+                                      << QSize(200, 300) << "0.5;0.5;400;300;400;300" << 1.5;
         QTest::newRow("by height, no crop")
             << QSize(400, 300) << params(200, 150, 100, 100, false, 1, false, Ov::ScaleByHeight)
             << 0.0 << QSize(200, 150) << "0.5;0.5;400;300;200;150" << -1.0;
@@ -373,7 +381,8 @@ private slots:
         QCOMPARE(diskCacheName(QStringLiteral("a.jpg"), QSize(4000, 3000)),
                  QStringLiteral("a.jpg_@4000x3000.jpg"));
         QVERIFY(isDiskCacheVariant(QStringLiteral("a.jpg_@10x20.jpg"), QStringLiteral("a.jpg")));
-        QVERIFY(!isDiskCacheVariant(QStringLiteral("a.jpg_@1x1_@10x20.jpg"), QStringLiteral("a.jpg")));
+        QVERIFY(
+            !isDiskCacheVariant(QStringLiteral("a.jpg_@1x1_@10x20.jpg"), QStringLiteral("a.jpg")));
         QVERIFY(!isDiskCacheVariant(QStringLiteral("b.jpg_@10x20.jpg"), QStringLiteral("a.jpg")));
         QVERIFY(!isDiskCacheVariant(QStringLiteral("a.jpg_@.jpg"), QStringLiteral("a.jpg")));
         QVERIFY(isBareName(QStringLiteral("..a.jpg")));
