@@ -5,9 +5,6 @@
 
 #include <turbojpeg.h>
 
-namespace PictureReader
-{
-
 namespace
 {
 
@@ -33,7 +30,22 @@ bool looksLikeJpeg(const QByteArray &data)
            uchar(data[2]) == 0xff;
 }
 
-QImage readJpeg(const QByteArray &data, QSize atLeast, QSize *fullSize, QString *error)
+bool jpegHeader(const QByteArray &data, QSize *size)
+{
+    tjhandle tj = decompressor();
+    int w = 0, h = 0, subsampling = 0, colourspace = 0;
+    if (!tj
+        || tjDecompressHeader3(tj, reinterpret_cast<const unsigned char *>(data.constData()),
+                               static_cast<unsigned long>(data.size()), &w, &h, &subsampling,
+                               &colourspace)
+               != 0
+        || w < 1 || h < 1)
+        return false;
+    *size = QSize(w, h);
+    return true;
+}
+
+QImage readJpeg(const QByteArray &data, QSize full, QSize atLeast, QString *error)
 {
     tjhandle tj = decompressor();
     if (!tj) {
@@ -41,17 +53,7 @@ QImage readJpeg(const QByteArray &data, QSize atLeast, QSize *fullSize, QString 
             *error = QStringLiteral("cannot create JPEG decoder");
         return {};
     }
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    const unsigned long size = static_cast<unsigned long>(data.size());
-    int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(tj, bytes, size, &w, &h, &subsampling, &colourspace) != 0 || w < 1 ||
-        h < 1) {
-        if (error)
-            *error = QString::fromLocal8Bit(tjGetErrorStr2(tj));
-        return {};
-    }
-    if (fullSize)
-        *fullSize = QSize(w, h);
+    const int w = full.width(), h = full.height();
     // The smallest scaling factor whose picture still covers the size asked for.
     int sw = w, sh = h;
     if (!atLeast.isEmpty() && atLeast.width() < w && atLeast.height() < h) {
@@ -74,8 +76,10 @@ QImage readJpeg(const QByteArray &data, QSize atLeast, QSize *fullSize, QString 
     }
     // 0xffRRGGBB words: bytes B, G, R, X on little-endian machines.
     const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
-    if (tjDecompress2(tj, bytes, size, out.bits(), sw, int(out.bytesPerLine()), sh, pixelFormat,
-                      TJFLAG_FASTDCT) != 0) {
+    if (tjDecompress2(tj, reinterpret_cast<const unsigned char *>(data.constData()),
+                      static_cast<unsigned long>(data.size()), out.bits(), sw,
+                      int(out.bytesPerLine()), sh, pixelFormat, TJFLAG_FASTDCT)
+        != 0) {
         // Warnings (a truncated file) still leave a usable picture; errors do not.
         if (tjGetErrorCode(tj) != TJERR_WARNING) {
             if (error)
@@ -88,6 +92,51 @@ QImage readJpeg(const QByteArray &data, QSize atLeast, QSize *fullSize, QString 
 
 } // namespace
 
+PictureFile::PictureFile(const QString &path) : m_path(path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = file.errorString();
+        return;
+    }
+    m_readable = true;
+    if (looksLikeJpeg(file.peek(4))) {
+        m_jpeg = file.readAll();
+        if (jpegHeader(m_jpeg, &m_size))
+            return;
+        // Colour spaces the fast decoder refuses (CMYK) still open through the plug-in.
+        m_jpeg.clear();
+    }
+    file.close();
+    QImageReader reader(path);
+    m_size = reader.size();
+}
+
+QImage PictureFile::read(QSize atLeast, QString *error) const
+{
+    if (!m_readable) {
+        if (error)
+            *error = m_error;
+        return {};
+    }
+    if (!m_jpeg.isEmpty())
+        return readJpeg(m_jpeg, m_size, atLeast, error);
+    QImageReader reader(m_path);
+    const QSize stored = reader.size();
+    if (stored.isValid() && !atLeast.isEmpty() && atLeast.width() < stored.width()
+        && atLeast.height() < stored.height()
+        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(stored.scaled(atLeast, Qt::KeepAspectRatioByExpanding));
+    }
+    QImage out = reader.read();
+    if (out.isNull() && error)
+        *error = reader.errorString();
+    return out;
+}
+
+namespace PictureReader
+{
+
 QSize peekSize(const QString &path)
 {
     QImageReader reader(path);
@@ -96,37 +145,11 @@ QSize peekSize(const QString &path)
 
 QImage read(const QString &path, QSize atLeast, QSize *fullSize, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return {};
-    }
-    const QByteArray head = file.peek(4);
-    if (looksLikeJpeg(head)) {
-        const QByteArray data = file.readAll();
-        QString jpegError;
-        QImage out = readJpeg(data, atLeast, fullSize, &jpegError);
-        if (!out.isNull())
-            return out;
-        // Colour spaces the fast decoder refuses (CMYK) still open through the plug-in.
-        file.seek(0);
-    }
-    QImageReader reader(&file);
-    const QSize stored = reader.size();
+    const PictureFile file(path);
     if (fullSize)
-        *fullSize = stored;
-    if (stored.isValid() && !atLeast.isEmpty() && atLeast.width() < stored.width() &&
-        atLeast.height() < stored.height() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        reader.setScaledSize(stored.scaled(atLeast, Qt::KeepAspectRatioByExpanding));
-    }
-    QImage out = reader.read();
-    if (out.isNull()) {
-        if (error)
-            *error = reader.errorString();
-        return {};
-    }
-    if (fullSize && !stored.isValid())
+        *fullSize = file.size();
+    QImage out = file.read(atLeast, error);
+    if (fullSize && !fullSize->isValid() && !out.isNull())
         *fullSize = out.size();
     return out;
 }

@@ -7,6 +7,29 @@
 // frames, is decoded through libjpeg-turbo with DCT scaling, so a picture needed at a quarter of
 // its size costs far less than a full decode; other formats go through the image plug-ins.
 // Safe to call from any thread.
+// One picture file, opened once: its stored size is known before deciding how large to decode
+// it. JPEG files are read into memory at construction (the header and the decode use the same
+// bytes); other formats are read through the image plug-ins when decoded.
+class PictureFile
+{
+public:
+    explicit PictureFile(const QString &path);
+
+    bool isReadable() const { return m_readable; }
+    // The stored size from the header, or an invalid size.
+    QSize size() const { return m_size; }
+    // Decodes at the smallest size still at least `atLeast` in both directions (the full size
+    // when `atLeast` is empty or larger than the picture). JPEG pictures come back as RGB32.
+    QImage read(QSize atLeast, QString *error = nullptr) const;
+
+private:
+    QString m_path;
+    QByteArray m_jpeg;
+    QSize m_size;
+    bool m_readable = false;
+    QString m_error;
+};
+
 namespace PictureReader
 {
 

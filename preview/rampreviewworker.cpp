@@ -14,7 +14,15 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcRamPreview, "zv.preview")
+
+namespace
+{
+constexpr int kWriterNice = 10;
+}
 
 std::atomic<bool> RamPreviewWorker::s_diskCacheEnabled{true};
 
@@ -148,7 +156,8 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         return {};
     }
 
-    QSize full = PictureReader::peekSize(path);
+    const PictureFile sourceFile(path);
+    QSize full = sourceFile.size();
     const QString cacheDir = diskCacheFolder(folders);
     const bool diskOn = diskCacheEnabled();
     auto targetFor = [&r](QSize fullSize) {
@@ -175,15 +184,14 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         // writer thread, from this picture when it is large enough, else by its own decode.
         const QSize fitted = full.isValid() ? fitBy(full, targetFor(full), r.policy) : QSize();
         QString error;
-        QSize readFull;
-        decoded = PictureReader::read(path, fitted, &readFull, &error);
+        decoded = sourceFile.read(fitted, &error);
         if (decoded.isNull()) {
             qCDebug(lcRamPreview).noquote()
                 << QStringLiteral("RamPreview: Failed to load image \"%1\"").arg(path) << error;
             return {};
         }
         if (!full.isValid())
-            full = readFull.isValid() ? readFull : decoded.size();
+            full = decoded.size();
         if (isLarge(full) && !cacheDir.isEmpty()) {
             const QSize small = reduced(full, r.policy);
             const bool enough =
@@ -200,6 +208,7 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
     if (r.scaleFactor > 0 && mainPicture)
         emit imageSizeChanged(target.width(), target.height());
     QImage picture = scalePicture(decoded, fitBy(full, target, r.policy));
+    decoded = QImage(); // the picture alone holds its pixels, so marking it below copies nothing
     if (picture.isNull())
         return {};
 
@@ -245,6 +254,9 @@ void RamPreviewWorker::scheduleDiskWrite(const QString &source, const QImage &de
         return;
     ++m_pendingWrites;
     m_diskWriter.start([this, source, decoded, reducedSize, folder, name, full] {
+        // A smaller share of the processor: the copies must not slow the pictures on show.
+        // (Not the idle class, which would starve them whenever anything else runs.)
+        setpriority(PRIO_PROCESS, id_t(gettid()), kWriterNice);
         writeDiskCopy(source, decoded, reducedSize, folder, name, full);
         --m_pendingWrites;
     });
