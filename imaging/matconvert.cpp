@@ -6,10 +6,11 @@
 
 Q_LOGGING_CATEGORY(lcMatConvert, "zv.imaging")
 
-cv::Mat qImageToMat(const QImage &image)
+namespace
 {
-    if (image.isNull() || image.width() < 1 || image.height() < 1)
-        return {};
+
+cv::Mat toBgr(const QImage &image)
+{
     // Rows of 24-bit pictures are padded to four bytes, so the step is always the picture's own
     // bytes per line, never width times channels.
     if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN &&
@@ -31,9 +32,6 @@ cv::Mat qImageToMat(const QImage &image)
     return out;
 }
 
-namespace
-{
-
 const QList<QRgb> &greyTable()
 {
     static const QList<QRgb> table = [] {
@@ -47,6 +45,18 @@ const QList<QRgb> &greyTable()
 }
 
 } // namespace
+
+cv::Mat qImageToMat(const QImage &image)
+{
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        return {};
+    try {
+        return toBgr(image);
+    } catch (const cv::Exception &e) {
+        qCDebug(lcMatConvert) << "qImageToMat:" << e.what();
+        return {};
+    }
+}
 
 QImage matToQImage(const cv::Mat &mat)
 {

@@ -281,6 +281,25 @@ private slots:
         QTRY_VERIFY(idle(*item) && colourNear(shownColour(*item).rgb(), QColor(200, 50, 50)));
     }
 
+    void filterFailuresReachTheMessageList()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("a.png"), QSize(20, 20), Qt::green));
+        auto item = makePreview(20, 20);
+        QSignalSpy messages(item.get(), &RamPreview::message);
+        item->setPostProcessing(Ov::NonRealtimeProcessing);
+        item->setSettings(
+            {{QStringLiteral("chromakey"), QStringLiteral("25;10;#00ff00")},
+             {QStringLiteral("background"), QStringLiteral("true;1;gone.png;false")}});
+        item->setImageName(QStringLiteral("a.png"));
+        QTRY_VERIFY(idle(*item) && !item->shownPicture().isNull());
+        QTRY_COMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0).at(0).toInt(), int(Ov::Warning));
+        QVERIFY(messages.at(0).at(1).toString().contains(QStringLiteral("gone.png")));
+        // Keyed, shown without the background.
+        QCOMPARE(qAlpha(item->shownPicture().pixel(3, 3)), 0);
+    }
+
     void pictureShownAnnouncesWhatIsShown()
     {
         PreviewProject project;
