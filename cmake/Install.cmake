@@ -30,7 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # Shared libraries are found by dpkg-shlibdeps; what Qt loads at run time (QML modules, the
 # window-system and image-format plug-ins) is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, \
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, libqt6svg6, \
 qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-window, \
 qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-dialogs, \
 qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, \
