@@ -146,7 +146,8 @@ void RamPreview::actuallyRequestImage()
 
 void RamPreview::takeResult(const QImage &picture, const QList<QImage> &layers)
 {
-    m_picture = picture;
+    // A name cleared while the picture loaded keeps the area clear.
+    m_picture = m_imageName.isEmpty() ? QImage() : picture;
     m_underlay = m_sentUnderlay && !layers.isEmpty() ? layers.first() : QImage();
     m_onionSkins = layers.mid(m_sentUnderlay ? 1 : 0);
     m_pendingUpdate = false;
@@ -450,9 +451,8 @@ void RamPreview::setForceUpdateHisogram(bool v)
 
 void RamPreview::setSettings(const QVariantMap &v)
 {
-    // Filters apply to captured pictures only.
-    if (!m_playingCaptured)
-        return;
+    // Stored whatever the state: a document may bind the settings before it says which
+    // pictures this item shows, and a map written while a picture loads must not be lost.
     if (v == m_settings)
         return;
     // Processed pictures of the old settings are stale; the clearing is queued behind any

@@ -300,6 +300,37 @@ private slots:
         QCOMPARE(qAlpha(item->shownPicture().pixel(3, 3)), 0);
     }
 
+    void settingsBoundBeforeTheSourceAreKept()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("a.png"), QSize(20, 20), QColor(200, 50, 50)));
+        RamPreview item;
+        item.setImageWidth(20);
+        item.setImageHeight(20);
+        item.setSettings({{QStringLiteral("saturation"), 0}});
+        item.setPostProcessing(Ov::NonRealtimeProcessing);
+        item.setPlayingCaptured(true);
+        QVERIFY(item.hasSettings());
+        item.setImageName(QStringLiteral("a.png"));
+        QTRY_VERIFY(idle(item) && !item.shownPicture().isNull());
+        const QColor c = shownColour(item);
+        QVERIFY(c.red() == c.green() && c.green() == c.blue());
+    }
+
+    void nameClearedWhileLoadingStaysClear()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("a.png"), QSize(20, 20), Qt::red));
+        auto item = makePreview(20, 20);
+        QSignalSpy shown(item.get(), &RamPreview::pictureShown);
+        item->setImageName(QStringLiteral("a.png"));
+        QVERIFY(item->requestInFlight());
+        item->setImageName(QString());
+        QTRY_VERIFY(idle(*item));
+        QVERIFY(item->shownPicture().isNull());
+        QVERIFY(shown.last().at(0).value<QImage>().isNull());
+    }
+
     void pictureShownAnnouncesWhatIsShown()
     {
         PreviewProject project;
