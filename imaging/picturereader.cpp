@@ -34,12 +34,11 @@ bool jpegHeader(const QByteArray &data, QSize *size)
 {
     tjhandle tj = decompressor();
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (!tj
-        || tjDecompressHeader3(tj, reinterpret_cast<const unsigned char *>(data.constData()),
-                               static_cast<unsigned long>(data.size()), &w, &h, &subsampling,
-                               &colourspace)
-               != 0
-        || w < 1 || h < 1)
+    if (!tj ||
+        tjDecompressHeader3(tj, reinterpret_cast<const unsigned char *>(data.constData()),
+                            static_cast<unsigned long>(data.size()), &w, &h, &subsampling,
+                            &colourspace) != 0 ||
+        w < 1 || h < 1)
         return false;
     *size = QSize(w, h);
     return true;
@@ -68,18 +67,16 @@ QImage readJpeg(const QByteArray &data, QSize full, QSize atLeast, QString *erro
             }
         }
     }
-    QImage out(sw, sh, QImage::Format_RGB32);
+    QImage out(sw, sh, QImage::Format_RGB888);
     if (out.isNull()) {
         if (error)
             *error = QStringLiteral("out of memory for a %1 x %2 picture").arg(sw).arg(sh);
         return {};
     }
-    // 0xffRRGGBB words: bytes B, G, R, X on little-endian machines.
-    const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+    // Three bytes a pixel: opaque frames are kept that way, a quarter less memory than 32-bit.
     if (tjDecompress2(tj, reinterpret_cast<const unsigned char *>(data.constData()),
                       static_cast<unsigned long>(data.size()), out.bits(), sw,
-                      int(out.bytesPerLine()), sh, pixelFormat, TJFLAG_FASTDCT)
-        != 0) {
+                      int(out.bytesPerLine()), sh, TJPF_RGB, TJFLAG_FASTDCT) != 0) {
         // Warnings (a truncated file) still leave a usable picture; errors do not.
         if (tjGetErrorCode(tj) != TJERR_WARNING) {
             if (error)
@@ -123,9 +120,8 @@ QImage PictureFile::read(QSize atLeast, QString *error) const
         return readJpeg(m_jpeg, m_size, atLeast, error);
     QImageReader reader(m_path);
     const QSize stored = reader.size();
-    if (stored.isValid() && !atLeast.isEmpty() && atLeast.width() < stored.width()
-        && atLeast.height() < stored.height()
-        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    if (stored.isValid() && !atLeast.isEmpty() && atLeast.width() < stored.width() &&
+        atLeast.height() < stored.height() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         reader.setScaledSize(stored.scaled(atLeast, Qt::KeepAspectRatioByExpanding));
     }
     QImage out = reader.read();

@@ -19,7 +19,7 @@ public:
     // The stored size from the header, or an invalid size.
     QSize size() const { return m_size; }
     // Decodes at the smallest size still at least `atLeast` in both directions (the full size
-    // when `atLeast` is empty or larger than the picture). JPEG pictures come back as RGB32.
+    // when `atLeast` is empty or larger than the picture). JPEG pictures come back as RGB888.
     QImage read(QSize atLeast, QString *error = nullptr) const;
 
 private:
@@ -38,7 +38,7 @@ QSize peekSize(const QString &path);
 
 // Decodes `path` at the smallest size that is still at least `atLeast` in both directions (the
 // full size when `atLeast` is empty or larger than the picture). JPEG pictures come back as
-// RGB32. `fullSize` receives the stored size. A null image on failure, with the reason in
+// RGB888. `fullSize` receives the stored size. A null image on failure, with the reason in
 // `error`.
 QImage read(const QString &path, QSize atLeast, QSize *fullSize = nullptr,
             QString *error = nullptr);

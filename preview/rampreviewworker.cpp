@@ -229,12 +229,13 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         m_lightEq.setBackgroundDir(folders.background);
         picture = applyPostProcessing(m_lightEq, picture, r.settings, 1.0);
     }
-    // Pictures are kept in the forms that paint fastest.
+    // Opaque pictures are kept in 24 bits: a quarter less memory than 32-bit for about the same
+    // painting cost. Pictures with alpha are kept premultiplied, the form that paints fastest.
     if (picture.hasAlphaChannel()) {
         if (picture.format() != QImage::Format_ARGB32_Premultiplied)
             picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    } else if (picture.format() != QImage::Format_RGB32) {
-        picture = picture.convertToFormat(QImage::Format_RGB32);
+    } else if (picture.format() != QImage::Format_RGB888) {
+        picture = picture.convertToFormat(QImage::Format_RGB888);
     }
 
     const qreal scale = r.scaleFactor > 0  ? r.scaleFactor

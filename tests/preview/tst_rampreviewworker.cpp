@@ -231,19 +231,32 @@ private slots:
             QVERIFY(project.writeCaptured(QString::fromLatin1(n), QSize(100, 100), Qt::gray));
         RamPreviewWorker worker;
         QSignalSpy used(&worker, &RamPreviewWorker::cacheUsedPercentChanged);
-        worker.setCacheMax(100000, false);
+        worker.setCacheMax(75000, false);
         const QImage a = ask(worker, QStringLiteral("a.png"), params(100, 100)).picture;
-        QCOMPARE(a.sizeInBytes(), qsizetype(100 * 100 * 4));
-        QCOMPARE(worker.cacheTotal(), qsizetype(40000));
+        // Opaque frames are held in 24 bits, and the budget counts exactly what is held.
+        QCOMPARE(a.format(), QImage::Format_RGB888);
+        QCOMPARE(a.sizeInBytes(), qsizetype(100 * 100 * 3));
+        QCOMPARE(worker.cacheTotal(), a.sizeInBytes());
         QCOMPARE(used.last().at(0).toReal(), 40.0);
         ask(worker, QStringLiteral("b.png"), params(100, 100));
         ask(worker, QStringLiteral("a.png"), params(100, 100)); // a is now the most recent
         ask(worker, QStringLiteral("c.png"), params(100, 100));
         QCOMPARE(baseKeys(worker), (QStringList{"a.png", "c.png"}));
-        QCOMPARE(worker.cacheTotal(), qsizetype(80000));
+        QCOMPARE(worker.cacheTotal(), qsizetype(60000));
+
+        // Pictures with alpha are held in 32 bits and counted so.
+        QImage clear(100, 100, QImage::Format_ARGB32);
+        clear.fill(QColor(10, 20, 30, 128));
+        QVERIFY(clear.save(project.captured(QStringLiteral("alpha.png"))));
+        worker.setCacheMax(1000000, false);
+        const QImage alpha = ask(worker, QStringLiteral("alpha.png"), params(100, 100)).picture;
+        QCOMPARE(alpha.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(worker.cacheTotal(), qsizetype(60000 + 100 * 100 * 4));
+        worker.clearCache(QStringLiteral("alpha.png"));
+        worker.setCacheMax(75000, false);
 
         // Lowering the budget drops the oldest first.
-        worker.setCacheMax(50000, false);
+        worker.setCacheMax(40000, false);
         QCOMPARE(baseKeys(worker), QStringList{"c.png"});
     }
 
