@@ -135,7 +135,6 @@ void RamPreview::actuallyRequestImage()
     if (m_sentUnderlay)
         names.append(m_underlayName);
     names.append(m_onionSkinNames);
-    m_sentOnionCount = m_onionSkinNames.size();
     const qreal scale = m_scaleFactor;
     const QVariantMap settings = m_settings;
     toWorker([names, scale, params, settings](RamPreviewWorker *w) {

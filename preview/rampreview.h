@@ -320,7 +320,6 @@ private:
     bool m_forceReload = false;
     bool m_nameCleared = false;
     int m_smoothParam = 1;
-    QList<QImage>::size_type m_sentOnionCount = 0;
     bool m_sentUnderlay = false;
 
     // Mask painting.
