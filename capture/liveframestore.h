@@ -11,8 +11,10 @@
 #include <functional>
 
 // The newest live frame, shared by the camera thread (writer) and the capture window and
-// oscilloscope (readers). The picture is guarded by `mutex`, always taken with a 100 ms try-lock;
-// when both stores are needed, this one is taken before the scope feed.
+// scope player (readers). The picture is guarded by `mutex`; every holder only replaces or
+// shares the picture handle under it (the writer never paints into a published picture), so a
+// wait for it is bounded by one handle copy. When both stores are needed, this one is taken
+// before the scope feed.
 class LiveFrameStore
 {
 public:
