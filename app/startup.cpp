@@ -5,6 +5,7 @@
 #include "capture/webcamwindow.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
+#include "preview/rampreview.h"
 #include "scopes/bufferplayer.h"
 #include "scopes/histogram.h"
 #include "ui/items/aslider.h"
@@ -113,6 +114,7 @@ void registerQmlTypes()
     // Small interface items and the timeline handle and ring items.
     qmlRegisterType<Progress>("Progress", 1, 0, "Progress");
     qmlRegisterType<CycloBar>("CycloBarC", 1, 0, "CycloBarC");
+    qmlRegisterType<RamPreview>("CRamPreview", 1, 0, "CRamPreview");
     qmlRegisterType<WheelArea>("WheelArea", 1, 0, "WheelArea");
     qmlRegisterType<CursorShapeArea>("CursorShapeArea", 1, 0, "CursorShapeArea");
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
