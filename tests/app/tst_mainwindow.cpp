@@ -112,6 +112,34 @@ private slots:
         QCOMPARE(w.appInfo().value("appVersion").toInt(), 3);
     }
 
+    // A stored locale the program cannot speak is not shown as the one in use.
+    void storedLocaleIsValidatedAtStart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected"); // empty: the system's
+        QTest::newRow("junk") << "xx_JUNK" << QString();
+        QTest::newRow("unsupported") << "de_DE" << QString();
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("russian") << "ru_RU" << "ru_RU";
+        QTest::newRow("english") << "en_US" << "en_US";
+    }
+    void storedLocaleIsValidatedAtStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        if (expected.isEmpty())
+            expected = QLocale::system().name();
+        {
+            QSettings s = appSettings();
+            s.setValue("localename", stored);
+        }
+        MainWindow w(nullptr, noProject);
+        QCOMPARE(w.localeName(), expected);
+        const bool ru = expected == QLatin1String("ru_RU");
+        QVERIFY(w.docsFile().endsWith(ru ? "_ru.xml" : "_en.xml"));
+        QCOMPARE(w.appInfo().value("appWebsite").toString().endsWith("/ru"), ru);
+    }
+
     void oneWindowPerKind()
     {
         MainWindow w(nullptr, noProject);
