@@ -44,8 +44,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     CommandLine::setActiveCameraSource(cl.cameraSource);
-    if (!cl.cameraSource.isEmpty())
-        qputenv("ZOETRIX_CAMERA_SOURCE", cl.cameraSource.toLocal8Bit());
 
     QSettings settings(QLatin1String(AppIdentity::OrganisationName),
                        QLatin1String(AppIdentity::ApplicationName));

@@ -244,6 +244,7 @@ bool WebCamLiveViewThread::openDevice()
         qCWarning(lcCapture) << "camera source:" << source.error;
         return false;
     }
+    m_cameraProperties = source.hasCameraProperties();
     try {
         bool ok = false;
         if (source.kind == CameraSource::V4l2Device) {
@@ -273,6 +274,8 @@ bool WebCamLiveViewThread::readDevice(cv::Mat &frame)
 
 bool WebCamLiveViewThread::setDeviceProperty(int cvProperty, double value)
 {
+    if (!m_cameraProperties)
+        return false;
     try {
         return m_device.isOpened() && m_device.set(cvProperty, value);
     } catch (const cv::Exception &e) {
@@ -283,6 +286,9 @@ bool WebCamLiveViewThread::setDeviceProperty(int cvProperty, double value)
 
 double WebCamLiveViewThread::deviceProperty(int cvProperty)
 {
+    // OpenCV answers 0 for what a file or stream lacks, which would move every slider to 0.
+    if (!m_cameraProperties)
+        return -1.0;
     try {
         return m_device.isOpened() ? m_device.get(cvProperty) : -1.0;
     } catch (const cv::Exception &e) {

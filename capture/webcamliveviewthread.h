@@ -116,6 +116,7 @@ private:
     QVariantList m_histLuma, m_histRed, m_histGreen, m_histBlue;
     int m_cameraIndex = 0;
     cv::VideoCapture m_device;
+    bool m_cameraProperties = false; // worker thread only: the open source has camera controls
     std::atomic<bool> m_deviceOpen{false};
     int m_histogramCounter = 0;
     std::atomic<bool> m_pausedByPower{false};
