@@ -1,5 +1,7 @@
 #include "core/appidentity.h"
 #include "core/commandline.h"
+#include "core/ov.h"
+#include "core/settingsfilecheck.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 
@@ -31,6 +33,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Before the first thread and the first settings read: a settings file that would end the
+    // program while it is read is moved aside, and the program starts with defaults.
+    const QList<SettingsFileCheck::Rescue> rescued = SettingsFileCheck::rescue(
+        SettingsFileCheck::userSettingsFiles(QLatin1String(AppIdentity::OrganisationName),
+                                             QLatin1String(AppIdentity::ApplicationName)));
+    for (const SettingsFileCheck::Rescue &r : rescued)
+        std::fprintf(stderr, "%s\n", qPrintable(SettingsFileCheck::describe(r)));
+
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     app.setOrganizationName(QLatin1String(AppIdentity::OrganisationName));
@@ -44,8 +54,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     CommandLine::setActiveCameraSource(cl.cameraSource);
-    if (!cl.cameraSource.isEmpty())
-        qputenv("ZOETRIX_CAMERA_SOURCE", cl.cameraSource.toLocal8Bit());
 
     QSettings settings(QLatin1String(AppIdentity::OrganisationName),
                        QLatin1String(AppIdentity::ApplicationName));
@@ -70,6 +78,8 @@ int main(int argc, char *argv[])
     int rc = 0;
     {
         MainWindow window(nullptr, cl.windowArguments(app.arguments().value(0)));
+        for (const SettingsFileCheck::Rescue &r : rescued)
+            emit window.appendMessage(Ov::FileMessage, Ov::Warning, SettingsFileCheck::describe(r));
         if (cl.quitAfterFirstFrame) {
             // A project named on the command line may still be loading at the first frame; the
             // window refuses to close while it loads, so the quit waits for the load to end.

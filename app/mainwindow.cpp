@@ -139,7 +139,10 @@ void MainWindow::loadSettingsIntoGlobal()
     m_global->setInactivityWatchOn(boolSetting("inactivityWatcher", m_global->inactivityWatchOn()));
     m_global->setJumpToLastFrame(boolSetting("jumpToLastFrame", m_global->jumpToLastFrame()));
     m_global->setInactivityMaximum(intSetting("inactivityMax", m_global->inactivityMaximum()));
-    m_localeName = m_settings.value(QStringLiteral("localename"), QLocale::system().name()).toString();
+    // The same choice as the translators were installed by, so the names shown match the
+    // language the interface really speaks.
+    m_localeName = Startup::chooseLocale(QLocale::system().name(),
+                                         m_settings.value(QStringLiteral("localename")));
     m_externalEditor = m_settings.value(QStringLiteral("exteditorpath")).toString();
 }
 

@@ -6,6 +6,7 @@
 #include "core/ov.h"
 #include "project/projecthost.h"
 #include "core/fileutils.h"
+#include "core/settingsstore.h"
 #include "core/textutils.h"
 
 #include <QFileDialog>
@@ -161,7 +162,13 @@ public:
     }
     void removeRecentProject(const QString &baseName) override
     {
-        m_w->clearSetting(QStringLiteral("lastprojects/") + baseName);
+        // Entries are stored under the cleaned name (setGroupSetting); an empty member would
+        // make the key name the whole recent list.
+        const QString member = TextUtils::cleanStr(baseName, false, false);
+        if (member.isEmpty())
+            return;
+        m_w->clearSetting(QLatin1String(SettingsStore::LastProjectsGroup) + QLatin1Char('/')
+                          + member);
     }
 
     bool projectChanged() override { return m_w->m_global->projectChanged(); }

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace WindowGeometry {
 
 static const quint32 Magic = 0x5a564731; // "ZVG1"
@@ -40,6 +42,29 @@ int screenNumberOf(const QWindow *window)
     return n < 0 ? 0 : n;
 }
 
+QRect fitToScreens(const QRect &stored, const QList<QRect> &availableAreas)
+{
+    if (!stored.isValid())
+        return {};
+    QRect best;
+    qint64 bestArea = 0;
+    for (const QRect &area : availableAreas) {
+        const QRect common = area.intersected(stored);
+        const qint64 size = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && size > bestArea) {
+            bestArea = size;
+            best = area;
+        }
+    }
+    if (bestArea == 0)
+        return {};
+    const int w = std::min(stored.width(), best.width());
+    const int h = std::min(stored.height(), best.height());
+    const int x = std::clamp(stored.x(), best.left(), best.left() + best.width() - w);
+    const int y = std::clamp(stored.y(), best.top(), best.top() + best.height() - h);
+    return {x, y, w, h};
+}
+
 void save(QSettings &settings, const QString &group, const QString &maximizedKey, QWindow *window,
           const QRect &normalGeometry)
 {
@@ -53,10 +78,27 @@ bool restore(QSettings &settings, const QString &group, const QString &maximized
              QWindow *window)
 {
     QRect rect;
-    const bool haveGeometry =
+    bool haveGeometry =
         decode(settings.value(group + QStringLiteral("/geometry")).toByteArray(), &rect);
-    if (haveGeometry)
-        window->setGeometry(rect);
+    if (haveGeometry) {
+        // Screens change between runs (a monitor unplugged, a smaller one): the window must
+        // come up where it can be seen and handled, and never larger than a screen.
+        QList<QRect> areas;
+        for (const QScreen *screen : QGuiApplication::screens())
+            areas.append(screen->availableGeometry());
+        const QRect fitted = fitToScreens(rect, areas);
+        if (fitted.isValid()) {
+            window->setGeometry(fitted);
+        } else {
+            haveGeometry = false;
+            if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+                const QRect area = primary->availableGeometry();
+                QRect centred(QPoint(), rect.size().boundedTo(area.size()));
+                centred.moveCenter(area.center());
+                window->setGeometry(centred);
+            }
+        }
+    }
     // INI settings come back as text: convert rather than test the type.
     const QString maximized =
         settings.value(group + QLatin1Char('/') + maximizedKey).toString().toLower();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -13,10 +14,16 @@ QByteArray encode(const QRect &normalGeometry);
 bool decode(const QByteArray &blob, QRect *normalGeometry);
 int screenNumberOf(const QWindow *window);
 
+// A stored rectangle placed on the connected screens (their available areas): on the screen it
+// overlaps most, no larger than that screen's area and moved wholly inside it. Null when it
+// overlaps no screen (it was left on a monitor that is gone).
+QRect fitToScreens(const QRect &stored, const QList<QRect> &availableAreas);
+
 // maximizedKey is "maximized" for the main window and "maximize" for additional windows.
 void save(QSettings &settings, const QString &group, const QString &maximizedKey, QWindow *window,
           const QRect &normalGeometry);
-// Returns false when nothing usable was stored (the caller maximizes).
+// Returns false when nothing usable was stored (the caller maximizes); a stored geometry that
+// lies on no connected screen is not usable, and the window is then centred on the primary one.
 bool restore(QSettings &settings, const QString &group, const QString &maximizedKey,
              QWindow *window);
 } // namespace WindowGeometry

@@ -9,6 +9,8 @@
 
 #include <opencv2/videoio.hpp>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -37,6 +39,38 @@ bool isSafeSequencePattern(const QString &path)
     return integerConversions == 1 && matchedPercents == percents;
 }
 
+// "scheme://user:p@ss@host/..." as typed: every "@" of the user information but the last is
+// the password's own, and is encoded so the address parses with the host after the last one.
+QString withEncodedUserInfo(const QString &source)
+{
+    const qsizetype start = source.indexOf(QLatin1String("://"));
+    if (start < 0)
+        return source;
+    const qsizetype from = start + 3;
+    qsizetype end = source.size();
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = source.indexOf(c, from);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    const qsizetype lastAt = source.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (lastAt < from)
+        return source;
+    QString userInfo = source.mid(from, lastAt - from);
+    userInfo.replace(QLatin1Char('@'), QLatin1String("%40"));
+    return source.left(from) + userInfo + source.mid(lastAt);
+}
+
+// In a "file:" URL, "%04d" is the sequence's number field, not the escaped byte 0x04 followed
+// by "d" (no file name holds such a byte): escape its "%" before the URL is decoded.
+QString withProtectedNumberField(const QString &fileUrl)
+{
+    static const QRegularExpression field(QStringLiteral("%(0[0-9]d)"));
+    QString text = fileUrl;
+    text.replace(field, QStringLiteral("%25\\1"));
+    return text;
+}
+
 bool isPictureSuffix(const QString &suffix)
 {
     static const QStringList known = {
@@ -56,8 +90,12 @@ CameraSource CameraSource::fromText(const QString &text)
         s.error = QStringLiteral("no camera source given");
         return s;
     }
-    const QUrl url(source);
+    QUrl url(source);
     const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("file"))
+        url = QUrl(withProtectedNumberField(source));
+    else if (scheme.size() > 1 && !url.isValid())
+        url = QUrl(withEncodedUserInfo(source));
     if (scheme.size() > 1 && scheme != QLatin1String("file")) {
         static const QStringList streams = {QStringLiteral("http"), QStringLiteral("https"),
                                             QStringLiteral("rtsp"), QStringLiteral("rtsps"),

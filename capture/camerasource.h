@@ -15,5 +15,12 @@ struct CameraSource {
     // The source behind `index`; the file source index resolves `fileSource` (normally the
     // process-wide camera source of the command line).
     static CameraSource forIndex(int index, const QString &fileSource);
+    // A picture sequence ("dir/frame_%04d.png", also as a "file:" URL), a video file, or an
+    // http(s), rtsp(s) or rtmp address. A stream password may hold an unencoded "@": the host
+    // follows the last "@" of the address's authority.
     static CameraSource fromText(const QString &source);
+
+    // Only a real device has camera controls; a file or stream answers every property read as
+    // unsupported (-1), as a V4L2 driver does for a control it lacks.
+    bool hasCameraProperties() const { return kind == V4l2Device; }
 };

@@ -3,6 +3,7 @@
 #include "core/commandline.h"
 #include "core/ov.h"
 #include "capture/camerasource.h"
+#include "capture/jpegsequence.h"
 #include "capture/liveframestore.h"
 #include "capture/webcamevent.h"
 #include "imaging/histocalc.h"
@@ -15,6 +16,11 @@
 #include <QTimer>
 
 #include <opencv2/imgproc.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcCapture, "zv.capture")
 
@@ -30,6 +36,21 @@ constexpr int kFailedStartSleepMs = 1500;
 constexpr int kPausePollMs = 400;
 constexpr int kMaxFailures = 4;
 constexpr int kScopeSide = 800;
+constexpr int kShotNice = 10;
+constexpr int kEarlyToleranceMs = 2;
+
+// Lowers the calling thread below normal priority for good (an ordinary user may not raise it
+// again). Linux gives each thread its own nice value; Qt's thread priorities do nothing under
+// the normal scheduling policy.
+void lowerThisThreadsPriority()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    if (::setpriority(PRIO_PROCESS, id_t(::gettid()), kShotNice) != 0)
+        qCDebug(lcCapture) << "cannot lower the shot thread's priority:" << std::strerror(errno);
+}
 
 QSize fitInto(const QSize &size, int availWidth, int availHeight)
 {
@@ -244,6 +265,7 @@ bool WebCamLiveViewThread::openDevice()
         qCWarning(lcCapture) << "camera source:" << source.error;
         return false;
     }
+    m_cameraProperties = source.hasCameraProperties();
     try {
         bool ok = false;
         if (source.kind == CameraSource::V4l2Device) {
@@ -251,7 +273,12 @@ bool WebCamLiveViewThread::openDevice()
             // One buffered frame: a shot is the newest picture, not one from the queue.
             if (ok)
                 m_device.set(cv::CAP_PROP_BUFFERSIZE, 1);
+        } else if (source.kind == CameraSource::ImageSequence
+                   && source.target.find('%') != std::string::npos
+                   && (m_jpegSequence = std::make_unique<JpegSequence>())->open(source.target)) {
+            return true;
         } else {
+            m_jpegSequence.reset();
             ok = m_device.open(source.target, source.apiPreference);
         }
         return ok && m_device.isOpened();
@@ -263,6 +290,8 @@ bool WebCamLiveViewThread::openDevice()
 
 bool WebCamLiveViewThread::readDevice(cv::Mat &frame)
 {
+    if (m_jpegSequence)
+        return m_jpegSequence->read(frame);
     try {
         return m_device.isOpened() && m_device.read(frame);
     } catch (const cv::Exception &e) {
@@ -273,6 +302,8 @@ bool WebCamLiveViewThread::readDevice(cv::Mat &frame)
 
 bool WebCamLiveViewThread::setDeviceProperty(int cvProperty, double value)
 {
+    if (!m_cameraProperties)
+        return false;
     try {
         return m_device.isOpened() && m_device.set(cvProperty, value);
     } catch (const cv::Exception &e) {
@@ -283,6 +314,9 @@ bool WebCamLiveViewThread::setDeviceProperty(int cvProperty, double value)
 
 double WebCamLiveViewThread::deviceProperty(int cvProperty)
 {
+    // OpenCV answers 0 for what a file or stream lacks, which would move every slider to 0.
+    if (!m_cameraProperties)
+        return -1.0;
     try {
         return m_device.isOpened() ? m_device.get(cvProperty) : -1.0;
     } catch (const cv::Exception &e) {
@@ -293,6 +327,7 @@ double WebCamLiveViewThread::deviceProperty(int cvProperty)
 
 void WebCamLiveViewThread::releaseDevice()
 {
+    m_jpegSequence.reset();
     try {
         m_device.release();
     } catch (const cv::Exception &e) {
@@ -303,6 +338,8 @@ void WebCamLiveViewThread::releaseDevice()
 void WebCamLiveViewThread::run()
 {
     m_clock.start();
+    m_rateStart = 0;
+    m_nextDue = -1;
     m_runStarted = true;
     m_measuredFps = 0;
     m_failureCount = 0;
@@ -369,6 +406,8 @@ void WebCamLiveViewThread::run()
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
+        // A coarse timer may fire a few milliseconds off, which a 33 ms pace cannot spare.
+        timer.setTimerType(Qt::PreciseTimer);
         // Requests from the interface thread arrive queued; the loop's own requests are direct.
         connect(this, &WebCamLiveViewThread::stopRunning, &loop, &QEventLoop::quit);
         connect(this, &WebCamLiveViewThread::stopRunning, &timer, &QTimer::stop);
@@ -403,10 +442,10 @@ void WebCamLiveViewThread::accuireEvfImage()
 {
     if (m_stopRequested)
         return;
-    QElapsedTimer work;
-    work.start();
+    const qint64 started = m_clock.elapsed();
     drainPropertyRequests();
     if (m_pausedByPower) {
+        m_nextDue = -1; // after the pause a fresh schedule starts
         emit continueRunning(kPausePollMs);
         return;
     }
@@ -423,17 +462,24 @@ void WebCamLiveViewThread::accuireEvfImage()
         WebCamEvent::post(m_captureWindow, WebCamEvent::LiveFrameReady, 0);
 
     ++m_framesCounted;
-    if (m_clock.elapsed() >= 4000) {
-        m_clock.restart();
-        m_measuredFps = m_framesCounted * 0.25;
+    const qint64 now = m_clock.elapsed();
+    if (now - m_rateStart >= 4000) {
+        m_measuredFps = m_framesCounted * 1000.0 / double(now - m_rateStart);
+        m_rateStart = now;
         m_framesCounted = 0;
-        post(WebCamEvent::FrameRate, int(m_measuredFps));
+        post(WebCamEvent::FrameRate, int(m_measuredFps + 0.5));
     }
-    // The pause counts from the start of this read, so frames come at the set pace however
-    // long the read took; the timer is still re-armed only after the frame, so a slow frame
-    // never causes a burst.
+    // Reads are paced to a deadline: the next is due one period after this one was due, not
+    // after it ended, so the time a read takes and the lateness of a wake-up on a busy machine
+    // do not add up to a slower pace. A read that is a whole period late starts a fresh schedule
+    // instead of a burst of catching up, and so does one made early for a shot. The timer is
+    // re-armed only after the frame.
+    if (m_nextDue < 0 || started < m_nextDue - kEarlyToleranceMs
+        || started - m_nextDue >= m_period)
+        m_nextDue = started;
+    m_nextDue += m_period;
     if (!m_stopRequested)
-        emit continueRunning(std::max(1, int(m_period - work.elapsed())));
+        emit continueRunning(int(std::max<qint64>(0, m_nextDue - m_clock.elapsed())));
 }
 
 WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
@@ -458,15 +504,16 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
         (frame.channels() != 1 && frame.channels() != 3 && frame.channels() != 4))
         return Grab::Skipped;
 
-    if (m_captureRequested) {
+    // The shot's frame is shown too: skipping it would stall the live view for a whole period
+    // (more, when frames take longer to read than the period).
+    const bool shot = m_captureRequested;
+    if (shot)
         startShot(frame);
-        return Grab::Shot;
-    }
 
     const QSize native(frame.cols, frame.rows);
     const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
     if (fitted.isNull())
-        return Grab::Skipped;
+        return shot ? Grab::Shot : Grab::Skipped;
     const QSize fittedSize = fitted.size();
 
     computeHistograms(fitted);
@@ -585,20 +632,42 @@ void WebCamLiveViewThread::startShot(const cv::Mat &frame)
         request = m_shot;
         m_captureRequested = false;
     }
-    QImage picture(frame.cols, frame.rows, QImage::Format_RGB888);
-    try {
-        cv::Mat target(picture.height(), picture.width(), CV_8UC3, picture.bits(),
-                       size_t(picture.bytesPerLine()));
-        const int code = frame.channels() == 1   ? cv::COLOR_GRAY2RGB
-                         : frame.channels() == 4 ? cv::COLOR_BGRA2RGB
-                                                 : cv::COLOR_BGR2RGB;
-        cv::cvtColor(frame, target, code);
-    } catch (const cv::Exception &e) {
-        qCWarning(lcCapture) << "converting a shot failed:" << e.what();
-        picture = QImage();
+    // The live loop goes on with the next frame at once: the conversion, grey, turn and encode
+    // of the shot run on the shot thread, below the live loop's priority, so on a busy machine
+    // they take the time the live loop leaves. A frame of our own JPEG reader is never written
+    // again and is shared; a device's frame may be, and is copied.
+    cv::Mat source = frame;
+    if (!m_jpegSequence) {
+        try {
+            source = frame.clone();
+        } catch (const cv::Exception &e) {
+            qCWarning(lcCapture) << "copying a shot failed:" << e.what();
+            source.release();
+        }
     }
     const double scale = interfaceScale();
-    m_shotPool.start([this, picture, request, scale]() {
+    m_shotPool.start([this, source, request, scale]() {
+        lowerThisThreadsPriority();
+        // A null picture makes the processor report the shot as failed.
+        QImage picture;
+        if (!source.empty())
+            picture = QImage(source.cols, source.rows, QImage::Format_RGB888);
+        if (!picture.isNull()) {
+            try {
+                cv::Mat target(picture.height(), picture.width(), CV_8UC3, picture.bits(),
+                               size_t(picture.bytesPerLine()));
+                const int code = source.channels() == 1   ? cv::COLOR_GRAY2RGB
+                                 : source.channels() == 4 ? cv::COLOR_BGRA2RGB
+                                                          : cv::COLOR_BGR2RGB;
+                // Row by row: a whole 4K picture would be spread over OpenCV's worker threads,
+                // which run at normal priority beside the live loop.
+                for (int y = 0; y < source.rows; ++y)
+                    cv::cvtColor(source.row(y), target.row(y), code);
+            } catch (const cv::Exception &e) {
+                qCWarning(lcCapture) << "converting a shot failed:" << e.what();
+                picture = QImage();
+            }
+        }
         ShotProcessor::process(picture, request, scale, [this](int kind, const QVariant &payload) {
             const bool final = kind == WebCamEvent::ShotSaved || kind == WebCamEvent::ShotFailed;
             if (final) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 class HistoCalc;
+class JpegSequence;
 
 // The worker that owns one camera connection. run() opens the device, warms it up and then
 // reads frames on a single-shot timer in its own event loop; every result leaves as a posted
@@ -116,6 +117,8 @@ private:
     QVariantList m_histLuma, m_histRed, m_histGreen, m_histBlue;
     int m_cameraIndex = 0;
     cv::VideoCapture m_device;
+    std::unique_ptr<JpegSequence> m_jpegSequence; // worker thread: a JPEG sequence read without m_device
+    bool m_cameraProperties = false; // worker thread only: the open source has camera controls
     std::atomic<bool> m_deviceOpen{false};
     int m_histogramCounter = 0;
     std::atomic<bool> m_pausedByPower{false};
@@ -128,7 +131,9 @@ private:
     std::atomic<bool> m_runStarted{false};
     QObject *m_item = nullptr;
     QObject *m_captureWindow = nullptr;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_clock;      // worker thread: started by run()
+    qint64 m_nextDue = -1;      // when the next regular read is due on m_clock; -1: none yet
+    qint64 m_rateStart = 0;     // start of the current frame-rate count on m_clock
     int m_framesCounted = 0;
     double m_measuredFps = 0;
     int m_failureCount = 0;

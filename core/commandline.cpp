@@ -7,14 +7,27 @@
 namespace {
 QMutex sourceMutex;
 QString activeSource;
+bool sourceChosen = false; // set once the process chose its source, even an empty one
+constexpr char CameraSourceVariable[] = "ZOETRIX_CAMERA_SOURCE";
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine cl;
-    cl.cameraSource = qEnvironmentVariable("ZOETRIX_CAMERA_SOURCE");
+    cl.cameraSource = qEnvironmentVariable(CameraSourceVariable);
+    bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
+        if (optionsEnded) {
+            // After "--" everything is a file name, even one that starts with "-".
+            if (cl.projectPath.isEmpty())
+                cl.projectPath = a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             cl.action = Action::ShowHelp;
             return cl;
@@ -52,7 +65,7 @@ QString CommandLine::versionText() { return AppIdentity::appVersionString(); }
 QString CommandLine::helpText()
 {
     return QStringLiteral(
-               "Usage: ZoetrixVemble [options] [project.zoxx]\n"
+               "Usage: ZoetrixVemble [options] [--] [project.zoxx]\n"
                "%1: stop-motion animation studio.\n\n"
                "Options:\n"
                "  -h, --help                 show this help and exit\n"
@@ -75,10 +88,17 @@ void CommandLine::setActiveCameraSource(const QString &source)
 {
     QMutexLocker lock(&sourceMutex);
     activeSource = source;
+    sourceChosen = true;
+    // The device-watch plug-in lists the source from the environment: both must agree, and an
+    // empty choice ("--camera-source=") takes away a source the environment offered.
+    if (source.isEmpty())
+        qunsetenv(CameraSourceVariable);
+    else
+        qputenv(CameraSourceVariable, source.toLocal8Bit());
 }
 
 QString CommandLine::activeCameraSource()
 {
     QMutexLocker lock(&sourceMutex);
-    return activeSource.isEmpty() ? qEnvironmentVariable("ZOETRIX_CAMERA_SOURCE") : activeSource;
+    return sourceChosen ? activeSource : qEnvironmentVariable(CameraSourceVariable);
 }

@@ -24,7 +24,9 @@ struct CommandLine {
     // The arguments handed to the main window: the program path and the project path, if any.
     QStringList windowArguments(const QString &programPath) const;
 
-    // The camera source chosen for this process (set by main, read by the capture side).
+    // The camera source chosen for this process (set by main, read by the capture side). Also
+    // written to $ZOETRIX_CAMERA_SOURCE (removed when empty) for the device-watch plug-in; before
+    // any choice the environment's source is the active one.
     static void setActiveCameraSource(const QString &source);
     static QString activeCameraSource();
 };

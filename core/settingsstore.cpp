@@ -106,6 +106,20 @@ bool isPlainReadableFile(const QString &path)
 
 } // namespace
 
+QString normalizedKey(const QString &key)
+{
+    QString result;
+    result.reserve(key.size());
+    for (const QChar c : key) {
+        if (c == QLatin1Char('/') && (result.isEmpty() || result.endsWith(QLatin1Char('/'))))
+            continue;
+        result.append(c);
+    }
+    if (result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    return result;
+}
+
 QVariant convertSetting(const QVariant &storedIn, const QVariant &defvalIn)
 {
     const QVariant stored = unwrap(storedIn);
@@ -151,27 +165,30 @@ QVariant convertSetting(const QVariant &storedIn, const QVariant &defvalIn)
 
 QVariant getSetting(QSettings &settings, const QString &param, const QVariant &defval)
 {
-    if (param.isEmpty())
+    const QString key = normalizedKey(param);
+    if (key.isEmpty())
         return convertSetting(unwrap(defval), defval);
-    return convertSetting(settings.value(param, unwrap(defval)), defval);
+    return convertSetting(settings.value(key, unwrap(defval)), defval);
 }
 
 void addSetting(QSettings &settings, const QString &param, const QVariant &value)
 {
-    if (param.isEmpty()) {
-        qCDebug(lcSettings) << "addSetting: empty key ignored";
+    const QString key = normalizedKey(param);
+    if (key.isEmpty()) {
+        qCDebug(lcSettings) << "addSetting: empty key ignored" << param;
         return;
     }
-    settings.setValue(param, unwrap(value));
+    settings.setValue(key, unwrap(value));
 }
 
 void clearSetting(QSettings &settings, const QString &mykey)
 {
     qCDebug(lcSettings) << "Clear setting " << mykey;
     // An empty key would name the whole store.
-    if (mykey.isEmpty())
+    const QString key = normalizedKey(mykey);
+    if (key.isEmpty())
         return;
-    settings.remove(mykey);
+    settings.remove(key);
 }
 
 void clearSettings(QSettings &settings)
@@ -193,19 +210,22 @@ void setGroupSetting(QSettings &settings, const QString &groupName, const QStrin
     settings.endGroup();
 }
 
-void clearGroupSetting(QSettings &settings, const QString &groupName)
+void clearGroupSetting(QSettings &settings, const QString &groupNameIn)
 {
     // An empty group would name the whole store.
+    const QString groupName = normalizedKey(groupNameIn);
     if (groupName.isEmpty()) {
-        qCDebug(lcSettings) << "clearGroupSetting: empty group ignored";
+        qCDebug(lcSettings) << "clearGroupSetting: empty group ignored" << groupNameIn;
         return;
     }
     settings.remove(groupName);
 }
 
-QVariantMap getGroupSetting(QSettings &settings, const QString &groupName)
+QVariantMap getGroupSetting(QSettings &settings, const QString &groupNameIn)
 {
     QVariantMap result;
+    // "lastprojects/" is the recent list too, and must get its checks.
+    const QString groupName = normalizedKey(groupNameIn);
     if (groupName.isEmpty())
         return result;
     settings.beginGroup(groupName);

@@ -18,6 +18,11 @@ inline constexpr char LastProjectsGroup[] = "lastprojects";
 // default returns the value unchanged.
 QVariant convertSetting(const QVariant &stored, const QVariant &defval);
 
+// A key as the store itself reads it: runs of "/" collapsed, leading and trailing "/" dropped.
+// The store does this on its own, so every emptiness check must look at this form: "/" and "//"
+// name the whole store.
+QString normalizedKey(const QString &key);
+
 QVariant getSetting(QSettings &settings, const QString &param, const QVariant &defval);
 void addSetting(QSettings &settings, const QString &param, const QVariant &value);
 void clearSetting(QSettings &settings, const QString &mykey);

@@ -112,13 +112,21 @@ bool PresetManager::saveMap(const QString &name, const QVariantMap &map)
 
 QVariantMap PresetManager::readMap(const QString &name) const
 {
+    return readMapFile(presetFilePath(name));
+}
+
+QVariantMap PresetManager::readMapFile(const QString &path, bool *readable) const
+{
     QVariantMap result;
-    const QString path = presetFilePath(name);
+    if (readable)
+        *readable = false;
     if (!QFileInfo(path).isFile())
         return result;
     QImage picture;
     if (!picture.load(path, "PNG"))
         return result;
+    if (readable)
+        *readable = true;
     const QStringList keys = picture.textKeys();
     for (const QString &key : keys) {
         const QString value = picture.text(key);

@@ -64,6 +64,9 @@ public:
     // The text entries of the file with non-empty text, as strings; empty when the file is
     // missing or is not a PNG picture.
     QVariantMap readMap(const QString &name) const;
+    // The same for the file at `path` itself, whatever dots its name holds; `readable` tells
+    // an empty map from a file that is not a PNG picture or cannot be read.
+    QVariantMap readMapFile(const QString &path, bool *readable = nullptr) const;
 
     // Writes the list in data-stream form, replacing an earlier file; the old file is kept when
     // the write fails. Same preconditions as saveMap.

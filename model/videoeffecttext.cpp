@@ -51,6 +51,13 @@ bool isFloating(const QVariant &v)
     return id == QMetaType::Double || id == QMetaType::Float;
 }
 
+// Option keys that would overwrite the parsed effect's own entries, or name nothing.
+bool isUsableOptionKey(const QString &key)
+{
+    const QString k = key.trimmed();
+    return !k.isEmpty() && k != FilterKey && k != FilterNameKey;
+}
+
 double truncate2(double v)
 {
     return std::trunc(v * 100) / 100;
@@ -237,6 +244,10 @@ QVariantMap parseTemplate(const QVariantMap &tmpl, const QString &currentEffect)
             qCDebug(lcGlobal) << "Too much values in: " << part;
             continue;
         }
+        if (!isUsableOptionKey(pieces.at(0))) {
+            qCDebug(lcGlobal) << "Option key ignored: " << part;
+            continue;
+        }
         QString value = pieces.at(1);
         if (value.contains(QLatin1Char('[')) || value.contains(QLatin1Char(']')))
             value.clear(); // a placeholder the user's choice fills
@@ -252,6 +263,10 @@ QVariantMap parseTemplate(const QVariantMap &tmpl, const QString &currentEffect)
         const QStringList resolved = resolveOption(option, result);
         if (resolved.size() != 2) {
             qCDebug(lcGlobal) << "Wrong ret value from processFilterProperty";
+            continue;
+        }
+        if (!isUsableOptionKey(resolved.at(0))) {
+            qCDebug(lcGlobal) << "Option key ignored: " << resolved.at(0);
             continue;
         }
         result.insert(resolved.at(0), resolved.at(1));

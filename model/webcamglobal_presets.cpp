@@ -61,7 +61,15 @@ void WebcamGlobal::__cleanupCurrentPresetsDir()
                                                     QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
     QList<QVariantMap> kept;
     for (const QFileInfo &entry : entries) {
-        const QVariantMap map = m_presets->readMap(entry.fileName());
+        // The listed file itself: read by preset name, "a.b.meta" would be taken for "a.meta".
+        // A file that cannot be read is not known to duplicate anything, so it stays.
+        bool readable = false;
+        const QVariantMap map = m_presets->readMapFile(entry.absoluteFilePath(), &readable);
+        if (!readable) {
+            qCWarning(lcGlobal) << "Preset file cannot be read, left alone:"
+                                << entry.absoluteFilePath();
+            continue;
+        }
         if (!kept.contains(map)) {
             kept.append(map);
             continue;

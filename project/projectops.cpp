@@ -23,6 +23,27 @@ QString mwTr(const char *text) { return QCoreApplication::translate("MainWindow"
 
 // Replaces `to` only once the copy is complete, so a failed copy keeps any old file.
 bool copyOneFile(const QString &from, const QString &to) { return FileUtils::copyFile(from, to); }
+
+// A folder the program may empty or write into: it lies below `root` (existing or not) and no
+// part of its path below `root` is a link. A project unpacked from an archive may carry links that
+// lead anywhere ("tmp/cache" to the user's documents); such a link is never followed, even one
+// that stays inside.
+bool isOwnFolder(const QString &folder, const QString &root)
+{
+    if (root.isEmpty() || !ProjectLayout::isSameOrInside(folder, root))
+        return false;
+    const QString base = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    const QString relative = QDir(base).relativeFilePath(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    if (relative.isEmpty() || relative == QLatin1String(".") || relative.startsWith(QLatin1String("..")))
+        return false;
+    QString path = base;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (QFileInfo(path).isSymLink())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 ProjectOps::ProjectOps(QObject *parent) : QObject(parent), m_current(Ov::ONoOperation)
@@ -158,7 +179,11 @@ bool ProjectOps::copyDirRecursive(const QString &from, const QString &to)
         if (m_stop)
             return false;
         const QString target = dst + QLatin1Char('/') + e.fileName();
-        if (e.isDir())
+        if (e.isDir() && QFileInfo(target).isSymLink()) {
+            // Copying into it would overwrite whatever the link leads to.
+            ok = false;
+            postMessage(Ov::Error, mwTr("Cannot copy into '%1': it is a link to another folder").arg(target));
+        } else if (e.isDir())
             ok = copyDirRecursive(e.absoluteFilePath(), target) && ok;
         else if (!copyOneFile(e.absoluteFilePath(), target)) {
             ok = false;
@@ -183,6 +208,14 @@ ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const Pr
     for (const auto &p : pairs) {
         if (m_stop)
             break;
+        // Every folder written into lies in the new project's own folder: a linked folder of the
+        // target would have the copy overwrite same-named files wherever it leads.
+        if (!isOwnFolder(p.second, to.contentDir)) {
+            postMessage(Ov::Error, mwTr("Cannot copy into '%1': it leads out of the project folder '%2'")
+                                       .arg(p.second, to.contentDir));
+            r.ok = false;
+            continue;
+        }
         // A missing old folder is reported by copyDirRecursive and makes the result false.
         r.ok = copyDirRecursive(p.first, p.second) && r.ok;
     }
@@ -192,8 +225,13 @@ ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const Pr
 }
 
 int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const QStringList &keep,
-                         bool report)
+                         bool report, const QString &root)
 {
+    if (QFileInfo::exists(folder) && !isOwnFolder(folder, root)) {
+        postMessage(Ov::Warning, mwTr("Skipped cleaning '%1': it is a link or lies outside the project folder")
+                                   .arg(folder));
+        return 0;
+    }
     QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(
         patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts),
@@ -251,19 +289,19 @@ ProjectOps::Result ProjectOps::runCleanup(const Cleanup &req)
         }
     }
     if (req.captured && haveFrames) {
-        r.removed += cleanDir(l.capturedDir, PicturePatterns, capFull, req.report);
-        r.removed += cleanDir(l.tiffDir, TiffPatterns, tiff, req.report);
-        r.removed += cleanDir(l.capturedThumbDir, ThumbPatterns, capTumb, req.report);
-        r.removed += cleanDir(l.metaDir, QStringLiteral("*.meta"), meta, false);
+        r.removed += cleanDir(l.capturedDir, PicturePatterns, capFull, req.report, l.contentDir);
+        r.removed += cleanDir(l.tiffDir, TiffPatterns, tiff, req.report, l.contentDir);
+        r.removed += cleanDir(l.capturedThumbDir, ThumbPatterns, capTumb, req.report, l.contentDir);
+        r.removed += cleanDir(l.metaDir, QStringLiteral("*.meta"), meta, false, l.contentDir);
     }
     if (req.reference && haveFrames) {
-        r.removed += cleanDir(l.referenceDir, PicturePatterns, refFull, req.report);
-        r.removed += cleanDir(l.referenceThumbDir, ThumbPatterns, refTumb, req.report);
+        r.removed += cleanDir(l.referenceDir, PicturePatterns, refFull, req.report, l.contentDir);
+        r.removed += cleanDir(l.referenceThumbDir, ThumbPatterns, refTumb, req.report, l.contentDir);
     }
     if (req.cache && !m_stop)
-        r.removed += cleanDir(l.cacheDir, QStringLiteral("*"), {}, false);
+        r.removed += cleanDir(l.cacheDir, QStringLiteral("*"), {}, false, l.contentDir);
     if (req.extracted && !m_stop)
-        r.removed += cleanDir(l.extractedDir, QStringLiteral("*"), {}, false);
+        r.removed += cleanDir(l.extractedDir, QStringLiteral("*"), {}, false, l.contentDir);
     r.ok = true;
     r.stopped = m_stop;
     return r;
@@ -305,6 +343,14 @@ ProjectOps::Result ProjectOps::runImportCopy(const QString &source, const Projec
     Folder capTmb{src + QStringLiteral("cap/tmb/"), target.capturedThumbDir, {}, existing};
     Folder ref{src + QStringLiteral("ref/"), target.referenceDir, {}, existing};
     Folder refTmb{src + QStringLiteral("ref/tmb/"), target.referenceThumbDir, {}, existing};
+    for (const QString &folder : {target.capturedDir, target.capturedThumbDir, target.tiffDir,
+                                  target.metaDir, target.referenceDir, target.referenceThumbDir}) {
+        if (!isOwnFolder(folder, target.contentDir)) {
+            postMessage(Ov::Error, mwTr("Cannot copy into '%1': it leads out of the project folder '%2'")
+                                       .arg(folder, target.contentDir));
+            return r;
+        }
+    }
     QDir().mkpath(target.capturedThumbDir);
     QDir().mkpath(target.referenceThumbDir);
 

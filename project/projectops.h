@@ -60,12 +60,15 @@ public:
     void waitForDone();
 
     // Building blocks, also used directly by tests. They run on the calling thread.
-    // Copies `from` into `to` (files replaced, links skipped). Refuses a target inside the source.
+    // Copies `from` into `to` (files replaced, links skipped). Refuses a target inside the source,
+    // and never copies into a sub-folder of `to` that is a link.
     bool copyDirRecursive(const QString &from, const QString &to);
     // Removes the files of `folder` matching `patterns` whose names are not in `keep`; returns
-    // the number of files that are really gone.
+    // the number of files that are really gone. `folder` must lie inside `root` (the project's
+    // content folder) with no link on its way there; otherwise nothing is removed and a message
+    // says so.
     int cleanDir(const QString &folder, const QString &patterns, const QStringList &keep,
-                 bool report);
+                 bool report, const QString &root);
     // A name that is free in `folder` and not in `taken`, derived from `name`.
     static QString freeName(const QString &folder, const QString &name, const QSet<QString> &taken);
 

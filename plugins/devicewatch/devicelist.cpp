@@ -96,9 +96,33 @@ QVariantMap entry(const QString &name, int index)
 QString fileSourceName(const QString &source)
 {
     QString shown;
-    if (source.contains(QLatin1String("://"))) {
-        const QUrl url(source);
-        shown = url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : QStringLiteral("URL");
+    const bool fileUrl = source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    if (source.contains(QLatin1String("://")) && !fileUrl) {
+        QUrl url(source);
+        if (!url.isValid()) {
+            // A password may hold an unencoded "@": the host follows the last one.
+            const qsizetype from = source.indexOf(QLatin1String("://")) + 3;
+            static const QRegularExpression authorityEnd(QStringLiteral("[/?#]"));
+            qsizetype end = source.indexOf(authorityEnd, from);
+            if (end < 0)
+                end = source.size();
+            const qsizetype lastAt = source.lastIndexOf(QLatin1Char('@'), end - 1);
+            if (lastAt >= from)
+                url = QUrl(source.left(from) + QStringLiteral("user") + source.mid(lastAt));
+        }
+        // User information and the query (where many cameras take their password) are never
+        // shown.
+        shown = url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery
+                                                    | QUrl::RemoveFragment)
+                              : QStringLiteral("URL");
+    } else if (fileUrl) {
+        // "%04d" is a sequence's number field, not the escaped byte 0x04.
+        static const QRegularExpression numberField(QStringLiteral("%(0[0-9]d)"));
+        QString text = source;
+        text.replace(numberField, QStringLiteral("%25\\1"));
+        shown = QFileInfo(QUrl(text).toLocalFile()).fileName();
+        if (shown.isEmpty())
+            shown = QStringLiteral("file");
     } else {
         shown = QFileInfo(source).fileName();
         if (shown.isEmpty())

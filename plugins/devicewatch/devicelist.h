@@ -73,7 +73,8 @@ int videoNodeNumber(const QString &name);
 // One list entry: {"name": QString, "index": int}.
 QVariantMap entry(const QString &name, int index);
 
-// The display name of a file or URL camera source; user and password of a URL are never shown.
+// The display name of a file or URL camera source; user information, query and fragment of a
+// URL are never shown.
 QString fileSourceName(const QString &source);
 
 // The list the interface shows: the capture nodes of the folder in ascending N, named by their

@@ -3,11 +3,14 @@
 #include "core/appidentity.h"
 #include "app/mainwindow.h"
 #include "app/subwindow.h"
+#include "app/windowgeometry.h"
 #include "core/ov.h"
 #include "app/startup.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScreen>
 #include <QProcess>
 #include <QQmlContext>
 #include <QSettings>
@@ -110,6 +113,71 @@ private slots:
         QCOMPARE(w.appInfo().value("runningOS").toInt(), int(Ov::LinuxOS));
         QCOMPARE(w.appInfo().value("buildDate").toString(), QStringLiteral("10_07_2025"));
         QCOMPARE(w.appInfo().value("appVersion").toInt(), 3);
+    }
+
+    // A stored locale the program cannot speak is not shown as the one in use.
+    void storedLocaleIsValidatedAtStart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected"); // empty: the system's
+        QTest::newRow("junk") << "xx_JUNK" << QString();
+        QTest::newRow("unsupported") << "de_DE" << QString();
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("russian") << "ru_RU" << "ru_RU";
+        QTest::newRow("english") << "en_US" << "en_US";
+    }
+    void storedLocaleIsValidatedAtStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        if (expected.isEmpty())
+            expected = QLocale::system().name();
+        {
+            QSettings s = appSettings();
+            s.setValue("localename", stored);
+        }
+        MainWindow w(nullptr, noProject);
+        QCOMPARE(w.localeName(), expected);
+        const bool ru = expected == QLatin1String("ru_RU");
+        QVERIFY(w.docsFile().endsWith(ru ? "_ru.xml" : "_en.xml"));
+        QCOMPARE(w.appInfo().value("appWebsite").toString().endsWith("/ru"), ru);
+    }
+
+    // A stored geometry comes back only where the connected screen can show it (this test's
+    // offscreen screen is 1920 x 1080 at the origin).
+    void storedGeometryIsPlacedOnAScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("expected"); // null: maximized
+        QTest::newRow("fits") << QRect(40, 50, 1100, 700) << QRect(40, 50, 1100, 700);
+        QTest::newRow("partly off the screen")
+            << QRect(1500, 900, 1000, 600) << QRect(920, 480, 1000, 600);
+        QTest::newRow("above and left of the screen")
+            << QRect(-300, -200, 1100, 700) << QRect(0, 0, 1100, 700);
+        QTest::newRow("larger than the screen")
+            << QRect(0, 0, 12000, 12000) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("on a monitor that is gone") << QRect(2100, 100, 1200, 800) << QRect();
+        QTest::newRow("far away and huge") << QRect(-90000, 5000, 12000, 12000) << QRect();
+    }
+    void storedGeometryIsPlacedOnAScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, expected);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1920, 1080));
+        {
+            QSettings s = appSettings();
+            s.setValue("mainwindow/geometry", WindowGeometry::encode(stored));
+            s.setValue("mainwindow/maximized", false);
+        }
+        MainWindow w(nullptr, noProject);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (expected.isNull()) {
+            QVERIFY(w.windowStates() & Qt::WindowMaximized);
+            QVERIFY(screen.contains(w.geometry()));
+        } else {
+            QVERIFY(!(w.windowStates() & Qt::WindowMaximized));
+            QCOMPARE(w.geometry(), expected);
+        }
     }
 
     void oneWindowPerKind()
@@ -285,6 +353,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("ZV_CHILD_WRITE"))
         return writeSettingsAsChild(argc, argv);
     zvtest::isolateEnvironment();
+    // One full-HD offscreen screen (the default one is 800 x 600, smaller than the window's
+    // minimum), inherited by the child process.
+    const QString screens = qEnvironmentVariable("HOME") + QStringLiteral("/screens.json");
+    {
+        QFile f(screens);
+        if (!f.open(QIODevice::WriteOnly)
+            || f.write(R"({"screens": [{"name": "one", "x": 0, "y": 0, "width": 1920,)"
+                       R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   < 0)
+            return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
     QApplication app(argc, argv);
     TestMainWindow tc;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -287,6 +287,39 @@ private slots:
         QCOMPARE(imported.readAll(), QByteArray("imp:f0.jpg"));
     }
 
+    // A project that cannot be read drops its own recent entry, never the whole list.
+    void missingProjectRemovesOnlyItsRecentEntry_data()
+    {
+        QTest::addColumn<QString>("missing"); // file name picked in the import dialog
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("no base name") << ".zoxx" << QStringList{"ab", "keep"};
+        QTest::newRow("base name that cleans to nothing") << "().zoxx" << QStringList{"ab", "keep"};
+        QTest::newRow("stored under the cleaned name") << "a(b).zoxx" << QStringList{"keep"};
+    }
+    void missingProjectRemovesOnlyItsRecentEntry()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QStringList, left);
+        QTemporaryDir dir;
+        const QString two = makeProject(dir.path(), "two", 2, "own:");
+        const QString keep = makeProject(dir.path(), "keep", 1, "k:");
+        const QString ab = makeProject(dir.path(), "ab", 1, "k:");
+        MainWindow w(nullptr, noProject);
+        w.clearSettings();
+        auto dialogs = std::make_unique<AnswerDialogs>();
+        AnswerDialogs *answers = dialogs.get();
+        w.setFileDialogs(std::move(dialogs));
+        w.setGroupSetting("lastprojects", "keep", QVariantMap{{"name", "keep"}, {"path", keep}});
+        w.setGroupSetting("lastprojects", "a(b)", QVariantMap{{"name", "a(b)"}, {"path", ab}});
+        QCOMPARE(w.projectFileOpen(two), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        answers->answer = dir.path() + "/" + missing;
+        QVERIFY(!w.importFrames());
+        const QVariantMap recent = w.getGroupSetting("lastprojects");
+        for (const QString &name : {QStringLiteral("ab"), QStringLiteral("keep")})
+            QCOMPARE(recent.contains(name), left.contains(name));
+    }
+
     void openFailuresLeaveNoProject()
     {
         QTemporaryDir dir;

@@ -441,6 +441,21 @@ private slots:
         }
     }
 
+    // ---- settings keys the documents pass ----
+
+    void slashKeysLeaveTheStoreAlone()
+    {
+        m_window->addSetting("a", 1);
+        m_window->setGroupSetting("bookmarks", "b", 2);
+        for (const char *key : {"/", "//", "///"}) {
+            m_window->clearSetting(key);
+            m_window->clearGroupSetting(key);
+        }
+        QStringList keys = m_window->settings().allKeys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"a", "bookmarks/b"}));
+    }
+
     // ---- information and files through the window ----
 
     void projectDirInfoOfGivenFolder()

@@ -494,6 +494,33 @@ private slots:
         QVERIFY(!t.showDriverSettings(1));
     }
 
+    // A file has no camera controls: reads answer "unsupported" rather than 0, and writes fail.
+    void fileSourceHasNoCameraProperties()
+    {
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        QSignalSpy changed(&t, &WebCamLiveViewThread::webCameraPropChanged);
+        t.setPowerFactor(100);
+        startFileThread(t, item, window, m_longSequence);
+        QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
+        const int props[] = {Ov::WebcamBrightness, Ov::WebcamContrast, Ov::WebcamSaturation,
+                             Ov::WebcamHue,        Ov::WebcamGain,     Ov::WebcamExposure,
+                             Ov::WebcamAutoExposure, Ov::WebcamSharpness, Ov::WebcamZoom,
+                             Ov::WebcamFocus,      Ov::WebcamAutofocus};
+        for (int p : props)
+            t.webCameraProperty(p, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), int(std::size(props)), 5000);
+        for (int i = 0; i < changed.count(); ++i) {
+            QCOMPARE(changed.at(i).at(0).toInt(), props[i]);
+            QCOMPARE(changed.at(i).at(1).toDouble(), -1.0);
+        }
+        changed.clear();
+        t.webCameraProperty(Ov::WebcamBrightness, 100); // a write fails, and says so
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(1).toDouble(), -1.0);
+        stopAndWait(t);
+    }
+
     void scopeHookRunsOnEveryFourthFrame()
     {
         std::atomic<int> calls{0};

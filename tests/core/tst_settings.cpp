@@ -154,6 +154,49 @@ private slots:
         QVERIFY(s->allKeys().isEmpty());
     }
 
+    // The store collapses and trims slashes itself, so "/" and "//" would name the whole store.
+    void slashKeysNeverNameTheWholeStore_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("left"); // keys left after clearSetting and clearGroupSetting
+        const QStringList all{"a/b", "c", "lastprojects/p1", "lastprojects/p2"};
+        QTest::newRow("slash") << "/" << all;
+        QTest::newRow("two slashes") << "//" << all;
+        QTest::newRow("many slashes") << "////" << all;
+        QTest::newRow("leading and trailing") << "//c//" << QStringList{"a/b", "lastprojects/p1", "lastprojects/p2"};
+        QTest::newRow("doubled inside") << "a//b" << QStringList{"c", "lastprojects/p1", "lastprojects/p2"};
+    }
+    void slashKeysNeverNameTheWholeStore()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, left);
+        for (const bool group : {false, true}) {
+            auto s = freshIni(group ? "group.ini" : "key.ini");
+            for (const char *k : {"a/b", "c", "lastprojects/p1", "lastprojects/p2"})
+                SettingsStore::addSetting(*s, k, 1);
+            if (group)
+                SettingsStore::clearGroupSetting(*s, key);
+            else
+                SettingsStore::clearSetting(*s, key);
+            QStringList keys = s->allKeys();
+            keys.sort();
+            QCOMPARE(keys, left);
+        }
+    }
+
+    void slashKeysAreReadAndWrittenAsTheStoreSeesThem()
+    {
+        auto s = freshIni();
+        SettingsStore::addSetting(*s, "/", 1);
+        SettingsStore::addSetting(*s, "//", 2);
+        QVERIFY(s->allKeys().isEmpty());
+        QCOMPARE(SettingsStore::getSetting(*s, "/", 7), QVariant(7));
+        SettingsStore::addSetting(*s, "/x//y/", 3);
+        QCOMPARE(s->allKeys(), QStringList{"x/y"});
+        QCOMPARE(SettingsStore::getSetting(*s, "x/y", 0), QVariant(3));
+        QCOMPARE(SettingsStore::normalizedKey("//a///b//"), QStringLiteral("a/b"));
+    }
+
     void groupSettingsAreCleaned()
     {
         auto s = freshIni();

@@ -252,6 +252,16 @@ private slots:
                                               << "Virtual webcam (rtsp://cam.local:554/live)";
         QTest::newRow("http") << "http://10.0.0.5/mjpeg"
                               << "Virtual webcam (http://10.0.0.5/mjpeg)";
+        QTest::newRow("secret in the query")
+            << "http://10.0.0.5/video.cgi?user=admin&password=secret"
+            << "Virtual webcam (http://10.0.0.5/video.cgi)";
+        QTest::newRow("secret in the fragment") << "http://10.0.0.5/mjpeg#secret"
+                                                << "Virtual webcam (http://10.0.0.5/mjpeg)";
+        QTest::newRow("password with an unencoded @")
+            << "rtsp://admin:p@ss@secret@cam.local/live"
+            << "Virtual webcam (rtsp://cam.local/live)";
+        QTest::newRow("sequence as file URL") << "file:///tmp/shots/frame_%04d.png"
+                                              << "Virtual webcam (frame_%04d.png)";
     }
     void fileSourceIsListedAfterTheDevices()
     {

@@ -198,6 +198,26 @@ private slots:
         QCOMPARE(parsed.value("filter").toString(), QStringLiteral("exposure=a=1:c="));
     }
 
+    void reservedOptionNamesInATemplateAreIgnored_data()
+    {
+        QTest::addColumn<QString>("propname");
+        QTest::newRow("filtername") << "filtername";
+        QTest::newRow("filter") << "filter";
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << " ";
+    }
+    void reservedOptionNamesInATemplateAreIgnored()
+    {
+        QFETCH(QString, propname);
+        WebcamGlobal g;
+        const QVariantMap parsed = g.parseAndApplySingleVideoEffect(
+            {{"filter", "gblur=sigma=[s]"},
+             {"variables", QVariantList{option(propname, "cas", choices({"cas"})),
+                                        option("sigma", "4", choices({1}))}}});
+        QCOMPARE(parsed.value("filtername").toString(), QStringLiteral("gblur"));
+        QCOMPARE(g.videoEffectsString(), QStringLiteral("gblur=sigma=4"));
+    }
+
     void optionDefaults_data()
     {
         QTest::addColumn<QVariantList>("props");
@@ -328,6 +348,16 @@ private slots:
                                       << "cas" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "";
         QTest::newRow("no effect") << ""
                                    << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "";
+        // Option keys that would replace the effect's own entries, or name nothing, are ignored.
+        QTest::newRow("option named filtername")
+            << "gblur=filtername=cas:sigma=5"
+            << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "gblur=sigma=50";
+        QTest::newRow("option named filter")
+            << "gblur=filter=cas:sigma=5"
+            << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "gblur=sigma=50";
+        QTest::newRow("option without a key")
+            << "gblur==3:sigma=5"
+            << "gblur" << B{"sigma", {}, {}, 0, 10, 0, 100, 0} << "gblur=sigma=50";
     }
     void boundEffectValue()
     {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -103,6 +104,38 @@ private slots:
             isos.insert(read.value("ISO").toString());
         }
         QCOMPARE(isos, (QSet<QString>{"400", "800"}));
+    }
+
+    // The cleanup reads each listed file itself and deletes only real duplicates: a dot in a
+    // name does not make it another preset, and a file that cannot be read duplicates nothing.
+    void cleanupKeepsDistinctAndUnreadablePresets()
+    {
+        WebcamGlobal g;
+        g.setPresetBaseDir(captured());
+        const QString dir = captured() + "presets/";
+        auto writePreset = [&](const QString &name, const QVariantMap &map) {
+            QImage picture(1, 1, QImage::Format_RGB32);
+            picture.fill(Qt::black);
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                picture.setText(it.key(), it.value().toString());
+            return picture.save(dir + name, "PNG");
+        };
+        QVERIFY(writePreset("studio.meta", {{"ISO", "400"}}));
+        QVERIFY(writePreset("studio.night.meta", {{"ISO", "3200"}}));
+        QVERIFY(writePreset("studio.copy.meta", {{"ISO", "400"}})); // the one real duplicate
+        QVERIFY(writeFile(dir + "damaged1.meta", "not a picture"));
+        QVERIFY(writeFile(dir + "damaged2.meta", QByteArray()));
+        QVERIFY(writeFile(dir + "damaged3.meta", "\x89PNG broken"));
+
+        g.cleanupCurrentPresetsDir();
+        QTRY_COMPARE(g.cleanupCurrentPresetsDir(), 2);
+        QStringList left = QDir(dir).entryList({"*.meta"}, QDir::Files, QDir::Name);
+        QCOMPARE(left.size(), 6 - 1);
+        for (const char *name : {"studio.night.meta", "damaged1.meta", "damaged2.meta",
+                                 "damaged3.meta"})
+            QVERIFY2(left.contains(name), name);
+        // One of the two equal presets is gone, the other stays.
+        QCOMPARE(int(left.contains("studio.meta")) + int(left.contains("studio.copy.meta")), 1);
     }
 
     // ---- Frame metadata and vector masks ----

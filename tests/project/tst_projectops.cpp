@@ -177,6 +177,106 @@ private slots:
             QVERIFY2(QFileInfo::exists(p), qPrintable(p));
     }
 
+    // A project unpacked from an archive may hold links: cleaning never follows one, whether it
+    // leads out of the project or to another of its folders.
+    void cleanupNeverFollowsALinkedFolder_data()
+    {
+        QTest::addColumn<QString>("linked");   // folder of the content folder replaced by a link
+        QTest::addColumn<bool>("outside");      // the link leads out of the project
+        QTest::newRow("cache to documents") << "tmp/cache" << true;
+        QTest::newRow("captured thumbnails to documents") << "cap/tmb" << true;
+        QTest::newRow("captured pictures to documents") << "cap" << true;
+        QTest::newRow("parent of the cache to documents") << "tmp" << true;
+        QTest::newRow("reference folder to documents") << "ref" << true;
+        QTest::newRow("cache to the captured pictures") << "tmp/cache" << false;
+        QTest::newRow("extracted to the reference pictures") << "tmp/extracted" << false;
+    }
+    void cleanupNeverFollowsALinkedFolder()
+    {
+        QFETCH(QString, linked);
+        QFETCH(bool, outside);
+        QTemporaryDir dir;
+        const ProjectLayout l = ProjectLayout::forProjectFile(dir.filePath("home/films/p.zoxx"));
+        QVERIFY(l.ensureFolders());
+        const QList<ProjectFile::Frame> kept{frame("a", "r")};
+        populate(l, kept, "k:");
+        // The user's documents, laid out as the link's target must be for every folder kind.
+        const QString documents = dir.filePath("home/Documents");
+        const QStringList docs{"letter.jpg", "photo.png", "tmb/x_t.jpg", "cache/c.bin",
+                               "a.jpg",      "a_t.jpg",   "r.png",       "extracted/e.png"};
+        for (const QString &name : docs)
+            writeFile(documents + "/" + name, "mine");
+        const QString target = outside ? documents
+                                       : (linked == "tmp/cache" ? l.capturedDir : l.referenceDir);
+        const QString link = QDir::cleanPath(l.contentDir + linked);
+        QVERIFY(QDir(link).removeRecursively());
+        QVERIFY(QFile::link(QDir(QFileInfo(link).absolutePath()).relativeFilePath(target), link));
+        QVERIFY(QFileInfo(link).isSymLink() && QFileInfo(link).isDir());
+        const QStringList own = QDir(target).entryList(QDir::Files);
+        writeFile(l.extractedDir + "e1.png", "e");
+
+        ProjectOps ops;
+        QSignalSpy done(&ops, &ProjectOps::finished);
+        QSignalSpy messages(&ops, &ProjectOps::message);
+        ProjectOps::Cleanup req;
+        req.layout = l;
+        req.frames = kept;
+        req.captured = req.reference = req.extracted = req.cache = true;
+        QVERIFY(ops.startCleanup(req));
+        QVERIFY(waitResult(ops, done).ok);
+        for (const QString &name : docs)
+            QVERIFY2(QFileInfo::exists(documents + "/" + name), qPrintable(name));
+        QCOMPARE(QDir(target).entryList(QDir::Files), own);
+        QTRY_VERIFY(!messages.isEmpty());
+        bool said = false;
+        for (const auto &m : messages)
+            said = said || m.at(1).toString().contains(QLatin1String("Skipped cleaning"));
+        QVERIFY(said);
+    }
+
+    // Save As never writes through a linked folder of the new project.
+    void saveAsRefusesALinkedTargetFolder_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("captured pictures") << "cap";
+        QTest::newRow("captured thumbnails") << "cap/tmb";
+        QTest::newRow("content of tmp") << "tmp";
+    }
+    void saveAsRefusesALinkedTargetFolder()
+    {
+        QFETCH(QString, linked);
+        QTemporaryDir dir;
+        const ProjectLayout from = ProjectLayout::forProjectFile(dir.filePath("old.zoxx"));
+        const ProjectLayout to = ProjectLayout::forProjectFile(dir.filePath("new/new.zoxx"));
+        QVERIFY(from.ensureFolders());
+        populate(from, {frame("a"), frame("b")}, "old:");
+        writeFile(from.cacheDir + "c.bin", "cache");
+        writeFile(from.backgroundDir + "bg.png", "bg");
+        QVERIFY(to.ensureFolders());
+        const QString elsewhere = dir.filePath("elsewhere");
+        for (const char *name : {"a.jpg", "a_t.jpg", "c.bin", "cache/c.bin"})
+            writeFile(elsewhere + "/" + name, "precious");
+        const QString link = QDir::cleanPath(to.contentDir + linked);
+        QVERIFY(QDir(link).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, link));
+
+        ProjectOps ops;
+        QSignalSpy done(&ops, &ProjectOps::finished);
+        QSignalSpy messages(&ops, &ProjectOps::message);
+        QVERIFY(ops.startSaveAsCopy(from, to));
+        const ProjectOps::Result r = waitResult(ops, done);
+        QVERIFY(!r.ok);
+        for (const char *name : {"a.jpg", "a_t.jpg", "c.bin", "cache/c.bin"})
+            QCOMPARE(readFile(elsewhere + "/" + name), QByteArray("precious"));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files).size(), 3);
+        QTRY_VERIFY(!messages.isEmpty());
+        QCOMPARE(messages.first().at(0).toInt(), int(Ov::Error));
+        // The folders that are the project's own are still copied.
+        QCOMPARE(readFile(to.backgroundDir + "bg.png"), QByteArray("bg"));
+        if (linked != "cap")
+            QCOMPARE(readFile(to.capturedDir + "a.jpg"), QByteArray("old:a.jpg"));
+    }
+
     void importGivesClashingNamesFreeNames()
     {
         QTemporaryDir dir;
