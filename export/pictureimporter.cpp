@@ -13,7 +13,7 @@
 #include "core/fileutils.h"
 #include "core/ov.h"
 #include "export/pictureimport.h"
-#include "imaging/jpegreader.h"
+#include "imaging/scaledjpeg.h"
 #include "imaging/jpegwriter.h"
 
 Q_LOGGING_CATEGORY(lcImport, "zv.import")
@@ -168,10 +168,10 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
             return o;
         }
         bytes = in.readAll();
-        if (JpegReader::isJpeg(bytes)) {
+        if (ScaledJpeg::isJpeg(bytes)) {
             contentFormat = "jpeg";
-            fullSize = JpegReader::headerSize(bytes);
-            picture = JpegReader::decode(bytes, m_settings.thumbBox, &loadError);
+            fullSize = ScaledJpeg::headerSize(bytes);
+            picture = ScaledJpeg::decode(bytes, m_settings.thumbBox, &loadError);
         } else {
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);

@@ -54,3 +54,5 @@ private:
     Request m_request;
     int m_processed = 0;
 };
+
+Q_DECLARE_METATYPE(PictureImportJob::Request)

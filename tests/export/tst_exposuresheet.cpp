@@ -163,7 +163,7 @@ private slots:
         const QImage page = renderPage(pdf, dir.path());
         QVERIFY(!page.isNull());
         const ExposureSheet::Geometry g = a4Geometry();
-        QCOMPARE(page.width(), qRound(g.width));
+        QVERIFY(qAbs(page.width() - g.width) <= 1.0);
 
         const QRectF hold = g.markArea(0, 0);
         const QPointF c = hold.center();

@@ -7,6 +7,7 @@
 #include "model/framesfixture.h"
 #include "testsupport.h"
 
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>

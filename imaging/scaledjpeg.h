@@ -7,7 +7,7 @@
 // JPEG decoding for the hot paths through libjpeg-turbo. A picture needed only small (a
 // thumbnail) is decoded with the DCT scaling of the codec, which skips most of the work of a
 // full decode instead of shrinking a full-size picture afterwards.
-namespace JpegReader
+namespace ScaledJpeg
 {
 
 // True when `data` starts like a JPEG stream.
@@ -21,4 +21,4 @@ QSize headerSize(const QByteArray &data);
 // The result is RGB32. A damaged stream gives a null picture and sets `error`.
 QImage decode(const QByteArray &data, const QSize &atLeast = QSize(), QString *error = nullptr);
 
-} // namespace JpegReader
+} // namespace ScaledJpeg

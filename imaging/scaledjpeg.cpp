@@ -1,8 +1,8 @@
-#include "imaging/jpegreader.h"
+#include "imaging/scaledjpeg.h"
 
 #include <turbojpeg.h>
 
-namespace JpegReader
+namespace ScaledJpeg
 {
 
 namespace
@@ -91,4 +91,4 @@ QImage decode(const QByteArray &data, const QSize &atLeast, QString *error)
     return image;
 }
 
-} // namespace JpegReader
+} // namespace ScaledJpeg
