@@ -132,7 +132,7 @@ private slots:
     {
         QTemporaryDir dir;
         Window win;
-        QVERIFY(win.open(makeProject(dir.path(), "film", 79)));
+        QVERIFY(win.open(makeProject(dir.path(), "reel", 79)));
         win.w->framesModel()->setStartIndex(1);
         win.w->global()->setProperty("movieTitle", QStringLiteral("Moon Walk"));
         win.dialogs->saveAnswer = dir.path() + "/sheet";
@@ -147,7 +147,7 @@ private slots:
         const QString text = pdfText(written);
         QVERIFY2(text.contains("Page 2 of 2"), qPrintable(text));
         QVERIFY2(text.contains("Moon Walk"), qPrintable(text));
-        QVERIFY2(text.contains("film.zoxx | Length: 79"), qPrintable(text));
+        QVERIFY2(text.contains("reel.zoxx | Length: 79"), qPrintable(text));
 
         // The next sheet starts where the last one was written; capitals in the suffix stay.
         win.dialogs->saveAnswer = dir.path() + "/OTHER.PDF";
