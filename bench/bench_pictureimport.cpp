@@ -1,7 +1,8 @@
 // Importing pictures, compared with the bare work it wraps, measured in the same run:
 //  - 1,000 1080p JPEG files through the import job (worker thread: read, check, thumbnail,
 //    store; GUI thread: frames placed into the model) vs the bare loop of the same files on one
-//    thread: full decode, thumbnail, thumbnail write and file copy;
+//    thread: full decode, thumbnail, thumbnail write and file copy; and vs the same bare loop
+//    decoding only as large as the thumbnail needs, as the job does (the job's own overhead);
 //  - the GUI thread's longest turn while the import runs (a 1 ms timer measures the gaps);
 //  - the same import into a project that already holds 10,000 frames.
 // Usage: bench_pictureimport FOLDER [COUNT]
@@ -51,7 +52,8 @@ QStringList sources(const QString &folder, int count)
 }
 
 // The bare work: what any importer has to do for each file, on one thread, nothing else.
-double bareLoop(const QStringList &files, const QString &target)
+// `scaledDecode` decodes only as large as the thumbnail needs.
+double bareLoop(const QStringList &files, const QString &target, bool scaledDecode)
 {
     QDir().mkpath(target + "tmb");
     const QSize box(90, 60);
@@ -62,7 +64,7 @@ double bareLoop(const QStringList &files, const QString &target)
         QFile in(path);
         in.open(QIODevice::ReadOnly);
         const QByteArray bytes = in.readAll();
-        const QImage full = ScaledJpeg::decode(bytes);
+        const QImage full = ScaledJpeg::decode(bytes, scaledDecode ? box : QSize());
         const QImage thumb = full.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         JpegWriter::write(thumb, target + QStringLiteral("tmb/t%1.jpg").arg(i), 75, nullptr,
                           JpegWriter::Durability::Regenerable);
@@ -158,23 +160,26 @@ int main(int argc, char **argv)
     std::printf("importing %d pictures (%s, %lld distinct files)\n", int(files.size()),
                 qPrintable(args.at(1)), qlonglong(QDir(args.at(1)).entryList({"*.jpg"}).size()));
 
-    std::vector<double> bare, ours, turns;
+    std::vector<double> bare, bareScaled, ours, turns;
     Run last;
     for (int round = 0; round < 3; ++round) {
-        QTemporaryDir a, b;
-        bare.push_back(bareLoop(files, a.path() + "/"));
+        QTemporaryDir a, s, b;
+        bare.push_back(bareLoop(files, a.path() + "/", false));
+        bareScaled.push_back(bareLoop(files, s.path() + "/", true));
         last = importJob(files, b.path() + "/p_files/", 0);
         ours.push_back(last.ms);
         turns.push_back(last.longestTurnMs);
-        std::printf("round %d: bare %.0f ms, import job %.0f ms (%d frames), longest GUI turn "
-                    "%.1f ms\n",
-                    round + 1, bare.back(), ours.back(), last.frames, turns.back());
+        std::printf("round %d: bare %.0f ms, bare with scaled decode %.0f ms, import job %.0f ms "
+                    "(%d frames), longest GUI turn %.1f ms\n",
+                    round + 1, bare.back(), bareScaled.back(), ours.back(), last.frames,
+                    turns.back());
         std::fflush(stdout);
     }
-    const double b = median(bare), o = median(ours);
-    std::printf("\nper picture: bare %.2f ms, import job %.2f ms\n", b / files.size(),
-                o / files.size());
-    std::printf("import job / bare work: %.2fx (target <= 1.2x)\n", o / b);
+    const double b = median(bare), bs = median(bareScaled), o = median(ours);
+    std::printf("\nper picture: bare %.2f ms, bare with scaled decode %.2f ms, import job %.2f ms\n",
+                b / files.size(), bs / files.size(), o / files.size());
+    std::printf("import job / bare work (full decode): %.2fx (target <= 1.2x)\n", o / b);
+    std::printf("import job / bare work at the job's decode scale: %.2fx\n", o / bs);
     std::printf("longest GUI turn (median of rounds): %.1f ms (target <= 16 ms)\n", median(turns));
 
     QTemporaryDir big;
