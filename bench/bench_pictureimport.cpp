@@ -12,8 +12,8 @@
 #include "core/ov.h"
 #include "export/pictureimport.h"
 #include "export/pictureimportjob.h"
-#include "imaging/scaledjpeg.h"
 #include "imaging/jpegwriter.h"
+#include "imaging/scaledjpeg.h"
 #include "model/framesmodel.h"
 
 #include <QApplication>
@@ -74,8 +74,7 @@ double bareLoop(const QStringList &files, const QString &target, bool scaledDeco
     return clock.nsecsElapsed() / 1e6;
 }
 
-struct Run
-{
+struct Run {
     double ms = 0;
     double longestTurnMs = 0;
     int frames = 0;
@@ -176,8 +175,9 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     const double b = median(bare), bs = median(bareScaled), o = median(ours);
-    std::printf("\nper picture: bare %.2f ms, bare with scaled decode %.2f ms, import job %.2f ms\n",
-                b / files.size(), bs / files.size(), o / files.size());
+    std::printf(
+        "\nper picture: bare %.2f ms, bare with scaled decode %.2f ms, import job %.2f ms\n",
+        b / files.size(), bs / files.size(), o / files.size());
     std::printf("import job / bare work (full decode): %.2fx (target <= 1.2x)\n", o / b);
     std::printf("import job / bare work at the job's decode scale: %.2fx\n", o / bs);
     std::printf("longest GUI turn (median of rounds): %.1f ms (target <= 16 ms)\n", median(turns));

@@ -14,8 +14,8 @@ int compareNumbers(const QString &a, qsizetype &i, const QString &b, qsizetype &
 {
     auto skipZeros = [](const QString &s, qsizetype &k) {
         qsizetype zeros = 0;
-        while (k < s.size() && s.at(k) == QLatin1Char('0') && k + 1 < s.size()
-               && s.at(k + 1).isDigit()) {
+        while (k < s.size() && s.at(k) == QLatin1Char('0') && k + 1 < s.size() &&
+               s.at(k + 1).isDigit()) {
             ++k;
             ++zeros;
         }

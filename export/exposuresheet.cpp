@@ -97,8 +97,9 @@ bool ExposureSheet::writePdf(const QString &path, int pageSize, int resolution,
     {
         QPdfWriter writer(&file);
         writer.setResolution(resolution > 0 ? resolution : 96);
-        writer.setPageLayout(QPageLayout(QPageSize(pageSize == A4 ? QPageSize::A4 : QPageSize::Letter),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(pageSize == A4 ? QPageSize::A4 : QPageSize::Letter),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setCreator(QCoreApplication::applicationName());
         writer.setTitle(m_header.movieTitle);
         QPainter painter;
@@ -135,14 +136,14 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
     const QFont valueFont(family, 14, QFont::Normal);
 
     // Header.
-    const QStringList labels{mwTr("Movie"), mwTr("Scene"), mwTr("Director"), mwTr("Author"),
-                             mwTr("Layer"), QString()};
-    const QString summary = m_header.date.toString(QStringLiteral("dd.MM.yyyy"))
-                            + QStringLiteral(" | ") + m_header.projectFileName
-                            + QStringLiteral(" | ") + mwTr("Length") + QStringLiteral(": ")
-                            + QString::number(m_frames.size());
-    const QStringList values{m_header.movieTitle,    m_header.movieScene, m_header.movieDirector,
-                             m_header.authorName,    m_header.movieLayer, summary};
+    const QStringList labels{mwTr("Movie"),  mwTr("Scene"), mwTr("Director"),
+                             mwTr("Author"), mwTr("Layer"), QString()};
+    const QString summary = m_header.date.toString(QStringLiteral("dd.MM.yyyy")) +
+                            QStringLiteral(" | ") + m_header.projectFileName +
+                            QStringLiteral(" | ") + mwTr("Length") + QStringLiteral(": ") +
+                            QString::number(m_frames.size());
+    const QStringList values{m_header.movieTitle, m_header.movieScene, m_header.movieDirector,
+                             m_header.authorName, m_header.movieLayer, summary};
     const QFontMetricsF labelMetrics(labelFont, painter.device());
     double widest = 0;
     for (const QString &l : labels)
@@ -191,11 +192,12 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
                 painter.setPen(pen);
             } else if (st == 0 && ph >= 0) {
                 const QString text = ph == 0 ? QStringLiteral(" ") : QString::number(ph);
-                const double rr = std::max((valueMetrics.horizontalAdvance(text) + 1) * 0.7,
-                                           g.cellHeight / 2);
+                const double rr =
+                    std::max((valueMetrics.horizontalAdvance(text) + 1) * 0.7, g.cellHeight / 2);
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(Qt::black);
-                painter.drawEllipse(QRectF(mark.center().x() - rr, mark.top(), 2 * rr, g.cellHeight));
+                painter.drawEllipse(
+                    QRectF(mark.center().x() - rr, mark.top(), 2 * rr, g.cellHeight));
                 painter.setPen(Qt::white);
                 painter.drawText(mark, Qt::AlignCenter, text);
                 painter.setPen(pen);
@@ -203,7 +205,8 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
             }
         }
         const double x = g.cell(column, 0).x() + g.numberWidth;
-        painter.drawLine(QPointF(x, g.headerHeight), QPointF(x, g.headerHeight + rows * g.cellHeight));
+        painter.drawLine(QPointF(x, g.headerHeight),
+                         QPointF(x, g.headerHeight + rows * g.cellHeight));
     }
 
     // Footer.

@@ -24,23 +24,20 @@ public:
 
     enum PaperSize { A4 = 0, Letter = 1 };
 
-    struct Frame
-    {
+    struct Frame {
         bool hidden = false;
         int staticState = -1; // < 0 not held, 0 key, > 0 held
         int phase = 0;
     };
 
-    struct Header
-    {
+    struct Header {
         QString movieTitle, movieScene, movieDirector, authorName, movieLayer;
         QString projectFileName; // without folder; may be empty
         QDate date;
     };
 
     // Page layout in device pixels for a paper of W x P pixels.
-    struct Geometry
-    {
+    struct Geometry {
         double width = 0, height = 0; // W, P
         double margin = 0;            // m = W / 8
         double line = 0;              // L = P * 0.9 / 11

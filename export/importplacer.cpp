@@ -4,9 +4,7 @@
 
 #include "model/framesmodel.h"
 
-ImportPlacer::ImportPlacer(FramesModel *model, QObject *parent) : QObject(parent), m_model(model)
-{
-}
+ImportPlacer::ImportPlacer(FramesModel *model, QObject *parent) : QObject(parent), m_model(model) {}
 
 ImportPlacer *ImportPlacer::createFor(FramesModel *model)
 {

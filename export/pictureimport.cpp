@@ -109,7 +109,8 @@ QStringList localPictures(const QList<QUrl> &urls)
 
 QString storedSuffix(const QString &sourceSuffix)
 {
-    if (isRawSuffix(sourceSuffix) || sourceSuffix.compare(QLatin1String("jfif"), Qt::CaseInsensitive) == 0)
+    if (isRawSuffix(sourceSuffix) ||
+        sourceSuffix.compare(QLatin1String("jfif"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("jpg");
     return sourceSuffix;
 }
@@ -124,14 +125,14 @@ QString positionText(int position)
 
 QString fullName(int position, const QString &stamp, const QString &suffix)
 {
-    return QStringLiteral("frame_norm_") + positionText(position) + QLatin1Char('_') + stamp
-           + QLatin1Char('.') + suffix;
+    return QStringLiteral("frame_norm_") + positionText(position) + QLatin1Char('_') + stamp +
+           QLatin1Char('.') + suffix;
 }
 
 QString thumbName(int position, const QString &stamp)
 {
-    return QStringLiteral("frame_mini_") + positionText(position) + QLatin1Char('_') + stamp
-           + QStringLiteral(".jpg");
+    return QStringLiteral("frame_mini_") + positionText(position) + QLatin1Char('_') + stamp +
+           QStringLiteral(".jpg");
 }
 
 QSize thumbnailBox(double scale)

@@ -13,8 +13,8 @@
 #include "core/fileutils.h"
 #include "core/ov.h"
 #include "export/pictureimport.h"
-#include "imaging/scaledjpeg.h"
 #include "imaging/jpegwriter.h"
+#include "imaging/scaledjpeg.h"
 
 Q_LOGGING_CATEGORY(lcImport, "zv.import")
 
@@ -48,7 +48,8 @@ QString folderForm(const QString &path)
 bool isInside(const QString &path, const QString &folder)
 {
     const QFileInfo fi(path);
-    const QString file = fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
+    const QString file =
+        fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
     return file.startsWith(folderForm(folder));
 }
 
@@ -232,8 +233,8 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
     bool written = isSource;
     QString writeError;
     if (!written && isRaw) {
-        written = JpegWriter::write(picture, fullPath, 100, &writeError,
-                                    JpegWriter::Durability::Durable);
+        written =
+            JpegWriter::write(picture, fullPath, 100, &writeError, JpegWriter::Durability::Durable);
     } else if (!written && contentFormat == formatOfSuffix(stored)) {
         // Another writer may take the free name between the look and the write: look again.
         for (int attempt = 0; attempt < 8 && !written; ++attempt) {
@@ -278,7 +279,8 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
     const QString thumbName =
         PictureImport::freeName(thumbDir, PictureImport::thumbName(position, m_settings.stamp));
     const QString thumbPath = thumbDir + thumbName;
-    if (!JpegWriter::write(thumb, thumbPath, 75, &writeError, JpegWriter::Durability::Regenerable)) {
+    if (!JpegWriter::write(thumb, thumbPath, 75, &writeError,
+                           JpegWriter::Durability::Regenerable)) {
         // Without its thumbnail the picture would be a frame the timeline cannot show: take
         // back the copy made for it and say so.
         if (!isSource && !replaceAllowed)
@@ -290,7 +292,8 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
     const bool captured = m_settings.target == Ov::CapturedImages;
     o.record.insert(captured ? QStringLiteral("capFull") : QStringLiteral("refFull"), fullName);
     o.record.insert(captured ? QStringLiteral("capTumb") : QStringLiteral("refTumb"), thumbName);
-    o.record.insert(captured ? QStringLiteral("capfullmiss") : QStringLiteral("reffullmiss"), false);
+    o.record.insert(captured ? QStringLiteral("capfullmiss") : QStringLiteral("reffullmiss"),
+                    false);
     o.record.insert(QStringLiteral("static"), -1);
     o.fullPath = fullPath;
     o.thumbPath = thumbPath;
@@ -300,9 +303,9 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
 
 QString PictureImporter::findRawForFrame(const QString &capturedDir, const QString &capturedName)
 {
-    if (capturedName.isEmpty() || capturedName.contains(QLatin1Char('/'))
-        || capturedName.contains(QLatin1Char('\\')) || capturedName == QLatin1String("..")
-        || capturedDir.isEmpty())
+    if (capturedName.isEmpty() || capturedName.contains(QLatin1Char('/')) ||
+        capturedName.contains(QLatin1Char('\\')) || capturedName == QLatin1String("..") ||
+        capturedDir.isEmpty())
         return {};
     const QString dir =
         capturedDir.endsWith(QLatin1Char('/')) ? capturedDir : capturedDir + QLatin1Char('/');
@@ -339,16 +342,16 @@ bool PictureImporter::loadRawImage(const QString &path, const QString &suffix,
         reader.setClipRect(rect);
     }
     if (!reader.canRead()) {
-        qCDebug(lcImport).noquote()
-            << QStringLiteral("QImageReader cannot read this : %1, %2").arg(path, reader.errorString());
+        qCDebug(lcImport).noquote() << QStringLiteral("QImageReader cannot read this : %1, %2")
+                                           .arg(path, reader.errorString());
         if (error)
             *error = reader.errorString();
         return false;
     }
     QImage image;
     if (!reader.read(&image)) {
-        qCDebug(lcImport).noquote()
-            << QStringLiteral("Failed to load %1 with QImageReader. %2").arg(path, reader.errorString());
+        qCDebug(lcImport).noquote() << QStringLiteral("Failed to load %1 with QImageReader. %2")
+                                           .arg(path, reader.errorString());
         if (error)
             *error = reader.errorString();
         return false;

@@ -24,8 +24,7 @@ class PictureImporter
 {
 public:
     // RAW developing choices, copied from the global state when a job starts.
-    struct RawSettings
-    {
+    struct RawSettings {
         bool applyDigitalExposure = false;
         int digitalExposure = 10;
         bool applyCameraWB = false;
@@ -36,27 +35,24 @@ public:
     using RawLoader = std::function<bool(const QString &path, const QString &suffix,
                                          const RawSettings &settings, QImage *out, QString *error)>;
 
-    struct Settings
-    {
-        QString contentDir;            // the project's content folder, with trailing "/"
-        int target = 0;                // Ov::ImportTargets
+    struct Settings {
+        QString contentDir; // the project's content folder, with trailing "/"
+        int target = 0;     // Ov::ImportTargets
         QSize thumbBox{90, 60};
-        QString stamp;                 // "yyMMddhhmmss" of the job
+        QString stamp; // "yyMMddhhmmss" of the job
         RawSettings raw;
-        RawLoader rawLoader;           // empty: the image plug-ins (loadRawImage)
+        RawLoader rawLoader; // empty: the image plug-ins (loadRawImage)
     };
 
-    struct Message
-    {
+    struct Message {
         int level = 1; // Ov::MessageTypes
         QString text;
     };
 
-    struct Outcome
-    {
+    struct Outcome {
         enum Kind { Imported, Skipped, Fatal };
         Kind kind = Skipped;
-        QVariantMap record;  // role name -> value, for the frames model
+        QVariantMap record; // role name -> value, for the frames model
         bool inProject = false;
         QString fullPath, thumbPath;
         QList<Message> messages;
@@ -78,8 +74,8 @@ public:
     // Decodes a RAW file through the image plug-ins, passing the developing choices in the
     // options a RAW plug-in understands (quality: exposure; clip rectangle: white balance and
     // highlights). Without such a plug-in it fails with the reader's error text.
-    static bool loadRawImage(const QString &path, const QString &suffix, const RawSettings &settings,
-                             QImage *out, QString *error);
+    static bool loadRawImage(const QString &path, const QString &suffix,
+                             const RawSettings &settings, QImage *out, QString *error);
 
     // The supported reader formats as the failure message lists them: "bmp, gif, jpeg, ...".
     static QString supportedFormats();

@@ -47,9 +47,9 @@ bool PictureImportJob::run(const std::function<bool()> &stopRequested)
             path = PictureImporter::findRawForFrame(capturedDir, m_request.items.value(0));
             index = m_request.currentIndex;
             if (path.isEmpty() || index < 0) {
-                emit message(QCoreApplication::translate("MovaRobot",
-                                                         "The current frame has no RAW file"),
-                             Ov::Warning);
+                emit message(
+                    QCoreApplication::translate("MovaRobot", "The current frame has no RAW file"),
+                    Ov::Warning);
                 path.clear();
             }
         } else {
@@ -67,10 +67,10 @@ bool PictureImportJob::run(const std::function<bool()> &stopRequested)
             if (o.kind == PictureImporter::Outcome::Imported) {
                 emit frameReady(o.record, index, o.inProject);
                 if (mode == RawAll) {
-                    emit message(QCoreApplication::translate("MovaRobot",
-                                                             "Successfully updated image '%1'")
-                                     .arg(path),
-                                 Ov::Info);
+                    emit message(
+                        QCoreApplication::translate("MovaRobot", "Successfully updated image '%1'")
+                            .arg(path),
+                        Ov::Info);
                 }
             }
         }
@@ -78,8 +78,9 @@ bool PictureImportJob::run(const std::function<bool()> &stopRequested)
         emit progressCurrentChanged(m_processed);
     }
     if (stopped) {
-        emit message(QCoreApplication::translate("MovaRobot", "Render thumbnails. Robot interrupted"),
-                     Ov::Error);
+        emit message(
+            QCoreApplication::translate("MovaRobot", "Render thumbnails. Robot interrupted"),
+            Ov::Error);
     }
     emit finished();
     return complete;

@@ -26,8 +26,7 @@ public:
         RawAll          // `items` are the captured names of every frame, by row
     };
 
-    struct Request
-    {
+    struct Request {
         Mode mode = ImportFiles;
         QStringList items;
         int currentIndex = -1;

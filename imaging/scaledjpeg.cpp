@@ -22,17 +22,16 @@ bool readHeader(tjhandle h, const QByteArray &data, int *w, int *hgt)
     int subsampling = 0, colorspace = 0;
     return tjDecompressHeader3(h, reinterpret_cast<const unsigned char *>(data.constData()),
                                static_cast<unsigned long>(data.size()), w, hgt, &subsampling,
-                               &colorspace)
-           == 0;
+                               &colorspace) == 0;
 }
 
 } // namespace
 
 bool isJpeg(const QByteArray &data)
 {
-    return data.size() > 3 && static_cast<unsigned char>(data.at(0)) == 0xFF
-           && static_cast<unsigned char>(data.at(1)) == 0xD8
-           && static_cast<unsigned char>(data.at(2)) == 0xFF;
+    return data.size() > 3 && static_cast<unsigned char>(data.at(0)) == 0xFF &&
+           static_cast<unsigned char>(data.at(1)) == 0xD8 &&
+           static_cast<unsigned char>(data.at(2)) == 0xFF;
 }
 
 QSize headerSize(const QByteArray &data)
@@ -81,9 +80,10 @@ QImage decode(const QByteArray &data, const QSize &atLeast, QString *error)
         return fail(QStringLiteral("out of memory"));
     // 0xffRRGGBB words: bytes B, G, R, A on little-endian machines; the codec sets A to 0xff.
     const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRA : TJPF_ARGB;
-    const int rc = tjDecompress2(d.handle, reinterpret_cast<const unsigned char *>(data.constData()),
-                                 static_cast<unsigned long>(data.size()), image.bits(), scaledW,
-                                 int(image.bytesPerLine()), scaledH, pixelFormat, 0);
+    const int rc =
+        tjDecompress2(d.handle, reinterpret_cast<const unsigned char *>(data.constData()),
+                      static_cast<unsigned long>(data.size()), image.bits(), scaledW,
+                      int(image.bytesPerLine()), scaledH, pixelFormat, 0);
     // A warning (extra bytes before a marker, a stream cut short) still leaves the picture that
     // every viewer shows; only errors refuse it.
     if (rc != 0 && tjGetErrorCode(d.handle) != TJERR_WARNING)

@@ -90,8 +90,7 @@ class TestMainWindowImport : public QObject
 {
     Q_OBJECT
 
-    struct Window
-    {
+    struct Window {
         std::unique_ptr<MainWindow> w;
         FakeDialogs *dialogs = nullptr;
         std::unique_ptr<QSignalSpy> messages;

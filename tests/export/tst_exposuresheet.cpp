@@ -41,7 +41,8 @@ QString run(const QString &program, const QStringList &args)
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -61,10 +62,10 @@ ExposureSheet::Geometry a4Geometry()
 QString textIn(const QString &pdf, const QRectF &area, int page = 1)
 {
     const QRect r = area.toAlignedRect().adjusted(1, 1, -1, -1);
-    return run("pdftotext", {"-r", "96", "-f", QString::number(page), "-l", QString::number(page),
-                             "-x", QString::number(r.x()), "-y", QString::number(r.y()),
-                             "-W", QString::number(r.width()), "-H", QString::number(r.height()),
-                             pdf, "-"})
+    return run("pdftotext",
+               {"-r", "96", "-f", QString::number(page), "-l", QString::number(page), "-x",
+                QString::number(r.x()), "-y", QString::number(r.y()), "-W",
+                QString::number(r.width()), "-H", QString::number(r.height()), pdf, "-"})
         .simplified();
 }
 
@@ -108,11 +109,14 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("sheet.pdf");
         QString error;
-        QVERIFY(ExposureSheet(header(), plainFrames(frames), 0).writePdf(pdf, ExposureSheet::A4, 96, &error));
+        QVERIFY(ExposureSheet(header(), plainFrames(frames), 0)
+                    .writePdf(pdf, ExposureSheet::A4, 96, &error));
         QVERIFY(error.isEmpty());
-        QVERIFY2(run("pdfinfo", {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
+        QVERIFY2(run("pdfinfo", {pdf})
+                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
                  qPrintable(run("pdfinfo", {pdf})));
-        const QString last = run("pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
+        const QString last = run(
+            "pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
         QVERIFY2(last.contains(QStringLiteral("Page %1 of %1").arg(pages)), qPrintable(last));
         // The last page's last numbered cell holds the last frame; the cell after it is empty.
         const ExposureSheet::Geometry g = a4Geometry();
@@ -128,10 +132,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("h.pdf");
-        QVERIFY(ExposureSheet(header(), plainFrames(3), 0).writePdf(pdf, ExposureSheet::A4, 96, nullptr));
+        QVERIFY(ExposureSheet(header(), plainFrames(3), 0)
+                    .writePdf(pdf, ExposureSheet::A4, 96, nullptr));
         const QString text = run("pdftotext", {pdf, "-"});
-        for (const char *s : {"Movie", "Moon Walk", "Scene", "S1", "Director", "Dee", "Author", "Ann",
-                              "Layer", "L2", "09.03.2024 | moon.zoxx | Length: 3"})
+        for (const char *s : {"Movie", "Moon Walk", "Scene", "S1", "Director", "Dee", "Author",
+                              "Ann", "Layer", "L2", "09.03.2024 | moon.zoxx | Length: 3"})
             QVERIFY2(text.contains(QLatin1String(s)), s);
     }
 
@@ -155,7 +160,7 @@ private slots:
         frames[1].staticState = 0; // key, phase 0: an empty black oval
         frames[2].phase = 5;       // not held, phase 5: a plain 5
         frames[3].staticState = 0;
-        frames[3].phase = 7;       // key with its phase in white
+        frames[3].phase = 7; // key with its phase in white
         // frames[4]: nothing marked
         QTemporaryDir dir;
         const QString pdf = dir.filePath("marks.pdf");
@@ -179,9 +184,11 @@ private slots:
         QVERIFY2(grey(page, QPointF(key.right() - 4, key.center().y())) > 200, "oval is centred");
 
         QCOMPARE(textIn(pdf, g.markArea(0, 2)), QStringLiteral("5"));
-        QVERIFY2(grey(page, g.markArea(0, 2).center() + QPointF(g.cellHeight, 0)) > 200, "plain number only");
+        QVERIFY2(grey(page, g.markArea(0, 2).center() + QPointF(g.cellHeight, 0)) > 200,
+                 "plain number only");
         QCOMPARE(textIn(pdf, g.markArea(0, 3)), QStringLiteral("7"));
-        QVERIFY2(grey(page, g.markArea(0, 3).center() + QPointF(0, g.cellHeight / 3)) < 80, "oval behind 7");
+        QVERIFY2(grey(page, g.markArea(0, 3).center() + QPointF(0, g.cellHeight / 3)) < 80,
+                 "oval behind 7");
 
         const QRectF none = g.markArea(0, 4);
         QVERIFY2(grey(page, none.center()) > 200, "unmarked cell");
@@ -192,7 +199,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("fonts.pdf");
-        QVERIFY(ExposureSheet(header(), plainFrames(2), 0).writePdf(pdf, ExposureSheet::A4, 96, nullptr));
+        QVERIFY(ExposureSheet(header(), plainFrames(2), 0)
+                    .writePdf(pdf, ExposureSheet::A4, 96, nullptr));
         const QString fonts = run("pdffonts", {pdf});
         QVERIFY2(fonts.contains("Bold"), qPrintable(fonts));
         QVERIFY2(!fonts.contains("Thin") && !fonts.contains("Light"), qPrintable(fonts));
@@ -202,10 +210,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("letter.pdf");
-        QVERIFY(ExposureSheet(header(), plainFrames(2), 0).writePdf(pdf, ExposureSheet::Letter, 96, nullptr));
-        QVERIFY2(run("pdfinfo", {pdf}).contains("612 x 792 pts"), qPrintable(run("pdfinfo", {pdf})));
+        QVERIFY(ExposureSheet(header(), plainFrames(2), 0)
+                    .writePdf(pdf, ExposureSheet::Letter, 96, nullptr));
+        QVERIFY2(run("pdfinfo", {pdf}).contains("612 x 792 pts"),
+                 qPrintable(run("pdfinfo", {pdf})));
         const QString a4 = dir.filePath("a4.pdf");
-        QVERIFY(ExposureSheet(header(), plainFrames(2), 0).writePdf(a4, ExposureSheet::A4, 96, nullptr));
+        QVERIFY(ExposureSheet(header(), plainFrames(2), 0)
+                    .writePdf(a4, ExposureSheet::A4, 96, nullptr));
         QVERIFY2(run("pdfinfo", {a4}).contains("595"), qPrintable(run("pdfinfo", {a4})));
     }
 
@@ -213,11 +224,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("result");
-        QTest::newRow("none") << "/d/sheet" << "/d/sheet.pdf";
-        QTest::newRow("lower") << "/d/sheet.pdf" << "/d/sheet.pdf";
-        QTest::newRow("capitals kept") << "/d/sheet.PDF" << "/d/sheet.PDF";
-        QTest::newRow("mixed") << "/d/sheet.Pdf" << "/d/sheet.Pdf";
-        QTest::newRow("other suffix") << "/d/sheet.pdf.txt" << "/d/sheet.pdf.txt.pdf";
+        QTest::newRow("none") << "/d/sheet"
+                              << "/d/sheet.pdf";
+        QTest::newRow("lower") << "/d/sheet.pdf"
+                               << "/d/sheet.pdf";
+        QTest::newRow("capitals kept") << "/d/sheet.PDF"
+                                       << "/d/sheet.PDF";
+        QTest::newRow("mixed") << "/d/sheet.Pdf"
+                               << "/d/sheet.Pdf";
+        QTest::newRow("other suffix") << "/d/sheet.pdf.txt"
+                                      << "/d/sheet.pdf.txt.pdf";
     }
     void pdfSuffix()
     {
@@ -236,20 +252,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(empty));
 
         error.clear();
-        QVERIFY(!ExposureSheet(header(), plainFrames(2), 0)
-                     .writePdf(dir.filePath("no/such/folder/x.pdf"), ExposureSheet::A4, 96, &error));
-        QCOMPARE(error, QStringLiteral("Cannot save PDF file. Perhaps the file is opened in another application"));
+        QVERIFY(
+            !ExposureSheet(header(), plainFrames(2), 0)
+                 .writePdf(dir.filePath("no/such/folder/x.pdf"), ExposureSheet::A4, 96, &error));
+        QCOMPARE(error,
+                 QStringLiteral(
+                     "Cannot save PDF file. Perhaps the file is opened in another application"));
 
         // A read-only folder: the old sheet in it stays as it was.
         QDir(dir.path()).mkdir("ro");
         const QString old = dir.filePath("ro/old.pdf");
-        QVERIFY(ExposureSheet(header(), plainFrames(1), 0).writePdf(old, ExposureSheet::A4, 96, nullptr));
-        const QByteArray before = [&] { QFile f(old); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QVERIFY(ExposureSheet(header(), plainFrames(1), 0)
+                    .writePdf(old, ExposureSheet::A4, 96, nullptr));
+        const QByteArray before = [&] {
+            QFile f(old);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         zvtest::ReadOnlyDir guard(dir.filePath("ro"));
         if (guard.writable())
             QSKIP("cannot make a read-only folder here");
         error.clear();
-        QVERIFY(!ExposureSheet(header(), plainFrames(90), 0).writePdf(old, ExposureSheet::A4, 96, &error));
+        QVERIFY(!ExposureSheet(header(), plainFrames(90), 0)
+                     .writePdf(old, ExposureSheet::A4, 96, &error));
         QVERIFY(!error.isEmpty());
         QFile f(old);
         QVERIFY(f.open(QIODevice::ReadOnly));

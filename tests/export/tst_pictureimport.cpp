@@ -29,15 +29,24 @@ private slots:
     {
         QTest::addColumn<QString>("baseName");
         QTest::addColumn<QString>("mask");
-        QTest::newRow("dash and number") << "shot-0001" << "shot*";
-        QTest::newRow("number inside") << "IMG 0001 final" << "IMG*final";
-        QTest::newRow("underscore kept") << "IMG_0123" << "IMG_*";
-        QTest::newRow("only digits") << "0001" << "*";
-        QTest::newRow("leading number") << "001_take" << "*_take";
-        QTest::newRow("marks become gaps") << "a#1@b" << "a*b";
-        QTest::newRow("inner runs collapse") << "a 1 - 2 b" << "a*b";
-        QTest::newRow("no digit: no mask") << "holiday" << "";
-        QTest::newRow("filter brackets neutralised") << "take[1]" << "take?*?";
+        QTest::newRow("dash and number") << "shot-0001"
+                                         << "shot*";
+        QTest::newRow("number inside") << "IMG 0001 final"
+                                       << "IMG*final";
+        QTest::newRow("underscore kept") << "IMG_0123"
+                                         << "IMG_*";
+        QTest::newRow("only digits") << "0001"
+                                     << "*";
+        QTest::newRow("leading number") << "001_take"
+                                        << "*_take";
+        QTest::newRow("marks become gaps") << "a#1@b"
+                                           << "a*b";
+        QTest::newRow("inner runs collapse") << "a 1 - 2 b"
+                                             << "a*b";
+        QTest::newRow("no digit: no mask") << "holiday"
+                                           << "";
+        QTest::newRow("filter brackets neutralised") << "take[1]"
+                                                     << "take?*?";
     }
     void nameMask()
     {
@@ -101,8 +110,8 @@ private slots:
                          QUrl::fromLocalFile(dir.filePath("folder.png")),
                          QUrl(QStringLiteral("qrc:/images/empty_96.png"))};
         // As a file manager puts it on the clipboard: percent-escaped, three slashes.
-        const QUrl escaped(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(
-                               spaced, "/")));
+        const QUrl escaped(QStringLiteral("file://") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(spaced, "/")));
         QVERIFY(escaped.toString(QUrl::FullyEncoded).contains("%20"));
         urls << escaped << QUrl::fromLocalFile(hash); // repeated
 
@@ -113,13 +122,20 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("jfif") << "jfif" << "jpg";
-        QTest::newRow("JFIF") << "JFIF" << "jpg";
-        QTest::newRow("cr2") << "cr2" << "jpg";
-        QTest::newRow("CRW") << "CRW" << "jpg";
-        QTest::newRow("PNG kept") << "PNG" << "PNG";
-        QTest::newRow("jpeg kept") << "jpeg" << "jpeg";
-        QTest::newRow("webp kept") << "webp" << "webp";
+        QTest::newRow("jfif") << "jfif"
+                              << "jpg";
+        QTest::newRow("JFIF") << "JFIF"
+                              << "jpg";
+        QTest::newRow("cr2") << "cr2"
+                             << "jpg";
+        QTest::newRow("CRW") << "CRW"
+                             << "jpg";
+        QTest::newRow("PNG kept") << "PNG"
+                                  << "PNG";
+        QTest::newRow("jpeg kept") << "jpeg"
+                                   << "jpeg";
+        QTest::newRow("webp kept") << "webp"
+                                   << "webp";
     }
     void storedSuffix()
     {
@@ -130,7 +146,8 @@ private slots:
 
     void acceptedSuffixes()
     {
-        QCOMPARE(PictureImport::patternList(), QStringLiteral(" *.png *.jpg *.jpeg *.webp *.crw *.cr2 *.jfif"));
+        QCOMPARE(PictureImport::patternList(),
+                 QStringLiteral(" *.png *.jpg *.jpeg *.webp *.crw *.cr2 *.jfif"));
         QVERIFY(PictureImport::isAcceptedSuffix("JPG"));
         QVERIFY(!PictureImport::isAcceptedSuffix("txt"));
         QVERIFY(!PictureImport::isAcceptedSuffix(""));

@@ -65,8 +65,10 @@ private slots:
         QCOMPARE(o.thumbPath, content + "cap/tmb/frame_mini_000002_240101120000.jpg");
         // Byte for byte: no second lossy encode.
         QCOMPARE(readBytes(o.fullPath), source);
-        QCOMPARE(o.record.value("capFull").toString(), QStringLiteral("frame_norm_000002_240101120000.jpg"));
-        QCOMPARE(o.record.value("capTumb").toString(), QStringLiteral("frame_mini_000002_240101120000.jpg"));
+        QCOMPARE(o.record.value("capFull").toString(),
+                 QStringLiteral("frame_norm_000002_240101120000.jpg"));
+        QCOMPARE(o.record.value("capTumb").toString(),
+                 QStringLiteral("frame_mini_000002_240101120000.jpg"));
         QCOMPARE(o.record.value("capfullmiss").toBool(), false);
         QCOMPARE(o.record.value("static").toInt(), -1);
         QVERIFY(!o.inProject);
@@ -122,12 +124,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "" << QByteArray() << "does not exists, is not a file or is not readable";
+        QTest::newRow("missing") << "" << QByteArray()
+                                 << "does not exists, is not a file or is not readable";
         QTest::newRow("text named png") << "notes.png" << QByteArray("just some text")
                                         << "Unable to load image because of error: '";
-        QTest::newRow("damaged png") << "broken.png"
-                                     << encoded(twoTone(64, 64), "png").left(60)
-                                     << "Cannot load '";
+        QTest::newRow("damaged png")
+            << "broken.png" << encoded(twoTone(64, 64), "png").left(60) << "Cannot load '";
     }
     void failuresAreMessagesAndStoreNothing()
     {
@@ -182,7 +184,8 @@ private slots:
         QCOMPARE(QImageReader(o.fullPath).format(), QByteArray("jpeg"));
         const QString rawCopy = content + "cap/raw/frame_norm_000000_240101120000.cr2";
         QCOMPARE(readBytes(rawCopy), raw);
-        QCOMPARE(PictureImporter::findRawForFrame(content + "cap/", o.record.value("capFull").toString()),
+        QCOMPARE(PictureImporter::findRawForFrame(content + "cap/",
+                                                  o.record.value("capFull").toString()),
                  rawCopy);
 
         // Developing it again writes over its own picture and stays the same frame.
@@ -251,18 +254,23 @@ private slots:
         QTemporaryDir dir;
         const QString content = dir.filePath("c/");
         QVERIFY(writeBytes(dir.filePath("a.png"), encoded(twoTone(30, 20), "png")));
-        const auto r = PictureImporter(settings(content, Ov::ReferenceImages)).importFile(dir.filePath("a.png"), 1);
+        const auto r = PictureImporter(settings(content, Ov::ReferenceImages))
+                           .importFile(dir.filePath("a.png"), 1);
         QCOMPARE(r.kind, PictureImporter::Outcome::Imported);
         QCOMPARE(r.fullPath, content + "ref/frame_norm_000001_240101120000.png");
-        QCOMPARE(r.record.value("refFull").toString(), QStringLiteral("frame_norm_000001_240101120000.png"));
-        QCOMPARE(r.record.value("refTumb").toString(), QStringLiteral("frame_mini_000001_240101120000.jpg"));
+        QCOMPARE(r.record.value("refFull").toString(),
+                 QStringLiteral("frame_norm_000001_240101120000.png"));
+        QCOMPARE(r.record.value("refTumb").toString(),
+                 QStringLiteral("frame_mini_000001_240101120000.jpg"));
         QCOMPARE(r.record.value("reffullmiss").toBool(), false);
         QVERIFY(!r.record.contains("capFull"));
 
-        const auto bad = PictureImporter(settings(content, Ov::NoTarget)).importFile(dir.filePath("a.png"), 0);
+        const auto bad =
+            PictureImporter(settings(content, Ov::NoTarget)).importFile(dir.filePath("a.png"), 0);
         QCOMPARE(bad.kind, PictureImporter::Outcome::Fatal);
         QCOMPARE(bad.messages.size(), 1);
-        QCOMPARE(bad.messages.first().text, QStringLiteral("Creating thumbs: Target dir is not specified"));
+        QCOMPARE(bad.messages.first().text,
+                 QStringLiteral("Creating thumbs: Target dir is not specified"));
     }
 
     void thumbnailThatCannotBeWrittenIsReportedAndTakesTheCopyBack()
@@ -274,7 +282,8 @@ private slots:
         const auto o = PictureImporter(settings(content)).importFile(dir.filePath("a.png"), 0);
         QCOMPARE(o.kind, PictureImporter::Outcome::Skipped);
         QCOMPARE(o.messages.size(), 1);
-        QVERIFY2(o.messages.first().text.contains("thumbnail"), qPrintable(o.messages.first().text));
+        QVERIFY2(o.messages.first().text.contains("thumbnail"),
+                 qPrintable(o.messages.first().text));
         QCOMPARE(QDir(content + "cap").entryList(QDir::Files), QStringList{"tmb"});
     }
 };

@@ -35,8 +35,7 @@ QString stored(int i, const QString &suffix = QStringLiteral("jpg"))
     return QStringLiteral("frame_norm_%1_240101120000.").arg(i, 6, 10, QLatin1Char('0')) + suffix;
 }
 
-struct Collected
-{
+struct Collected {
     QStringList messages;
     QList<int> levels;
     int progressTotal = -1;
@@ -73,7 +72,8 @@ private slots:
         QTest::addColumn<int>("expectedCurrent");
         QTest::newRow("replace from 4, past the end")
             << 6 << 4 << false << QList<int>{} << "0 1 2 3 A B C" << 6;
-        QTest::newRow("replace inside") << 8 << 1 << false << QList<int>{} << "0 A B C 4 5 6 7" << 3;
+        QTest::newRow("replace inside")
+            << 8 << 1 << false << QList<int>{} << "0 A B C 4 5 6 7" << 3;
         QTest::newRow("add after current, in order")
             << 6 << 2 << true << QList<int>{} << "0 1 2 A B C 3 4 5" << 5;
         QTest::newRow("add after the last") << 3 << 2 << true << QList<int>{} << "0 1 2 A B C" << 5;
@@ -120,7 +120,8 @@ private slots:
         QCOMPARE(c.progressCurrent, 3);
         QCOMPARE(c.messages.size(), missing.size());
         for (const QString &m : std::as_const(c.messages))
-            QVERIFY2(m.contains("does not exists, is not a file or is not readable"), qPrintable(m));
+            QVERIFY2(m.contains("does not exists, is not a file or is not readable"),
+                     qPrintable(m));
         // Every imported frame names a thumbnail that exists.
         for (int row = 0; row < f->framesCount(); ++row) {
             const QString tumb = f.model->data(f.model->index(row), Ov::CapTumb).toString();
@@ -149,9 +150,10 @@ private slots:
         const QStringList files = makeJpegs(dir.filePath("in"), 12);
         zvframes::Fixture f(0);
         bool offThread = false;
-        connect(f.model.get(), &QAbstractItemModel::rowsInserted, this, [&offThread] {
-            offThread = offThread || QThread::currentThread() != qApp->thread();
-        }, Qt::DirectConnection);
+        connect(
+            f.model.get(), &QAbstractItemModel::rowsInserted, this,
+            [&offThread] { offThread = offThread || QThread::currentThread() != qApp->thread(); },
+            Qt::DirectConnection);
 
         QThread worker;
         worker.start();
@@ -219,8 +221,9 @@ private slots:
         f->setAddInsteadOfReplace(true);
         PictureImportJob::Request r = request(content, {"0", "1", "", "3"});
         r.mode = PictureImportJob::RawAll;
-        r.settings.rawLoader = [](const QString &path, const QString &, const PictureImporter::RawSettings &,
-                                  QImage *out, QString *) { return out->load(path, "png"); };
+        r.settings.rawLoader = [](const QString &path, const QString &,
+                                  const PictureImporter::RawSettings &, QImage *out,
+                                  QString *) { return out->load(path, "png"); };
         PictureImportJob job(r);
         Collected c;
         collect(job, c);
@@ -228,8 +231,9 @@ private slots:
         QVERIFY(job.run({}));
         QCoreApplication::processEvents();
         QTRY_COMPARE(zvframes::names(*f.model), QStringLiteral("0 1.jpg 2 3.jpg"));
-        QCOMPARE(c.messages, (QStringList{"Successfully updated image '" + content + "cap/raw/1.cr2'",
-                                          "Successfully updated image '" + content + "cap/raw/3.cr2'"}));
+        QCOMPARE(c.messages,
+                 (QStringList{"Successfully updated image '" + content + "cap/raw/1.cr2'",
+                              "Successfully updated image '" + content + "cap/raw/3.cr2'"}));
         QCOMPARE(c.levels, (QList<int>{Ov::Info, Ov::Info}));
         QCOMPARE(QImageReader(content + "cap/1.jpg").format(), QByteArray("jpeg"));
     }
