@@ -14,6 +14,7 @@
 #include "core/ov.h"
 #include "export/pictureimport.h"
 #include "imaging/jpegwriter.h"
+#include "imaging/rawdecoder.h"
 #include "imaging/scaledjpeg.h"
 
 Q_LOGGING_CATEGORY(lcImport, "zv.import")
@@ -158,7 +159,7 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
     if (isRaw) {
         const RawLoader &loader = m_settings.rawLoader;
         const bool ok = loader ? loader(path, suffix, m_settings.raw, &picture, &loadError)
-                               : loadRawImage(path, suffix, m_settings.raw, &picture, &loadError);
+                               : developRaw(path, suffix, m_settings.raw, &picture, &loadError);
         if (!ok)
             picture = QImage();
         fullSize = picture.size();
@@ -316,6 +317,24 @@ QString PictureImporter::findRawForFrame(const QString &capturedDir, const QStri
             return fi.absoluteFilePath();
     }
     return {};
+}
+
+bool PictureImporter::developRaw(const QString &path, const QString &suffix,
+                                 const RawSettings &settings, QImage *out, QString *error)
+{
+    if (!RawDecoder::available())
+        return loadRawImage(path, suffix, settings, out, error);
+    RawDecoder::Options o;
+    o.applyExposure = settings.applyDigitalExposure;
+    o.exposure = settings.digitalExposure;
+    o.cameraWhiteBalance = settings.applyCameraWB;
+    o.preserveHighlights = settings.preserveHighlights;
+    o.highlightsValue = settings.preserveHighlightsValue;
+    if (RawDecoder::decode(path, o, out, error))
+        return true;
+    qCDebug(lcImport).noquote()
+        << QStringLiteral("Failed to develop %1. %2").arg(path, error ? *error : QString());
+    return false;
 }
 
 bool PictureImporter::loadRawImage(const QString &path, const QString &suffix,

@@ -41,7 +41,7 @@ public:
         QSize thumbBox{90, 60};
         QString stamp; // "yyMMddhhmmss" of the job
         RawSettings raw;
-        RawLoader rawLoader; // empty: the image plug-ins (loadRawImage)
+        RawLoader rawLoader; // empty: developRaw
     };
 
     struct Message {
@@ -71,6 +71,10 @@ public:
     // the first that exists and is readable; empty when there is none.
     static QString findRawForFrame(const QString &capturedDir, const QString &capturedName);
 
+    // Develops a RAW file with the RAW library where the program has it, else through the
+    // image plug-ins (loadRawImage).
+    static bool developRaw(const QString &path, const QString &suffix, const RawSettings &settings,
+                           QImage *out, QString *error);
     // Decodes a RAW file through the image plug-ins, passing the developing choices in the
     // options a RAW plug-in understands (quality: exposure; clip rectangle: white balance and
     // highlights). Without such a plug-in it fails with the reader's error text.

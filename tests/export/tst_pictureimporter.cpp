@@ -1,7 +1,9 @@
 // One picture file into the project: what is stored under which name, the thumbnail, and every
 // failure as a message.
 #include "core/ov.h"
+#include "dngfixture.h"
 #include "export/pictureimporter.h"
+#include "imaging/rawdecoder.h"
 #include "importfixtures.h"
 #include "testsupport.h"
 
@@ -153,7 +155,26 @@ private slots:
         QVERIFY(cap.entryList(QDir::Files).isEmpty());
     }
 
-    void rawWithoutReaderSaysWhichFormatsWork()
+    void cameraRawIsDevelopedIntoTheProject()
+    {
+        if (!RawDecoder::available())
+            QSKIP("built without the RAW library");
+        QTemporaryDir dir;
+        const QString content = dir.filePath("c/");
+        QVERIFY(zvtest::writeDng(dir.filePath("in/IMG_5.cr2"), 96, 64));
+        const auto o =
+            PictureImporter(settings(content)).importFile(dir.filePath("in/IMG_5.cr2"), 4);
+        QVERIFY2(o.kind == PictureImporter::Outcome::Imported, qPrintable(messages(o)));
+        QCOMPARE(o.fullPath, content + "cap/frame_norm_000004_240101120000.jpg");
+        const QImage full(o.fullPath);
+        QCOMPARE(full.size(), QSize(96, 64));
+        QVERIFY(qGray(full.pixel(10, 32)) > qGray(full.pixel(86, 32)) + 60);
+        QCOMPARE(readBytes(content + "cap/raw/frame_norm_000004_240101120000.cr2"),
+                 readBytes(dir.filePath("in/IMG_5.cr2")));
+        QCOMPARE(QImage(o.thumbPath).size(), QSize(90, 60));
+    }
+
+    void rawThatCannotBeDevelopedSaysWhy()
     {
         QTemporaryDir dir;
         // A CR2 starts as a TIFF file: the TIFF reader must not be taken for a RAW developer.
