@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 QString WidgetFileDialogs::openFileName(const QString &caption, const QString &startDir,
                                         const QString &filter)
@@ -16,6 +17,28 @@ QString WidgetFileDialogs::existingDirectory(const QString &caption, const QStri
 {
     return QFileDialog::getExistingDirectory(
         nullptr, caption, startDir, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+QStringList WidgetFileDialogs::openFileNames(const QString &caption, const QString &startDir,
+                                             const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(nullptr, caption, startDir, filter);
+}
+
+QString WidgetFileDialogs::saveFileName(const QString &caption, const QString &startDir,
+                                        const QString &filter, const QString &defaultSuffix)
+{
+    // The start may name a file (the last one written): open its folder with it selected.
+    const QFileInfo start(startDir);
+    const bool folder = startDir.isEmpty() || start.isDir();
+    QFileDialog dialog(nullptr, caption, folder ? startDir : start.absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!folder)
+        dialog.selectFile(start.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 namespace FileFilters

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The file dialogs the main window shows, behind one small interface so that tests (and any
 // other caller without a user) can answer them instead of a modal dialog.
@@ -12,6 +13,20 @@ public:
                                  const QString &filter) = 0;
     // The chosen folder (symbolic links not resolved), or the empty text.
     virtual QString existingDirectory(const QString &caption, const QString &startDir) = 0;
+    // Several files to open, or the empty list. A caller without a user chooses nothing.
+    virtual QStringList openFileNames(const QString &caption, const QString &startDir,
+                                      const QString &filter)
+    {
+        Q_UNUSED(caption) Q_UNUSED(startDir) Q_UNUSED(filter)
+        return {};
+    }
+    // A file to write (`defaultSuffix` added to a name typed without one), or the empty text.
+    virtual QString saveFileName(const QString &caption, const QString &startDir,
+                                 const QString &filter, const QString &defaultSuffix)
+    {
+        Q_UNUSED(caption) Q_UNUSED(startDir) Q_UNUSED(filter) Q_UNUSED(defaultSuffix)
+        return {};
+    }
 };
 
 // The platform's own dialogs.
@@ -21,6 +36,10 @@ public:
     QString openFileName(const QString &caption, const QString &startDir,
                          const QString &filter) override;
     QString existingDirectory(const QString &caption, const QString &startDir) override;
+    QStringList openFileNames(const QString &caption, const QString &startDir,
+                              const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &startDir, const QString &filter,
+                         const QString &defaultSuffix) override;
 };
 
 // What an open-file dialog of one `Ov::FilesFilterTypes` looks like.

@@ -281,6 +281,8 @@ public:
     Q_INVOKABLE void setDefExternalEditor();
     Q_INVOKABLE void removeExternalEditor();
     Q_INVOKABLE void startWithExternalEditor(const QString &path);
+    // ---- Picture import and exposure sheet (bodies in mainwindow_import.cpp) ----
+    Q_INVOKABLE bool printPDF(int pageSize);
     // Dialogs are answered by this object; tests install their own.
     void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
     FileDialogs *fileDialogs() const { return m_fileDialogs.get(); }

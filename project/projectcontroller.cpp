@@ -1,5 +1,6 @@
 #include "project/projectcontroller.h"
 
+#include "core/naturalorder.h"
 #include "core/ov.h"
 #include "project/projecthost.h"
 
@@ -347,9 +348,16 @@ void ProjectController::convertLegacy()
     const QStringList patterns{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
                                QStringLiteral("*.webp"), QStringLiteral("*.crw"), QStringLiteral("*.cr2"),
                                QStringLiteral("*.jfif")};
-    for (const QFileInfo &fi : QDir(pictures).entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::Name))
+    for (const QFileInfo &fi : QDir(pictures).entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::NoSort))
         files << fi.absoluteFilePath();
+    // The pictures become the film in this order: "10" after "9", as numbered.
+    NaturalOrder::sort(files);
     setLegacy(true);
+    // The converted project is open (with no frames yet): the pictures come in as an import,
+    // which needs an open project, and the frames they make belong to it.
+    setProgress(0, 0, QString());
+    emit connectModel();
+    setProjectLoaded(true);
     m_host->convertLegacyPictures(files);
 }
 

@@ -295,6 +295,26 @@ private slots:
         QVERIFY(host.errors.contains("Legacy version (2.5). Converting..."));
     }
 
+    void legacyPicturesComeInNumberOrderIntoAnOpenProject()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/old.zox";
+        writeFile(path, "<Project><Version ver=\"2.0\"/></Project>");
+        const QString camera = dir.path() + "/old_files/camera/";
+        for (const char *name : {"f10.jpg", "f9.jpg", "f1.png", "f100.jpg", "notes.txt"})
+            writeFile(camera + name, "x");
+        FakeHost host;
+        ProjectController c(&host);
+        QSignalSpy connected(&c, &ProjectController::connectModel);
+        QCOMPARE(c.open(path), int(Ov::LegacyFile));
+        QCOMPARE(host.legacyFiles, (QStringList{camera + "f1.png", camera + "f9.jpg",
+                                                camera + "f10.jpg", camera + "f100.jpg"}));
+        // The import that brings them in needs an open project.
+        QVERIFY(c.projectLoaded());
+        QCOMPARE(connected.size(), 1);
+        QVERIFY(c.legacyProject());
+    }
+
     void stopLoadingClosesThePartlyLoadedProject()
     {
         QTemporaryDir dir;

@@ -1,0 +1,215 @@
+#include "export/exposuresheet.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace
+{
+
+QString mwTr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
+
+QRectF ExposureSheet::Geometry::cell(int column, int row) const
+{
+    return QRectF(margin + column * columnWidth, headerHeight + row * cellHeight, columnWidth,
+                  cellHeight);
+}
+
+QRectF ExposureSheet::Geometry::numberArea(int column, int row) const
+{
+    const QRectF c = cell(column, row);
+    return QRectF(c.x(), c.y(), numberWidth, cellHeight);
+}
+
+QRectF ExposureSheet::Geometry::markArea(int column, int row) const
+{
+    const QRectF c = cell(column, row);
+    return QRectF(c.x() + numberWidth, c.y(), columnWidth - numberWidth, cellHeight);
+}
+
+QRectF ExposureSheet::Geometry::footer() const
+{
+    return QRectF(int(margin), int(height - 1.5 * line), int(width - 2 * margin), int(line));
+}
+
+ExposureSheet::Geometry ExposureSheet::geometry(const QSizeF &paper)
+{
+    Geometry g;
+    g.width = paper.width();
+    g.height = paper.height();
+    g.margin = g.width * 0.125;
+    g.line = g.height * 0.9 / 11;
+    g.headerHeight = g.line * HeaderRows * 1.2;
+    g.cellHeight = g.line * 9 / RowsPerColumn;
+    g.columnWidth = g.margin * 6 / Columns;
+    g.numberWidth = g.cellHeight * 2.4;
+    return g;
+}
+
+int ExposureSheet::pageCount(int frameCount)
+{
+    return frameCount <= 0 ? 0 : (frameCount + FramesPerPage - 1) / FramesPerPage;
+}
+
+QString ExposureSheet::withPdfSuffix(const QString &name)
+{
+    if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return name;
+    return name + QStringLiteral(".pdf");
+}
+
+ExposureSheet::ExposureSheet(const Header &header, const QList<Frame> &frames, int startIndex)
+    : m_header(header), m_frames(frames), m_startIndex(startIndex)
+{
+}
+
+bool ExposureSheet::writePdf(const QString &path, int pageSize, int resolution,
+                             QString *error) const
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (m_frames.isEmpty())
+        return fail(mwTr("Can not export data from an empty project"));
+    const QString notWritten =
+        mwTr("Cannot save PDF file. Perhaps the file is opened in another application");
+    if (path.isEmpty())
+        return fail(notWritten);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(notWritten);
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(resolution > 0 ? resolution : 96);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(pageSize == A4 ? QPageSize::A4 : QPageSize::Letter),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setCreator(QCoreApplication::applicationName());
+        writer.setTitle(m_header.movieTitle);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return fail(notWritten);
+        }
+        const Geometry g = geometry(QSizeF(writer.width(), writer.height()));
+        const int pages = pageCount(int(m_frames.size()));
+        int next = drawPage(painter, g, 0, 1, pages);
+        for (int page = 2; next < m_frames.size(); ++page) {
+            writer.newPage();
+            next = drawPage(painter, g, next, page, pages);
+        }
+        if (!painter.end()) {
+            file.cancelWriting();
+            return fail(notWritten);
+        }
+    }
+    if (!file.commit())
+        return fail(notWritten);
+    return true;
+}
+
+int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int page,
+                            int pages) const
+{
+    const QPen pen(Qt::black, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::SvgMiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setLayoutDirection(Qt::LayoutDirectionAuto);
+    const QString family = QGuiApplication::font().family();
+    const QFont labelFont(family, 14, QFont::Bold);
+    const QFont valueFont(family, 14, QFont::Normal);
+
+    // Header.
+    const QStringList labels{mwTr("Movie"),  mwTr("Scene"), mwTr("Director"),
+                             mwTr("Author"), mwTr("Layer"), QString()};
+    const QString summary = m_header.date.toString(QStringLiteral("dd.MM.yyyy")) +
+                            QStringLiteral(" | ") + m_header.projectFileName +
+                            QStringLiteral(" | ") + mwTr("Length") + QStringLiteral(": ") +
+                            QString::number(m_frames.size());
+    const QStringList values{m_header.movieTitle, m_header.movieScene, m_header.movieDirector,
+                             m_header.authorName, m_header.movieLayer, summary};
+    const QFontMetricsF labelMetrics(labelFont, painter.device());
+    double widest = 0;
+    for (const QString &l : labels)
+        widest = std::max(widest, labelMetrics.horizontalAdvance(l));
+    const double lw = std::max(double(int(g.margin)), widest + 1);
+    const int lineHeight = int(g.cellHeight);
+    for (int i = 0; i < labels.size(); ++i) {
+        const double y = i * lineHeight + g.line / 2;
+        const bool last = i == labels.size() - 1;
+        if (!last) {
+            painter.setFont(labelFont);
+            painter.drawText(QRectF(g.margin, y, lw, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             labels.at(i));
+        }
+        const double x = last ? g.margin : (g.margin + lw) * 1.1;
+        painter.setFont(valueFont);
+        painter.drawText(QRectF(x, y, g.width - (x + g.margin), lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, values.at(i));
+    }
+
+    // Grid.
+    painter.setFont(valueFont);
+    const QFontMetricsF valueMetrics(valueFont, painter.device());
+    const int rows = RowsPerColumn - HeaderRows;
+    int f = first;
+    for (int column = 0; column < Columns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            painter.drawRect(g.cell(column, row));
+            if (f >= m_frames.size())
+                continue;
+            const Frame &frame = m_frames.at(f);
+            const int number = f + m_startIndex;
+            ++f;
+            if (frame.hidden)
+                continue;
+            painter.drawText(g.numberArea(column, row), Qt::AlignCenter, QString::number(number));
+            const int st = frame.staticState;
+            const int ph = frame.phase;
+            const QRectF mark = g.markArea(column, row);
+            if (st < 0 && ph > 0) {
+                painter.drawText(mark, Qt::AlignCenter, QString::number(ph));
+            } else if (st >= 0 && ph >= 0 && st != 0) {
+                painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin));
+                const double cx = mark.center().x();
+                painter.drawLine(QPointF(cx, mark.top()), QPointF(cx, mark.bottom()));
+                painter.setPen(pen);
+            } else if (st == 0 && ph >= 0) {
+                const QString text = ph == 0 ? QStringLiteral(" ") : QString::number(ph);
+                const double rr =
+                    std::max((valueMetrics.horizontalAdvance(text) + 1) * 0.7, g.cellHeight / 2);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(Qt::black);
+                painter.drawEllipse(
+                    QRectF(mark.center().x() - rr, mark.top(), 2 * rr, g.cellHeight));
+                painter.setPen(Qt::white);
+                painter.drawText(mark, Qt::AlignCenter, text);
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+            }
+        }
+        const double x = g.cell(column, 0).x() + g.numberWidth;
+        painter.drawLine(QPointF(x, g.headerHeight),
+                         QPointF(x, g.headerHeight + rows * g.cellHeight));
+    }
+
+    // Footer.
+    painter.drawText(g.footer(), Qt::AlignCenter, mwTr("Page %1 of %2").arg(page).arg(pages));
+    return f;
+}
