@@ -1,14 +1,19 @@
 #include "project/projectfile.h"
 
+#include "core/fileutils.h"
 #include "core/ov.h"
+#include "core/textutils.h"
 #include "project/projectlayout.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcProjectFile, "zv.project.file")
 
 namespace ProjectFile {
 
@@ -203,6 +208,36 @@ QString formatValue(const Field &f, const Settings &s)
         f.member);
 }
 
+// The keys of the open key sets become attribute names, and script code can set any key. A
+// name XML cannot carry would make the file unreadable, so only names without a namespace
+// prefix that a reader accepts are written (XML 1.0 NCName).
+bool isNameStart(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6)
+           || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+           || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
+           || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+           || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isXmlName(const QString &name)
+{
+    if (name.isEmpty() || !TextUtils::isXmlText(name))
+        return false;
+    const QList<uint> points = name.toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points.at(i);
+        const bool ok = isNameStart(c)
+                        || (i > 0
+                            && (c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
+                                || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040)));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 // Keeps an element verbatim; the reader is on its start element and ends on its end element.
 bool captureNode(QXmlStreamReader &xml, XmlNode &node, int depth, Document &doc)
 {
@@ -244,12 +279,12 @@ bool captureNode(QXmlStreamReader &xml, XmlNode &node, int depth, Document &doc)
 void writeNode(QXmlStreamWriter &w, const XmlNode &node)
 {
     if (node.name.isEmpty()) {
-        w.writeCharacters(node.text);
+        w.writeCharacters(TextUtils::toXmlText(node.text));
         return;
     }
     w.writeStartElement(node.name);
     for (const auto &a : node.attributes)
-        w.writeAttribute(a.first, a.second);
+        w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
     for (const XmlNode &c : node.children)
         writeNode(w, c);
     w.writeEndElement();
@@ -461,8 +496,24 @@ ReadResult read(const QByteArray &data, Document &doc, bool settingsOnly)
     return readFrom(xml, doc, settingsOnly);
 }
 
-QByteArray serialize(const Document &doc)
+QByteArray serialize(const Document &doc, QString *error)
 {
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return QByteArray();
+    };
+    // A frame name is a file name: a replaced character would make it name another file.
+    for (qsizetype i = 0; i < doc.frames.size(); ++i) {
+        const Frame &fr = doc.frames.at(i);
+        for (const QString *name : {&fr.capTumb, &fr.capFull, &fr.refTumb, &fr.refFull}) {
+            if (!TextUtils::isXmlText(*name))
+                return fail(QStringLiteral("Frame %1 names the file '%2', whose name a project "
+                                           "file cannot hold. Rename or remove that frame")
+                                .arg(i + 1)
+                                .arg(TextUtils::toXmlText(*name)));
+        }
+    }
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
@@ -489,16 +540,22 @@ QByteArray serialize(const Document &doc)
         w.writeStartElement(name);
         for (const Field &f : fields()) {
             if (qstrcmp(f.element, element) == 0 && !isReadOnlyField(f))
-                w.writeAttribute(QLatin1String(f.attribute), formatValue(f, s));
+                w.writeAttribute(QLatin1String(f.attribute), TextUtils::toXmlText(formatValue(f, s)));
         }
         for (const auto &a : unknownFor(name))
-            w.writeAttribute(a.first, a.second);
+            w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
         w.writeEndElement();
     };
     auto writeMap = [&](const QString &element, const Attributes &map) {
         w.writeStartElement(element);
-        for (const auto &a : map)
-            w.writeAttribute(a.first, a.second);
+        for (const auto &a : map) {
+            if (isXmlName(a.first))
+                w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
+            else
+                qCWarning(lcProjectFile).noquote()
+                    << QStringLiteral("%1: the key '%2' cannot be stored and is left out")
+                           .arg(element, TextUtils::toXmlText(a.first));
+        }
         if (element == QLatin1String("Filters"))
             w.writeAttribute(QStringLiteral("enabled"), QString::number(s.filtersEnabled));
         w.writeEndElement();
@@ -530,6 +587,9 @@ QByteArray serialize(const Document &doc)
         w.writeEndElement();
     }
     w.writeEndElement();
+    // A name the writer cannot write (say, a key of the open key sets) leaves broken XML behind.
+    if (w.hasError())
+        return fail(QStringLiteral("The project holds a name that cannot be written as XML"));
     out.append('\n');
     return out;
 }
@@ -543,7 +603,10 @@ bool save(const QString &path, const Document &doc, QString *error)
     };
     if (path.isEmpty())
         return fail(QStringLiteral("Project path is empty. Cannot save"));
-    const QByteArray data = serialize(doc);
+    QString why;
+    const QByteArray data = serialize(doc, &why);
+    if (data.isEmpty())
+        return fail(QStringLiteral("Cannot write file '%1': %2").arg(path, why));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Failed to open file '%1' for writing: %2")
@@ -555,6 +618,8 @@ bool save(const QString &path, const Document &doc, QString *error)
     }
     if (!file.commit())
         return fail(QStringLiteral("Failed to write file '%1': %2").arg(path, file.errorString()));
+    // The rename is only durable once the folder that holds the name is on disk too.
+    FileUtils::syncParentFolder(path);
     return true;
 }
 
