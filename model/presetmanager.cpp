@@ -1,5 +1,7 @@
 #include "model/presetmanager.h"
 
+#include "core/presetlists.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -15,9 +17,6 @@ namespace
 {
 
 const QString kSuffix = QStringLiteral("meta");
-
-// The smallest a streamed variant can be: its 32-bit type id and the null flag.
-constexpr qint64 kMinStreamedVariantSize = 5;
 
 QString subDirForType(int type)
 {
@@ -159,19 +158,21 @@ QVariantList PresetManager::readList(const QString &name)
     QFile file(presetFilePath(name));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return {};
-
-    QDataStream in(&file);
-    in.setVersion(ListStreamVersion);
-    // A damaged count would make the reader reserve room for billions of items: the count
-    // cannot exceed what the rest of the file can hold.
-    qint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok || count < 0 ||
-        qint64(count) * kMinStreamedVariantSize > file.size() - qint64(sizeof(count))) {
-        qCWarning(lcPresets) << "Damaged list file" << file.fileName();
+    // The file is outside input: its counts and nesting are checked before the stream decoder,
+    // which trusts them, may see it.
+    if (file.size() > PresetLists::MaxListFileSize) {
+        qCWarning(lcPresets) << "Refused list file" << file.fileName() << "- it is larger than"
+                             << PresetLists::MaxListFileSize << "bytes";
         return {};
     }
-    file.seek(0);
+    const QByteArray bytes = file.readAll();
+    QString why;
+    if (PresetLists::checkListStream(bytes, &why) < 0) {
+        qCWarning(lcPresets).noquote() << "Refused list file" << file.fileName() << "-" << why;
+        return {};
+    }
+    QDataStream in(bytes);
+    in.setVersion(ListStreamVersion);
     QVariantList list;
     in >> list;
     if (in.status() != QDataStream::Ok) {
