@@ -158,26 +158,36 @@ QVariantList PresetManager::readList(const QString &name)
     QFile file(presetFilePath(name));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return {};
-    // The file is outside input: its counts and nesting are checked before the stream decoder,
-    // which trusts them, may see it.
     if (file.size() > PresetLists::MaxListFileSize) {
         qCWarning(lcPresets) << "Refused list file" << file.fileName() << "- it is larger than"
                              << PresetLists::MaxListFileSize << "bytes";
         return {};
     }
-    const QByteArray bytes = file.readAll();
+    QVariantList list;
     QString why;
-    if (PresetLists::checkListStream(bytes, &why) < 0) {
+    if (!decodeList(file.readAll(), &list, &why)) {
         qCWarning(lcPresets).noquote() << "Refused list file" << file.fileName() << "-" << why;
         return {};
     }
+    return list;
+}
+
+bool PresetManager::decodeList(const QByteArray &bytes, QVariantList *list, QString *why)
+{
+    // The bytes are outside input: their counts and nesting are checked before the stream
+    // decoder, which trusts them, may see them.
+    const qint64 used = PresetLists::checkListStream(bytes, why);
+    if (used < 0)
+        return false;
     QDataStream in(bytes);
     in.setVersion(ListStreamVersion);
-    QVariantList list;
-    in >> list;
-    if (in.status() != QDataStream::Ok) {
-        qCWarning(lcPresets) << "Damaged list file" << file.fileName();
-        return {};
+    QVariantList read;
+    in >> read;
+    if (in.status() != QDataStream::Ok || in.device()->pos() != used) {
+        if (why)
+            *why = QStringLiteral("the data is damaged");
+        return false;
     }
-    return list;
+    *list = std::move(read);
+    return true;
 }

@@ -73,6 +73,9 @@ public:
     // too deep, counts beyond its size, value types that are not plain data): a diagnostic
     // says why.
     QVariantList readList(const QString &name);
+    // The list a list file's bytes hold; false, with `why` set, when the bytes are refused or
+    // damaged (`list` is then left alone).
+    static bool decodeList(const QByteArray &bytes, QVariantList *list, QString *why = nullptr);
 
 private:
     bool prepareWrite(const QString &name) const;

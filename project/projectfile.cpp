@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -209,33 +210,22 @@ QString formatValue(const Field &f, const Settings &s)
 }
 
 // The keys of the open key sets become attribute names, and script code can set any key. A
-// name XML cannot carry would make the file unreadable, so only names without a namespace
-// prefix that a reader accepts are written (XML 1.0 NCName).
-bool isNameStart(char32_t c)
-{
-    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6)
-           || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
-           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
-           || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
-           || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
-           || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool isXmlName(const QString &name)
+// name the reader would not take back would make the whole file unreadable, so the reader itself
+// is asked.
+bool isReadableAttributeName(const QString &name)
 {
     if (name.isEmpty() || !TextUtils::isXmlText(name))
         return false;
-    const QList<uint> points = name.toUcs4();
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const char32_t c = points.at(i);
-        const bool ok = isNameStart(c)
-                        || (i > 0
-                            && (c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
-                                || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040)));
-        if (!ok)
-            return false;
+    QXmlStreamReader probe(QStringLiteral("<a %1=\"\"/>").arg(name));
+    probe.setNamespaceProcessing(false);
+    bool found = false;
+    while (!probe.atEnd()) {
+        if (probe.readNext() == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes attrs = probe.attributes();
+            found = attrs.size() == 1 && attrs.first().qualifiedName() == name;
+        }
     }
-    return true;
+    return found && !probe.hasError();
 }
 
 // Keeps an element verbatim; the reader is on its start element and ends on its end element.
@@ -381,6 +371,12 @@ ReadResult finish(QXmlStreamReader &xml, bool stoppedAtFrames)
 
 ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
 {
+    // The file uses no namespaces. With namespace processing on, a prefix declared on the root
+    // (whose attributes are not kept) or a declaration (which is not an attribute) would be lost
+    // on writing, and the prefixed names kept from the file would make the written file
+    // unreadable. Without it, prefixed names and declarations are plain names and come back as
+    // they were.
+    xml.setNamespaceProcessing(false);
     // Root element
     while (!xml.atEnd() && !xml.isStartElement())
         xml.readNext();
@@ -548,15 +544,22 @@ QByteArray serialize(const Document &doc, QString *error)
     };
     auto writeMap = [&](const QString &element, const Attributes &map) {
         w.writeStartElement(element);
+        const bool filters = element == QLatin1String("Filters");
+        // Every name once: a repeated attribute is a syntax error.
+        QSet<QString> written;
+        if (filters)
+            written.insert(QStringLiteral("enabled"));
         for (const auto &a : map) {
-            if (isXmlName(a.first))
+            if (!written.contains(a.first) && isReadableAttributeName(a.first)) {
+                written.insert(a.first);
                 w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
-            else
+            } else {
                 qCWarning(lcProjectFile).noquote()
                     << QStringLiteral("%1: the key '%2' cannot be stored and is left out")
                            .arg(element, TextUtils::toXmlText(a.first));
+            }
         }
-        if (element == QLatin1String("Filters"))
+        if (filters)
             w.writeAttribute(QStringLiteral("enabled"), QString::number(s.filtersEnabled));
         w.writeEndElement();
     };

@@ -475,17 +475,42 @@ private slots:
                               {QStringLiteral("1st"), QStringLiteral("3")},
                               {QStringLiteral("ok"), QStringLiteral("4")},
                               {QString(), QStringLiteral("5")},
-                              {QStringLiteral("ü·x-2"), QStringLiteral("6")}};
+                              {QStringLiteral("ü·x-2"), QStringLiteral("6")},
+                              {QStringLiteral("enabled"), QStringLiteral("7")},
+                              {QStringLiteral("x=\"\" y"), QStringLiteral("8")},
+                              {QStringLiteral("ok"), QStringLiteral("9")},
+                              {QStringLiteral("k") + QChar(1), QStringLiteral("10")}};
         QString error;
         const QByteArray xml = serialize(d, &error);
         QVERIFY2(!xml.isEmpty(), qPrintable(error));
         Document back;
         const ReadResult r = read(xml, back);
         QVERIFY2(r.ok, qPrintable(r.error));
-        const Attributes kept{{QStringLiteral("ok"), QStringLiteral("4")},
+        const Attributes kept{{QStringLiteral("ns:key"), QStringLiteral("2")},
+                              {QStringLiteral("ok"), QStringLiteral("4")},
                               {QStringLiteral("ü·x-2"), QStringLiteral("6")}};
         QCOMPARE(back.settings.filters, kept);
+        QCOMPARE(back.settings.filtersEnabled, d.settings.filtersEnabled);
         QCOMPARE(back.frames, d.frames);
+    }
+
+    void prefixedNamesSurviveASave()
+    {
+        // A prefix declared on the root is not kept with the element that uses it: read as
+        // namespaces, the written file named an undeclared prefix and no longer opened.
+        const QByteArray xml = "<ZoetrixProject xmlns:a=\"urn:a\"><Version major=\"3\"/>"
+                               "<Unknown a:b=\"1\" xmlns:c=\"urn:c\"><c:Child>t</c:Child></Unknown>"
+                               "<Frame capFull=\"f.jpg\"/></ZoetrixProject>";
+        Document doc;
+        QVERIFY(read(xml, doc).ok);
+        const QByteArray written = serialize(doc);
+        Document back;
+        const ReadResult r = read(written, back);
+        QVERIFY2(r.ok, qPrintable(r.error + QLatin1Char('\n') + QString::fromUtf8(written)));
+        QVERIFY(back.unknownElements == doc.unknownElements);
+        QCOMPARE(back.unknownElements.first().attributes.first().first, QStringLiteral("a:b"));
+        QCOMPARE(back.frames.size(), 1);
+        QCOMPARE(serialize(back), written);
     }
 
     void saveIntoReadOnlyFolderKeepsOldFile()
