@@ -137,7 +137,20 @@ public:
 
     void setFramesLoaded(bool loaded) override { m_w->m_frames->setLoaded(loaded); }
     void emptySelection() override { m_w->m_frames->dismiss(); }
-    void stopFrameActions() override { m_w->m_frames->stopThreadAction(); }
+    void stopFrameActions() override { m_w->m_frames->abortAction(); }
+    QList<ProjectFile::Frame> restorableFrames() override
+    {
+        QList<ProjectFile::Frame> out;
+        for (const QVariantMap &m : m_w->m_frames->historySnapshots()) {
+            ProjectFile::Frame f;
+            f.capFull = m.value(QStringLiteral("capFull")).toString();
+            f.capTumb = m.value(QStringLiteral("capTumb")).toString();
+            f.refFull = m.value(QStringLiteral("refFull")).toString();
+            f.refTumb = m.value(QStringLiteral("refTumb")).toString();
+            out.append(f);
+        }
+        return out;
+    }
 
     void setFolders(const ProjectLayout &l) override
     {

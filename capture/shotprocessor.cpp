@@ -1,6 +1,7 @@
 #include "capture/shotprocessor.h"
 
 #include "capture/webcamevent.h"
+#include "core/fileutils.h"
 #include "imaging/jpegwriter.h"
 
 #include <QCoreApplication>
@@ -192,6 +193,7 @@ bool ShotProcessor::savePicture(const QImage &picture, const QString &path, QStr
                 *error = file.errorString();
             return false;
         }
+        FileUtils::syncParentFolder(path);
         return true;
     }
     if (error)

@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcFiles, "zv.files")
 
@@ -176,6 +178,23 @@ bool copyFile(const QString &from, const QString &to)
     }
     out.setAutoRemove(false);
     return true;
+}
+
+bool syncParentFolder(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        qCWarning(lcFiles).noquote() << QStringLiteral("Cannot open folder '%1' to sync it:").arg(folder)
+                                     << QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok)
+        qCWarning(lcFiles).noquote() << QStringLiteral("Cannot sync folder '%1':").arg(folder)
+                                     << QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return ok;
 }
 
 void removeFile(const QString &path)

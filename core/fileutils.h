@@ -26,6 +26,12 @@ bool fileExists(const QString &path);
 // permissions of `from`.
 bool copyFile(const QString &from, const QString &to);
 
+// Writes the folder that holds `path` to disk. A rename that replaces a file atomically is only
+// durable once the folder's own entry list is: without this, a power loss just after a save can
+// bring back the old file or none. False (a diagnostic) when the folder cannot be synced; the
+// rename has happened either way.
+bool syncParentFolder(const QString &path);
+
 // Removes a file; a failure is a diagnostic only, as callers go on regardless.
 void removeFile(const QString &path);
 

@@ -149,4 +149,57 @@ bool stringEndsWith(const QString &str, const QString &substr)
     return str.endsWith(substr, Qt::CaseInsensitive);
 }
 
+namespace
+{
+bool isXmlCodePoint(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Walks `text` by code point; `visit` gets each code point (an unpaired surrogate as itself)
+// and its length in UTF-16 units, and returns false to stop.
+template<typename Visit>
+void forEachCodePoint(QStringView text, Visit visit)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (!visit(QChar::surrogateToUcs4(c, text.at(i + 1)), 2))
+                return;
+            i += 2;
+        } else {
+            if (!visit(char32_t(c.unicode()), 1))
+                return;
+            ++i;
+        }
+    }
+}
+} // namespace
+
+bool isXmlText(QStringView text)
+{
+    bool ok = true;
+    forEachCodePoint(text, [&ok](char32_t c, int) { return ok = isXmlCodePoint(c); });
+    return ok;
+}
+
+QString toXmlText(const QString &text)
+{
+    if (isXmlText(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    forEachCodePoint(text, [&](char32_t c, int units) {
+        if (isXmlCodePoint(c))
+            out.append(QStringView(text).mid(at, units));
+        else
+            out.append(QChar::ReplacementCharacter);
+        at += units;
+        return true;
+    });
+    return out;
+}
+
 } // namespace TextUtils

@@ -31,4 +31,11 @@ bool stringEndsWith(const QString &str, const QString &substr);
 // The whole number a variant holds or whose text it holds ("12", 12, 12.0); false otherwise.
 bool wholeNumber(const QVariant &value, int *out);
 
+// XML 1.0 carries tab, line feed, carriage return and the code points from U+0020 on, except
+// the surrogates (U+D800 to U+DFFF, valid only as a pair) and U+FFFE/U+FFFF. isXmlText tells
+// whether every character of `text` is one of those; toXmlText replaces each character that is
+// not (an unpaired surrogate counts as one) by U+FFFD.
+bool isXmlText(QStringView text);
+QString toXmlText(const QString &text);
+
 } // namespace TextUtils

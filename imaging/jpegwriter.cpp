@@ -1,5 +1,7 @@
 #include "imaging/jpegwriter.h"
 
+#include "core/fileutils.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -102,6 +104,7 @@ bool write(const QImage &image, const QString &path, int quality, QString *error
             *error = file.errorString();
         return false;
     }
+    FileUtils::syncParentFolder(path);
     return true;
 }
 

@@ -634,10 +634,8 @@ void FramesModel::refresh(int a, int b)
 
 void FramesModel::clear()
 {
-    if (busy()) {
-        qCDebug(lcFrames) << "clear()";
-        return;
-    }
+    // An action left running would go on with the frames that come next.
+    abortAction();
     if (!m_frames.empty()) {
         m_guidCounter = FrameRecord::GuidMin;
         beginRemoveRows(QModelIndex(), 0, last());

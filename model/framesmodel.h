@@ -24,7 +24,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcFrames)
 // - The model lives on the GUI thread and every change to the frame list happens there. Bulk
 //   actions over the selection run as small slices, one per event-loop turn, each bounded in
 //   time, so views stay attached and the interface keeps painting; stopThreadAction() ends a
-//   per-frame action after the frame in progress.
+//   per-frame action after the frame in progress and a selection pass after the item in hand.
+//   clear() never refuses: it ends a running action first (abortAction()).
 // - The staticness search copies the list, computes on a pool thread and applies only values
 //   that changed, and only when the list is still the one it copied.
 // - Views learn of every change through row insert/remove/move and dataChanged on the rows
@@ -175,6 +176,12 @@ public:
     QList<int> jumpIndexes() const { return m_clock.jumps(); }
     // True from a search request until its result has been applied (or dropped).
     bool staticnessSearchRunning() const { return m_staticPending; }
+    // Ends the running bulk action or pass at once, without its closing steps, and drops a
+    // running staticness search: what the project layer does before it empties or refills the
+    // model. Frames already handled stay handled.
+    void abortAction();
+    // Every frame snapshot that undo and redo can bring back, oldest step first.
+    QList<QVariantMap> historySnapshots() const;
     void beginThumbnailJob() { beginResetModel(); }
     void endThumbnailJob();
     void announceCurrentRewritten() { emit currentShouldBeUpdated(); }

@@ -229,6 +229,24 @@ void FramesModel::stopThreadAction()
         m_keepGoing = false;
 }
 
+void FramesModel::abortAction()
+{
+    // The search result would be dropped anyway (the list changes); not waiting for it keeps the
+    // reset quick.
+    if (m_staticCancel)
+        m_staticCancel->store(true);
+    m_staticRerun = false;
+    if (!busy())
+        return;
+    qCDebug(lcFrames).noquote() << QStringLiteral("Action %1 ended at %2 of %3")
+                                       .arg(m_currentAction)
+                                       .arg(m_progressCurrent)
+                                       .arg(m_progressTotal);
+    m_keepGoing = true;
+    m_playPending = false;
+    endAction();
+}
+
 void FramesModel::startPass(int action, int mode, int from, int to)
 {
     if (busy()) {
@@ -310,7 +328,14 @@ void FramesModel::runSlice()
         } else {
             const bool more = m_pass.mode == 0 ? m_pass.position < m_pass.guids.size()
                                                : m_pass.position <= m_pass.hi;
-            if (!more) {
+            // Dismiss and select run to the end: a half-run pass would leave the selection
+            // list and the frames' flags disagreeing.
+            const bool stopped = !m_keepGoing && m_currentAction != Ov::ActDismiss
+                                 && m_currentAction != Ov::ActSelect;
+            if (!more || stopped) {
+                // A stopped playback search must not start playback with half its jumps.
+                if (more && m_currentAction == Ov::ActSearchHiddenFrames)
+                    m_playPending = false;
                 finishAction();
                 return;
             }

@@ -67,6 +67,18 @@ void FramesModel::storeMoveUndo(int stage, int type, int from, int to)
     }
 }
 
+QList<QVariantMap> FramesModel::historySnapshots() const
+{
+    QList<QVariantMap> out;
+    for (int k = 0; k < m_history.count(); ++k) {
+        const UndoHistory::Step *step = m_history.step(k);
+        out.append(step->undo);
+        if (step->hasRedo)
+            out.append(step->redo);
+    }
+    return out;
+}
+
 void FramesModel::dismissUndos(const QModelIndex &, int, int)
 {
     m_history.clear();

@@ -1,5 +1,7 @@
 #include "model/presetmanager.h"
 
+#include "core/presetlists.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -15,9 +17,6 @@ namespace
 {
 
 const QString kSuffix = QStringLiteral("meta");
-
-// The smallest a streamed variant can be: its 32-bit type id and the null flag.
-constexpr qint64 kMinStreamedVariantSize = 5;
 
 QString subDirForType(int type)
 {
@@ -167,24 +166,36 @@ QVariantList PresetManager::readList(const QString &name)
     QFile file(presetFilePath(name));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return {};
-
-    QDataStream in(&file);
-    in.setVersion(ListStreamVersion);
-    // A damaged count would make the reader reserve room for billions of items: the count
-    // cannot exceed what the rest of the file can hold.
-    qint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok || count < 0 ||
-        qint64(count) * kMinStreamedVariantSize > file.size() - qint64(sizeof(count))) {
-        qCWarning(lcPresets) << "Damaged list file" << file.fileName();
+    if (file.size() > PresetLists::MaxListFileSize) {
+        qCWarning(lcPresets) << "Refused list file" << file.fileName() << "- it is larger than"
+                             << PresetLists::MaxListFileSize << "bytes";
         return {};
     }
-    file.seek(0);
     QVariantList list;
-    in >> list;
-    if (in.status() != QDataStream::Ok) {
-        qCWarning(lcPresets) << "Damaged list file" << file.fileName();
+    QString why;
+    if (!decodeList(file.readAll(), &list, &why)) {
+        qCWarning(lcPresets).noquote() << "Refused list file" << file.fileName() << "-" << why;
         return {};
     }
     return list;
+}
+
+bool PresetManager::decodeList(const QByteArray &bytes, QVariantList *list, QString *why)
+{
+    // The bytes are outside input: their counts and nesting are checked before the stream
+    // decoder, which trusts them, may see them.
+    const qint64 used = PresetLists::checkListStream(bytes, why);
+    if (used < 0)
+        return false;
+    QDataStream in(bytes);
+    in.setVersion(ListStreamVersion);
+    QVariantList read;
+    in >> read;
+    if (in.status() != QDataStream::Ok || in.device()->pos() != used) {
+        if (why)
+            *why = QStringLiteral("the data is damaged");
+        return false;
+    }
+    *list = std::move(read);
+    return true;
 }

@@ -72,8 +72,13 @@ public:
     // the write fails. Same preconditions as saveMap.
     bool writeList(const QString &name, const QVariantList &list);
     // Switches the kind to VectorMask first, then reads; empty when the file is missing or
-    // damaged.
+    // damaged, or is refused by the checks of PresetLists::checkListStream (too large, nested
+    // too deep, counts beyond its size, value types that are not plain data): a diagnostic
+    // says why.
     QVariantList readList(const QString &name);
+    // The list a list file's bytes hold; false, with `why` set, when the bytes are refused or
+    // damaged (`list` is then left alone).
+    static bool decodeList(const QByteArray &bytes, QVariantList *list, QString *why = nullptr);
 
 private:
     bool prepareWrite(const QString &name) const;

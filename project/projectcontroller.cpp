@@ -1,5 +1,6 @@
 #include "project/projectcontroller.h"
 
+#include "core/fileutils.h"
 #include "core/naturalorder.h"
 #include "core/ov.h"
 #include "project/projecthost.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcProject, "zv.project")
 
@@ -91,9 +94,15 @@ bool ProjectController::setProjectPath(const QString &path, bool emitUpdateSigna
 void ProjectController::resetProject(int kind)
 {
     ++m_generation;
+    // A bulk action left running would edit whatever frames come next.
+    m_host->stopFrameActions();
     m_fileOpsAllowed = true;
     m_adding = false;
     m_importing = false;
+    // An import in progress belongs to the project being reset; its results are dropped by the
+    // generation, and nothing of it may be taken for the next project's requests.
+    m_importSource.clear();
+    m_importContent.clear();
     m_pending.clear();
     m_frameCounter = 0;
     setProgress(0, 0, QString());
@@ -488,6 +497,11 @@ bool ProjectController::save(int saveMode)
     if (target.isEmpty())
         return false;
 
+    // The file system's clock before the keep-list is taken: a shot written from here on is kept
+    // by the cleanup even though the list does not name it.
+    const QDateTime keepFrom = mode == Ov::SaveProjectAndCleanup
+                                   ? ProjectOps::fileClockNow(m_layout.capturedDir)
+                                   : QDateTime();
     ProjectFile::Document doc;
     if (mode == Ov::NewProject) {
         resetProject(2);
@@ -518,6 +532,8 @@ bool ProjectController::save(int saveMode)
             m_host->setProjectChanged(false);
             break;
         }
+        m_saveAsFrom = old;
+        m_saveAsWritten = ProjectFile::serialize(doc);
         m_opGeneration = m_generation;
         m_ops.startSaveAsCopy(old, m_layout);
         emit currentThreadOperationChanged();
@@ -531,6 +547,8 @@ bool ProjectController::save(int saveMode)
         ProjectOps::Cleanup req;
         req.layout = m_layout;
         req.frames = m_savedFrames;
+        req.restorable = m_host->restorableFrames();
+        req.keepFrom = keepFrom;
         req.captured = req.reference = req.extracted = req.cache = req.report = true;
         m_cleanupSaves = true;
         m_opGeneration = m_generation;
@@ -617,7 +635,7 @@ bool ProjectController::importFrames()
     m_importSource = path;
     m_importContent = content;
     m_opGeneration = m_generation;
-    m_ops.startReadFrames(path);
+    m_ops.startReadFrames(path, true);
     m_importing = true;
     emit currentThreadOperationChanged();
     return true;
@@ -631,6 +649,51 @@ bool ProjectController::autosaveTick()
         return false;
     emit autosave();
     return true;
+}
+
+// ---- save as ----
+
+void ProjectController::finishSaveAs(bool copied)
+{
+    const ProjectLayout from = m_saveAsFrom;
+    m_saveAsFrom = ProjectLayout();
+    const QByteArray written = std::exchange(m_saveAsWritten, QByteArray());
+    if (copied) {
+        // The model already holds what the new file holds, plus whatever was edited or captured
+        // while the copy ran: reading the file back would throw those away.
+        setProjectPath(m_layout.projectPath, true);
+        if (ProjectFile::serialize(buildDocument(true)) == written)
+            m_host->setProjectChanged(false);
+        else
+            m_host->setProjectChanged(true);
+        return;
+    }
+    // A half-copied project is no place to work in: back to the old one, which still has every
+    // picture. Shots taken while the copy ran went to the new folders; they come along.
+    const ProjectLayout to = m_layout;
+    const QList<ProjectFile::Frame> frames = m_host->frames();
+    auto bringBack = [](const QString &name, const QString &fromDir, const QString &toDir) {
+        if (name.isEmpty() || !ProjectLayout::isBareFileName(name) || QFileInfo::exists(toDir + name)
+            || !QFileInfo::exists(fromDir + name))
+            return;
+        if (!FileUtils::copyFile(fromDir + name, toDir + name))
+            qCWarning(lcProject).noquote() << QStringLiteral("Cannot bring back '%1'").arg(fromDir + name);
+    };
+    if (!from.isEmpty()) {
+        for (const ProjectFile::Frame &f : frames) {
+            bringBack(f.capFull, to.capturedDir, from.capturedDir);
+            bringBack(f.capTumb, to.capturedThumbDir, from.capturedThumbDir);
+            bringBack(f.refFull, to.referenceDir, from.referenceDir);
+            bringBack(f.refTumb, to.referenceThumbDir, from.referenceThumbDir);
+        }
+        setProjectPath(from.projectPath, true);
+    }
+    m_host->reportError(mwTr("Save As could not copy the project's pictures to '%1'. The project "
+                             "stays at '%2' with its changes unsaved.")
+                            .arg(to.contentDir, m_layout.projectPath),
+                        Ov::Error);
+    m_host->setProjectChanged(true);
+    setAllowQuietExit(false);
 }
 
 // ---- results of the file operations ----
@@ -651,7 +714,7 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
                                     : r.read.error + mwTr(" at line %1, column %2").arg(r.read.line).arg(r.read.column),
                                 Ov::Error);
             m_importing = false;
-            if (m_loaded && !m_importSource.isEmpty()) {
+            if (r.forImport) {
                 m_importSource.clear();
                 setProgress(0, 0, QString());
                 return; // a broken import source leaves the open project as it was
@@ -661,7 +724,13 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
         }
         for (const QString &w : r.warnings)
             m_host->appendMessage(Ov::FileMessage, Ov::Warning, w);
-        if (!m_importSource.isEmpty()) {
+        if (r.forImport) {
+            if (m_importSource.isEmpty() || !m_loaded) {
+                // The import was given up: its frames go nowhere.
+                m_importing = false;
+                setProgress(0, 0, QString());
+                return;
+            }
             QStringList names;
             for (const ProjectFile::Frame &f : m_host->frames())
                 names << f.capFull << f.capTumb << f.refFull << f.refTumb;
@@ -690,11 +759,7 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
         return;
     case Ov::OCopyFramesOnSaveAs:
         setProgress(0, 0, QString());
-        setProjectPath(m_layout.projectPath, true);
-        if (read() == Ov::NotZoetrixFile) {
-            qCDebug(lcProject) << "SavedAs project is not an Zoetrix project. Impossible!";
-            resetProject(1);
-        }
+        finishSaveAs(r.ok && !r.stopped);
         return;
     case Ov::OCleanupProject:
         setProgress(0, 0, QString());

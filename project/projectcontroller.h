@@ -20,6 +20,14 @@ class ProjectHost;
 //   is being loaded, and save-as, save-with-cleanup and new project while any operation runs.
 // - A save that fails returns false, reports why and leaves the project marked changed; the old
 //   file stays complete (atomic replace).
+// - A reset (open, close, new project) first ends any running bulk action of the frames model,
+//   and leaves nothing of an import behind: every read result says whether it answers an open
+//   or an import.
+// - Save as switches to the new project at once and copies the old folders behind it; the model
+//   is never read back from the file, so edits and shots made during the copy stay. A copy that
+//   fails returns to the old project, marked changed.
+// - Save with cleanup keeps every file that the saved frames, undo and redo name, and every file
+//   written after the keep-list was taken.
 class ProjectController : public QObject
 {
     Q_OBJECT
@@ -91,6 +99,7 @@ private:
     void addSlice();
     void finishAdding();
     void onOperationFinished(const ProjectOps::Result &result);
+    void finishSaveAs(bool copied);
     void convertLegacy();
 
     ProjectHost *m_host;
@@ -113,5 +122,7 @@ private:
     QString m_importSource;        // project file whose frames are being read for an import
     QString m_importContent;       // its content folder
     ProjectFile::Document m_kept;  // parts of the file this program keeps but does not edit
+    ProjectLayout m_saveAsFrom;    // the project a running save-as copy copies from
+    QByteArray m_saveAsWritten;    // the file that save-as wrote, to tell edits made during the copy
     QList<ProjectFile::Frame> m_savedFrames;
 };

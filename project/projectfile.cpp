@@ -1,14 +1,20 @@
 #include "project/projectfile.h"
 
+#include "core/fileutils.h"
 #include "core/ov.h"
+#include "core/textutils.h"
 #include "project/projectlayout.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcProjectFile, "zv.project.file")
 
 namespace ProjectFile {
 
@@ -203,6 +209,25 @@ QString formatValue(const Field &f, const Settings &s)
         f.member);
 }
 
+// The keys of the open key sets become attribute names, and script code can set any key. A
+// name the reader would not take back would make the whole file unreadable, so the reader itself
+// is asked.
+bool isReadableAttributeName(const QString &name)
+{
+    if (name.isEmpty() || !TextUtils::isXmlText(name))
+        return false;
+    QXmlStreamReader probe(QStringLiteral("<a %1=\"\"/>").arg(name));
+    probe.setNamespaceProcessing(false);
+    bool found = false;
+    while (!probe.atEnd()) {
+        if (probe.readNext() == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes attrs = probe.attributes();
+            found = attrs.size() == 1 && attrs.first().qualifiedName() == name;
+        }
+    }
+    return found && !probe.hasError();
+}
+
 // Keeps an element verbatim; the reader is on its start element and ends on its end element.
 bool captureNode(QXmlStreamReader &xml, XmlNode &node, int depth, Document &doc)
 {
@@ -244,12 +269,12 @@ bool captureNode(QXmlStreamReader &xml, XmlNode &node, int depth, Document &doc)
 void writeNode(QXmlStreamWriter &w, const XmlNode &node)
 {
     if (node.name.isEmpty()) {
-        w.writeCharacters(node.text);
+        w.writeCharacters(TextUtils::toXmlText(node.text));
         return;
     }
     w.writeStartElement(node.name);
     for (const auto &a : node.attributes)
-        w.writeAttribute(a.first, a.second);
+        w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
     for (const XmlNode &c : node.children)
         writeNode(w, c);
     w.writeEndElement();
@@ -346,6 +371,12 @@ ReadResult finish(QXmlStreamReader &xml, bool stoppedAtFrames)
 
 ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
 {
+    // The file uses no namespaces. With namespace processing on, a prefix declared on the root
+    // (whose attributes are not kept) or a declaration (which is not an attribute) would be lost
+    // on writing, and the prefixed names kept from the file would make the written file
+    // unreadable. Without it, prefixed names and declarations are plain names and come back as
+    // they were.
+    xml.setNamespaceProcessing(false);
     // Root element
     while (!xml.atEnd() && !xml.isStartElement())
         xml.readNext();
@@ -461,8 +492,24 @@ ReadResult read(const QByteArray &data, Document &doc, bool settingsOnly)
     return readFrom(xml, doc, settingsOnly);
 }
 
-QByteArray serialize(const Document &doc)
+QByteArray serialize(const Document &doc, QString *error)
 {
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return QByteArray();
+    };
+    // A frame name is a file name: a replaced character would make it name another file.
+    for (qsizetype i = 0; i < doc.frames.size(); ++i) {
+        const Frame &fr = doc.frames.at(i);
+        for (const QString *name : {&fr.capTumb, &fr.capFull, &fr.refTumb, &fr.refFull}) {
+            if (!TextUtils::isXmlText(*name))
+                return fail(QStringLiteral("Frame %1 names the file '%2', whose name a project "
+                                           "file cannot hold. Rename or remove that frame")
+                                .arg(i + 1)
+                                .arg(TextUtils::toXmlText(*name)));
+        }
+    }
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
@@ -489,17 +536,30 @@ QByteArray serialize(const Document &doc)
         w.writeStartElement(name);
         for (const Field &f : fields()) {
             if (qstrcmp(f.element, element) == 0 && !isReadOnlyField(f))
-                w.writeAttribute(QLatin1String(f.attribute), formatValue(f, s));
+                w.writeAttribute(QLatin1String(f.attribute), TextUtils::toXmlText(formatValue(f, s)));
         }
         for (const auto &a : unknownFor(name))
-            w.writeAttribute(a.first, a.second);
+            w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
         w.writeEndElement();
     };
     auto writeMap = [&](const QString &element, const Attributes &map) {
         w.writeStartElement(element);
-        for (const auto &a : map)
-            w.writeAttribute(a.first, a.second);
-        if (element == QLatin1String("Filters"))
+        const bool filters = element == QLatin1String("Filters");
+        // Every name once: a repeated attribute is a syntax error.
+        QSet<QString> written;
+        if (filters)
+            written.insert(QStringLiteral("enabled"));
+        for (const auto &a : map) {
+            if (!written.contains(a.first) && isReadableAttributeName(a.first)) {
+                written.insert(a.first);
+                w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
+            } else {
+                qCWarning(lcProjectFile).noquote()
+                    << QStringLiteral("%1: the key '%2' cannot be stored and is left out")
+                           .arg(element, TextUtils::toXmlText(a.first));
+            }
+        }
+        if (filters)
             w.writeAttribute(QStringLiteral("enabled"), QString::number(s.filtersEnabled));
         w.writeEndElement();
     };
@@ -530,6 +590,9 @@ QByteArray serialize(const Document &doc)
         w.writeEndElement();
     }
     w.writeEndElement();
+    // A name the writer cannot write (say, a key of the open key sets) leaves broken XML behind.
+    if (w.hasError())
+        return fail(QStringLiteral("The project holds a name that cannot be written as XML"));
     out.append('\n');
     return out;
 }
@@ -543,7 +606,10 @@ bool save(const QString &path, const Document &doc, QString *error)
     };
     if (path.isEmpty())
         return fail(QStringLiteral("Project path is empty. Cannot save"));
-    const QByteArray data = serialize(doc);
+    QString why;
+    const QByteArray data = serialize(doc, &why);
+    if (data.isEmpty())
+        return fail(QStringLiteral("Cannot write file '%1': %2").arg(path, why));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Failed to open file '%1' for writing: %2")
@@ -555,6 +621,8 @@ bool save(const QString &path, const Document &doc, QString *error)
     }
     if (!file.commit())
         return fail(QStringLiteral("Failed to write file '%1': %2").arg(path, file.errorString()));
+    // The rename is only durable once the folder that holds the name is on disk too.
+    FileUtils::syncParentFolder(path);
     return true;
 }
 

@@ -163,11 +163,15 @@ ReadResult read(QIODevice *device, Document &doc, bool settingsOnly = false);
 ReadResult read(const QByteArray &data, Document &doc, bool settingsOnly = false);
 
 // The document as UTF-8 text, indentation 4, no XML declaration, Version first with the
-// program's version, Frame elements last.
-QByteArray serialize(const Document &doc);
+// program's version, Frame elements last. Characters XML cannot carry (control characters,
+// unpaired surrogates, U+FFFE, U+FFFF) are replaced by U+FFFD in texts; a frame file name must
+// come back exactly as it was written, so a frame naming a file with such a character makes the
+// whole document fail. On failure the result is empty and `error` says why.
+QByteArray serialize(const Document &doc, QString *error = nullptr);
 
-// Writes atomically: the old file stays complete until the new one is fully on disk. On failure
-// returns false with `error` set and leaves the old file as it was.
+// Writes atomically: the old file stays complete until the new one is fully on disk, and a
+// document that cannot be serialised is never written. On failure returns false with `error`
+// set and leaves the old file as it was.
 bool save(const QString &path, const Document &doc, QString *error = nullptr);
 
 // Frame element attribute readers exposed for the frames reader and tests.

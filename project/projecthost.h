@@ -27,7 +27,12 @@ public:
     virtual void appendFrames(const QList<ProjectFile::Frame> &frames, int from, int to) = 0;
     virtual void setFramesLoaded(bool loaded) = 0;
     virtual void emptySelection() = 0;
+    // Ends a running bulk action or selection pass at once, before the model is emptied or
+    // refilled: a pass left running would go on editing the next project's frames.
     virtual void stopFrameActions() = 0;
+    // Frames that are not in the model but that undo or redo can bring back: the cleanup keeps
+    // the files they name.
+    virtual QList<ProjectFile::Frame> restorableFrames() { return {}; }
 
     // Project folders for the frames model, the global state and the process-wide readers.
     virtual void setFolders(const ProjectLayout &layout) = 0;

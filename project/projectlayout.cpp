@@ -1,6 +1,7 @@
 #include "project/projectlayout.h"
 
 #include "core/ov.h"
+#include "core/textutils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,8 +90,9 @@ bool ProjectLayout::isBareFileName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
+    // A character the project file cannot carry would not come back as written.
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.contains(QChar(0)))
+        || !TextUtils::isXmlText(name))
         return false;
     return name.toUtf8().size() <= 255;
 }

@@ -44,7 +44,8 @@ struct ProjectLayout
     static QString withProjectSuffix(const QString &path);
 
     // True for a name that can only address a file directly inside a folder: not empty, no
-    // separator of either kind, not "." or "..", no NUL, at most 255 bytes. Names read from project
+    // separator of either kind, not "." or "..", no character XML cannot carry (NUL, other
+    // control characters, unpaired surrogates), at most 255 bytes. Names read from project
     // files are outside input; anything else is refused rather than joined to a folder.
     static bool isBareFileName(const QString &name);
     // True when `inner` is `outer` or lies below it (both taken as folders, cleaned, absolute,

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -125,13 +126,14 @@ bool ProjectOps::startImportCopy(const QString &sourceContentDir, const ProjectL
     return true;
 }
 
-bool ProjectOps::startReadFrames(const QString &projectPath)
+bool ProjectOps::startReadFrames(const QString &projectPath, bool forImport)
 {
     if (!begin(Ov::OAddFrames))
         return false;
-    m_watcher.setFuture(QtConcurrent::run([projectPath] {
+    m_watcher.setFuture(QtConcurrent::run([projectPath, forImport] {
         Result r;
         r.operation = Ov::OAddFrames;
+        r.forImport = forImport;
         QFile file(projectPath);
         if (!file.open(QIODevice::ReadOnly)) {
             r.read.error = file.errorString();
@@ -216,7 +218,12 @@ ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const Pr
             r.ok = false;
             continue;
         }
-        // A missing old folder is reported by copyDirRecursive and makes the result false.
+        // A folder the old project never had holds nothing to copy; every other failure makes
+        // the result false, and the program then stays with the old project.
+        if (!QFileInfo::exists(p.first)) {
+            qCDebug(lcProjectOps).noquote() << p.first + QStringLiteral(" dir does not exists or is not a dir");
+            continue;
+        }
         r.ok = copyDirRecursive(p.first, p.second) && r.ok;
     }
     r.stopped = m_stop;
@@ -224,8 +231,19 @@ ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const Pr
     return r;
 }
 
+QDateTime ProjectOps::fileClockNow(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zvclock-XXXXXX")));
+    if (probe.open() && probe.write("t", 1) == 1 && probe.flush()) {
+        const QDateTime stamp = QFileInfo(probe.fileName()).lastModified();
+        if (stamp.isValid())
+            return stamp;
+    }
+    return QDateTime::currentDateTime().addSecs(-2);
+}
+
 int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const QStringList &keep,
-                         bool report, const QString &root)
+                         bool report, const QString &root, const QDateTime &keepFrom)
 {
     if (QFileInfo::exists(folder) && !isOwnFolder(folder, root)) {
         postMessage(Ov::Warning, mwTr("Skipped cleaning '%1': it is a link or lies outside the project folder")
@@ -248,6 +266,8 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
             break;
         ++index;
         if (kept.contains(e.fileName()))
+            continue;
+        if (keepFrom.isValid() && e.lastModified() >= keepFrom)
             continue;
         QFile f(e.absoluteFilePath());
         if (f.remove())
@@ -274,7 +294,7 @@ ProjectOps::Result ProjectOps::runCleanup(const Cleanup &req)
     const bool haveFrames = !req.frames.isEmpty();
     QStringList capFull, capTumb, tiff, meta, refFull, refTumb;
     if (haveFrames) {
-        for (const ProjectFile::Frame &f : req.frames) {
+        for (const ProjectFile::Frame &f : req.frames + req.restorable) {
             if (!f.capFull.isEmpty()) {
                 capFull << f.capFull;
                 tiff << ProjectLayout::tiffNameFor(f.capFull);
@@ -288,15 +308,16 @@ ProjectOps::Result ProjectOps::runCleanup(const Cleanup &req)
                 refTumb << f.refTumb;
         }
     }
+    const QDateTime &from = req.keepFrom;
     if (req.captured && haveFrames) {
-        r.removed += cleanDir(l.capturedDir, PicturePatterns, capFull, req.report, l.contentDir);
-        r.removed += cleanDir(l.tiffDir, TiffPatterns, tiff, req.report, l.contentDir);
-        r.removed += cleanDir(l.capturedThumbDir, ThumbPatterns, capTumb, req.report, l.contentDir);
-        r.removed += cleanDir(l.metaDir, QStringLiteral("*.meta"), meta, false, l.contentDir);
+        r.removed += cleanDir(l.capturedDir, PicturePatterns, capFull, req.report, l.contentDir, from);
+        r.removed += cleanDir(l.tiffDir, TiffPatterns, tiff, req.report, l.contentDir, from);
+        r.removed += cleanDir(l.capturedThumbDir, ThumbPatterns, capTumb, req.report, l.contentDir, from);
+        r.removed += cleanDir(l.metaDir, QStringLiteral("*.meta"), meta, false, l.contentDir, from);
     }
     if (req.reference && haveFrames) {
-        r.removed += cleanDir(l.referenceDir, PicturePatterns, refFull, req.report, l.contentDir);
-        r.removed += cleanDir(l.referenceThumbDir, ThumbPatterns, refTumb, req.report, l.contentDir);
+        r.removed += cleanDir(l.referenceDir, PicturePatterns, refFull, req.report, l.contentDir, from);
+        r.removed += cleanDir(l.referenceThumbDir, ThumbPatterns, refTumb, req.report, l.contentDir, from);
     }
     if (req.cache && !m_stop)
         r.removed += cleanDir(l.cacheDir, QStringLiteral("*"), {}, false, l.contentDir);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPair>
@@ -32,12 +33,19 @@ public:
         QList<ProjectFile::Frame> frames;    // import: frames naming their copies; read: frames
         QStringList warnings;                // read: names refused
         ProjectFile::ReadResult read;        // read: parser outcome
+        bool forImport = false;              // read: the request was an import, not an open
     };
 
     struct Cleanup
     {
         ProjectLayout layout;
         QList<ProjectFile::Frame> frames; // the frames of the file just written
+        // Frames that are not in the file but may come back (undo and redo steps): their files
+        // are kept too. They never start a cleanup of the picture folders on their own.
+        QList<ProjectFile::Frame> restorable;
+        // Files modified at or after this moment are kept whatever they are: a shot written
+        // after the keep-list was taken is not in it. Null: the keep-list alone decides.
+        QDateTime keepFrom;
         bool captured = false, reference = false, extracted = false, cache = false, report = false;
     };
 
@@ -54,7 +62,9 @@ public:
     // in the target folders they are never overwritten: clashing imports get free names.
     bool startImportCopy(const QString &sourceContentDir, const ProjectLayout &target,
                          const QList<ProjectFile::Frame> &frames, const QStringList &existingNames);
-    bool startReadFrames(const QString &projectPath);
+    // `forImport` travels with the result, so a late result can never be taken for the other
+    // kind of request.
+    bool startReadFrames(const QString &projectPath, bool forImport = false);
 
     void stop();
     void waitForDone();
@@ -63,12 +73,16 @@ public:
     // Copies `from` into `to` (files replaced, links skipped). Refuses a target inside the source,
     // and never copies into a sub-folder of `to` that is a link.
     bool copyDirRecursive(const QString &from, const QString &to);
-    // Removes the files of `folder` matching `patterns` whose names are not in `keep`; returns
-    // the number of files that are really gone. `folder` must lie inside `root` (the project's
-    // content folder) with no link on its way there; otherwise nothing is removed and a message
-    // says so.
+    // Removes the files of `folder` matching `patterns` whose names are not in `keep` and that
+    // were last modified before `keepFrom` (when given); returns the number of files that are
+    // really gone. `folder` must lie inside `root` (the project's content folder) with no link on
+    // its way there; otherwise nothing is removed and a message says so.
     int cleanDir(const QString &folder, const QString &patterns, const QStringList &keep,
-                 bool report, const QString &root);
+                 bool report, const QString &root, const QDateTime &keepFrom = QDateTime());
+    // The file system's own clock now, read as the time stamp of a file made in `folder` (which
+    // the files to compare with share), so no difference between clocks can make a file written
+    // later look older. Falls back to the system clock less two seconds.
+    static QDateTime fileClockNow(const QString &folder);
     // A name that is free in `folder` and not in `taken`, derived from `name`.
     static QString freeName(const QString &folder, const QString &name, const QSet<QString> &taken);
 

@@ -13,6 +13,9 @@ ZV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache libturbojpeg0-dev
 ZV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils webp poppler-utils
     desktop-file-utils appstream shared-mime-info
     libxml2-utils imagemagick qml6-module-qttest)
+# Long coverage-guided fuzzing sessions by hand (scripts/fuzz-projectfile); the test run fuzzes
+# with its own driver and needs none of these.
+ZV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 zv_install_packages() {
     local missing=()

@@ -191,6 +191,15 @@ private slots:
         QVERIFY(QFileInfo(at("folder")).isDir());
     }
 
+    void syncParentFolder()
+    {
+        QVERIFY(writeFile(at("saved.zoxx"), "x"));
+        QVERIFY(FileUtils::syncParentFolder(at("saved.zoxx")));
+        QVERIFY(FileUtils::syncParentFolder(at("not-written-yet.jpg"))); // the folder is there
+        QVERIFY(!FileUtils::syncParentFolder(at("no/such/folder/f.jpg")));
+        QVERIFY(!FileUtils::syncParentFolder(at("saved.zoxx/below")));
+    }
+
     void ensureDir()
     {
         QVERIFY(FileUtils::ensureDir(dir()));

@@ -203,6 +203,40 @@ private slots:
         QFETCH(bool, expected);
         QCOMPARE(TextUtils::stringEndsWith(str, sub), expected);
     }
+
+    void xmlText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<QString>("replaced");
+        const QString r(QChar::ReplacementCharacter);
+        QTest::newRow("plain") << QStringLiteral("Ёжик\tin\r\nfog") << true
+                               << QStringLiteral("Ёжик\tin\r\nfog");
+        QTest::newRow("emoji pair") << QStringLiteral("🎬") << true << QStringLiteral("🎬");
+        QTest::newRow("high half alone") << QStringLiteral("a") + QChar(0xD83D) << false
+                                         << QStringLiteral("a") + r;
+        QTest::newRow("low half alone") << QString(QChar(0xDE00)) + QStringLiteral("b") << false
+                                        << r + QStringLiteral("b");
+        QTest::newRow("two high halves") << QString(QChar(0xD83D)) + QChar(0xD83D)
+                                         + QChar(0xDE00) << false
+                                         << r + QStringLiteral("😀");
+        QTest::newRow("NUL") << QString(QChar(0)) << false << r;
+        QTest::newRow("U+0001") << QString(QChar(1)) << false << r;
+        QTest::newRow("U+001F") << QString(QChar(0x1F)) << false << r;
+        QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << false << r;
+        QTest::newRow("U+FFFF") << QString(QChar(0xFFFF)) << false << r;
+        QTest::newRow("U+FFFD") << r << true << r;
+        QTest::newRow("empty") << QString() << true << QString();
+    }
+    void xmlText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, carried);
+        QFETCH(QString, replaced);
+        QCOMPARE(TextUtils::isXmlText(text), carried);
+        QCOMPARE(TextUtils::toXmlText(text), replaced);
+        QVERIFY(TextUtils::isXmlText(TextUtils::toXmlText(text)));
+    }
 };
 
 ZV_TEST_MAIN_CORE(TestTextUtils)

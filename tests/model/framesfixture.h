@@ -32,14 +32,19 @@ struct Fixture {
     std::unique_ptr<TesterView> view;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
-    explicit Fixture(int frames = 0, bool loaded = true)
+    // With `watchFilling` false the tester is attached once the frames are in: it walks the
+    // whole model after every inserted row, so thousands of frames would take minutes.
+    explicit Fixture(int frames = 0, bool loaded = true, bool watchFilling = true)
     {
         model = std::make_unique<FramesModel>();
+        if (!watchFilling)
+            fill(frames);
         view = std::make_unique<TesterView>();
         view->setSourceModel(model.get());
         tester = std::make_unique<QAbstractItemModelTester>(
             view.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        fill(frames);
+        if (watchFilling)
+            fill(frames);
         if (loaded)
             model->setLoaded(true);
     }

@@ -44,6 +44,10 @@ private slots:
     void stopHalfWay();
     void selectionPasses_data();
     void selectionPasses();
+    void stopEndsASelectionPass_data();
+    void stopEndsASelectionPass();
+    void clearEndsARunningAction_data();
+    void clearEndsARunningAction();
     void refusals();
     void staticness_data();
     void staticness();
@@ -329,11 +333,82 @@ void TestFramesActions::refusals()
     QCOMPARE(f->currentAction(), int(Ov::ActDelete));
     f->setSelectedMirrored();
     QCOMPARE(f->currentAction(), int(Ov::ActDelete));
-    QTest::ignoreMessage(QtDebugMsg, "clear()");
-    f->clear();
     QVERIFY(zvframes::waitIdle(*f.model));
     QCOMPARE(names(*f.model), QStringLiteral("0 3"));
     QCOMPARE(f->undoCount(), 2);
+}
+
+void TestFramesActions::stopEndsASelectionPass_data()
+{
+    QTest::addColumn<QString>("pass");
+    QTest::newRow("clear captured") << "cap";
+    QTest::newRow("clear all") << "all";
+    QTest::newRow("mirror") << "mirror";
+}
+
+void TestFramesActions::stopEndsASelectionPass()
+{
+    // Thousands of frames, so the pass is still running when the stop request comes.
+    QFETCH(QString, pass);
+    Fixture f(4000, true, false);
+    f->selectAll();
+    if (pass == QLatin1String("cap"))
+        f->cleanSelectedCapFrames();
+    else if (pass == QLatin1String("all"))
+        f->cleanSelectedFrames();
+    else
+        f->setSelectedMirrored();
+    QVERIFY(f->threading());
+    QTRY_VERIFY(f->undoCount() > 0);
+    f->stopThreadAction();
+    QVERIFY(zvframes::waitIdle(*f.model, 10000));
+    int touched = 0;
+    for (int i = 0; i < f->rowCount(); ++i) {
+        const FrameRecord *r = f->frameAt(i);
+        touched += pass == QLatin1String("mirror") ? r->mirrored : r->capFull.isEmpty();
+    }
+    QVERIFY2(touched > 0 && touched < 4000, qPrintable(QString::number(touched)));
+    QCOMPARE(f->undoCount(), std::min(touched, int(UndoHistory::Limit)));
+}
+
+void TestFramesActions::clearEndsARunningAction_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("delete") << int(Ov::ActDelete);
+    QTest::newRow("duplicate") << int(Ov::ActDuplicateFrames);
+    QTest::newRow("clear captured") << int(Ov::ActClearCaptured);
+    QTest::newRow("hide") << int(Ov::ActHideFrames);
+}
+
+void TestFramesActions::clearEndsARunningAction()
+{
+    // A project reset empties the model while an action runs: the model must end up empty and
+    // stay so, and a new frame list must not be touched by the old action.
+    QFETCH(int, action);
+    Fixture f(4000, true, false);
+    f->selectAll();
+    if (action == Ov::ActClearCaptured)
+        f->cleanSelectedCapFrames();
+    else if (action == Ov::ActHideFrames)
+        f->setSelectedVisibility();
+    else
+        f->actionOnSelectedFrames(action);
+    QCOMPARE(f->currentAction(), action);
+    QTest::qWait(20);
+    QCOMPARE(f->currentAction(), action); // still running
+    f->clear();
+    QCOMPARE(f->rowCount(), 0);
+    QVERIFY(!f->threading());
+    QCOMPARE(f->progressTotal(), 0);
+    QCOMPARE(f->selectedCount(), 0);
+    f.fill(5);
+    QTest::qWait(50);
+    QCOMPARE(names(*f.model), QStringLiteral("0 1 2 3 4"));
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(!f->frameAt(i)->hidden);
+        QVERIFY(!f->frameAt(i)->ingroup);
+    }
+    QVERIFY(!f->threading());
 }
 
 void TestFramesActions::staticness_data()

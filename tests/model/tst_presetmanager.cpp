@@ -1,12 +1,17 @@
 // Preset, metadata and vector-mask files: paths, the PNG map form, the data-stream list form
 // (byte layout included, since projects already hold such files) and failure handling.
+#include "core/presetlists.h"
 #include "model/presetmanager.h"
 #include "readonlydir.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
+#include <QLineF>
+#include <QRectF>
+#include <QUrl>
 #include <QFile>
 #include <QImage>
 #include <QPointF>
@@ -25,6 +30,29 @@ class TestPresetManager : public QObject
     }
 
     std::unique_ptr<QTemporaryDir> m_tmp;
+
+    void writeRaw(const QString &name, const QByteArray &bytes)
+    {
+        QVERIFY(QDir().mkpath(base() + QStringLiteral("vector")));
+        QFile f(base() + QStringLiteral("vector/") + name + QStringLiteral(".meta"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    static QByteArray be32(quint32 v)
+    {
+        QByteArray b(4, '\0');
+        qToBigEndian(v, b.data());
+        return b;
+    }
+    // A list of one list of one list ... `depth` lists in all, the innermost empty.
+    static QByteArray nestedLists(int depth)
+    {
+        QByteArray b = be32(depth > 1 ? 1 : 0);
+        for (int level = 2; level <= depth; ++level)
+            b += be32(9) + '\0' + be32(level < depth ? 1 : 0);
+        return b;
+    }
 
 private slots:
     void init()
@@ -348,6 +376,120 @@ private slots:
         PresetManager pm;
         pm.setBaseDir(base());
         QVERIFY(pm.readList(QStringLiteral("d")).isEmpty());
+    }
+
+    // ---- hostile list files ----
+
+    void hostileListIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // 77 bytes whose one item is a list claiming 0x7ffffff0 items: the decoder would
+        // reserve room for all of them (tens of gigabytes) before reading one.
+        QByteArray claim = be32(1) + be32(9) + '\0' + be32(0x7ffffff0);
+        claim.append(77 - claim.size(), '\0');
+        QTest::newRow("inner count beyond the data") << claim;
+        // 200,000 lists inside each other: the decoder recurses once per level.
+        QTest::newRow("200000 nested lists") << nestedLists(200000);
+        QTest::newRow("one level too deep") << nestedLists(PresetLists::MaxListDepth + 1);
+        QTest::newRow("map count beyond the data")
+            << be32(1) + be32(8) + '\0' + be32(0x10000000) + QByteArray(64, '\0');
+        QTest::newRow("string list count beyond the data")
+            << be32(1) + be32(11) + '\0' + be32(0x40000000) + QByteArray(64, '\0');
+        QTest::newRow("text longer than the data") << be32(1) + be32(10) + '\0' + be32(4000) + "ab";
+        QTest::newRow("text of odd length") << be32(1) + be32(10) + '\0' + be32(3) + "abc";
+        QTest::newRow("type by name") << be32(1) + be32(127) + '\0' + be32(5) + "QFont";
+        QTest::newRow("picture") << be32(1) + be32(70) + '\0' + QByteArray(64, '\0');
+        QTest::newRow("truncated double") << be32(1) + be32(6) + '\0' + QByteArray(7, '\0');
+        QTest::newRow("too many values") << be32(1) + be32(9) + '\0' + be32(PresetLists::MaxListValues + 1)
+                                              + QByteArray(5 * (PresetLists::MaxListValues + 1), '\0');
+        QByteArray big = be32(1) + be32(12) + '\0' + be32(PresetLists::MaxListFileSize);
+        big.append(PresetLists::MaxListFileSize, 'x');
+        QTest::newRow("larger than a list file may be") << big;
+    }
+    void hostileListIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        writeRaw(QStringLiteral("h"), bytes);
+        PresetManager pm;
+        pm.setBaseDir(base());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Refused list file")));
+        QVERIFY(pm.readList(QStringLiteral("h")).isEmpty());
+        QString why;
+        QCOMPARE(PresetLists::checkListStream(bytes, &why), -1);
+        QVERIFY(!why.isEmpty());
+    }
+
+    void nestingUpToTheLimitIsRead()
+    {
+        writeRaw(QStringLiteral("deep"), nestedLists(PresetLists::MaxListDepth));
+        PresetManager pm;
+        pm.setBaseDir(base());
+        QVariantList list = pm.readList(QStringLiteral("deep"));
+        int depth = 1;
+        while (list.size() == 1) {
+            list = list.first().toList();
+            ++depth;
+        }
+        QCOMPARE(depth, PresetLists::MaxListDepth);
+    }
+
+    void everyPlainTypeComesBack_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("empty") << QVariant();
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("int") << QVariant(-7);
+        QTest::newRow("uint") << QVariant(7u);
+        QTest::newRow("long long") << QVariant(qlonglong(-1) << 40);
+        QTest::newRow("unsigned long long") << QVariant(qulonglong(1) << 60);
+        QTest::newRow("double") << QVariant(2.5);
+        QTest::newRow("float") << QVariant::fromValue(1.25f);
+        QTest::newRow("short") << QVariant::fromValue(short(-3));
+        QTest::newRow("unsigned short") << QVariant::fromValue(ushort(3));
+        QTest::newRow("long") << QVariant::fromValue(long(-5));
+        QTest::newRow("unsigned long") << QVariant::fromValue(ulong(5));
+        QTest::newRow("char") << QVariant::fromValue(char('c'));
+        QTest::newRow("signed char") << QVariant::fromValue((signed char)-2);
+        QTest::newRow("unsigned char") << QVariant::fromValue(uchar(200));
+        QTest::newRow("QChar") << QVariant(QChar(0x416));
+        QTest::newRow("text") << QVariant(QStringLiteral("Ёжик 🎬"));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\1\2", 3));
+        QTest::newRow("texts") << QVariant(QStringList{QStringLiteral("a"), QString(), QStringLiteral("в")});
+        QTest::newRow("date") << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("time") << QVariant(QTime(23, 59, 58, 120));
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(1, 2, 3), Qt::UTC));
+        QTest::newRow("url") << QVariant(QUrl(QStringLiteral("file:///a%20b/c#x")));
+        QTest::newRow("rect") << QVariant(QRect(1, -2, 30, 40));
+        QTest::newRow("rect f") << QVariant(QRectF(0.5, -1.5, 3, 4));
+        QTest::newRow("size") << QVariant(QSize(3, 4));
+        QTest::newRow("size f") << QVariant(QSizeF(3.5, 4.5));
+        QTest::newRow("line") << QVariant(QLine(1, 2, 3, 4));
+        QTest::newRow("line f") << QVariant(QLineF(1.5, 2, 3, 4.5));
+        QTest::newRow("point") << QVariant(QPoint(-1, 2));
+        QTest::newRow("point f") << QVariant(QPointF(-1.5, 2.25));
+        QTest::newRow("colour") << QVariant(QColor(10, 20, 30, 40));
+        QTest::newRow("map") << QVariant(QVariantMap{{QStringLiteral("k"), QVariantList{1, QStringLiteral("x")}}});
+        QTest::newRow("hash") << QVariant(QVariantHash{{QStringLiteral("k"), 2.5}, {QString(), true}});
+    }
+    void everyPlainTypeComesBack()
+    {
+        // The check walks the same bytes the decoder reads: a value it sized wrongly would make
+        // it misread everything after it, so each value is followed by a marker.
+        QFETCH(QVariant, value);
+        const QVariantList list{value, QStringLiteral("end"), QVariantList{value}};
+        PresetManager pm;
+        pm.setBaseDir(base());
+        pm.setPresetType(PresetManager::VectorMask);
+        QVERIFY(pm.writeList(QStringLiteral("v"), list));
+        const QByteArray bytes = readAll(base() + QStringLiteral("vector/v.meta"));
+        QString why;
+        QCOMPARE(PresetLists::checkListStream(bytes, &why), bytes.size());
+        const QVariantList back = pm.readList(QStringLiteral("v"));
+        QCOMPARE(back.size(), 3);
+        QCOMPARE(back.at(1).toString(), QStringLiteral("end"));
+        QCOMPARE(back.at(0), value);
+        QCOMPARE(back.at(2).toList().value(0), value);
     }
 };
 

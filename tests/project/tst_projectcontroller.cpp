@@ -425,6 +425,36 @@ private slots:
         writeFile(path, before);
     }
 
+    void halfAnEmojiKeepsTheProjectOpenable()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 3);
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        // Script code cut a title to two UTF-16 units: half of the emoji is left.
+        host.settings.movieTitle = QStringLiteral("Take ") + QChar(0xD83D);
+        host.changed = true;
+        QVERIFY(c.save(Ov::SaveProject));
+        FakeHost again;
+        ProjectController d(&again);
+        QCOMPARE(d.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(d.projectLoaded());
+        QCOMPARE(again.settings.movieTitle, QStringLiteral("Take ") + QChar(QChar::ReplacementCharacter));
+        QCOMPARE(again.modelFrames, host.modelFrames);
+
+        // A frame name the file cannot carry is refused: the save fails, says which frame, and
+        // the good file stays.
+        const QByteArray before = readFile(path);
+        host.modelFrames[1].capFull = QStringLiteral("p_1") + QChar(1) + QStringLiteral(".jpg");
+        host.changed = true;
+        QVERIFY(!c.save(Ov::SaveProject));
+        QVERIFY(host.changed);
+        QVERIFY2(host.errors.last().contains("Frame 2"), qPrintable(host.errors.last()));
+        QCOMPARE(readFile(path), before);
+    }
+
     void newProjectHasDefaultsAndNoFrames()
     {
         QTemporaryDir dir;

@@ -391,6 +391,128 @@ private slots:
         QVERIFY(d.settings.frameHeight > 0);
     }
 
+    void textsXmlCannotCarryAreReplaced_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString r(QChar::ReplacementCharacter);
+        QTest::newRow("half an emoji") << QStringLiteral("Take ") + QChar(0xD83D)
+                                       << QStringLiteral("Take ") + r;
+        QTest::newRow("halves swapped") << QString(QChar(0xDE00)) + QChar(0xD83D) << r + r;
+        QTest::newRow("U+0001") << QStringLiteral("a") + QChar(1) + QStringLiteral("b")
+                                << QStringLiteral("a") + r + QStringLiteral("b");
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << QStringLiteral("a") + r;
+        QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << r;
+        QTest::newRow("whole emoji") << QStringLiteral("Сцена 🎬 2") << QStringLiteral("Сцена 🎬 2");
+    }
+    void textsXmlCannotCarryAreReplaced()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.zoxx"));
+        Document d = everyValueSet();
+        d.settings.movieTitle = text;
+        d.settings.filters.append({QStringLiteral("note"), text});
+        d.unknownElements.first().children.first().text = text;
+        QString error;
+        QVERIFY2(save(path, d, &error), qPrintable(error));
+        if (haveXmllint())
+            QCOMPARE(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}), 0);
+        Document back;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const ReadResult r = read(&f, back);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(back.settings.movieTitle, expected);
+        QCOMPARE(back.settings.filters.last().second, expected);
+        QCOMPARE(back.unknownElements.first().children.first().text, expected);
+        QCOMPARE(back.settings.authorName, d.settings.authorName);
+        QCOMPARE(back.frames, d.frames);
+    }
+
+    void frameNameXmlCannotCarryIsRefused_data()
+    {
+        QTest::addColumn<QChar>("bad");
+        QTest::newRow("U+0001") << QChar(1);
+        QTest::newRow("NUL") << QChar(0);
+        QTest::newRow("U+FFFE") << QChar(0xFFFE);
+        QTest::newRow("half an emoji") << QChar(0xD83D);
+    }
+    void frameNameXmlCannotCarryIsRefused()
+    {
+        // A dropped or replaced character would make the frame name another file: the save
+        // fails instead, and the file on disk stays as it was.
+        QFETCH(QChar, bad);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.zoxx"));
+        const Document good = everyValueSet();
+        QVERIFY(save(path, good));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        Document d = good;
+        d.frames[2].refTumb = QStringLiteral("r") + bad + QStringLiteral(".png");
+        QString error;
+        QVERIFY(serialize(d, &error).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("Frame 3")), qPrintable(error));
+        error.clear();
+        QVERIFY(!save(path, d, &error));
+        QVERIFY2(error.contains(QStringLiteral("Frame 3")), qPrintable(error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void keysXmlCannotNameAreLeftOut()
+    {
+        // Script code can set any key of the open key sets; a key that cannot be an attribute
+        // name is left out rather than written as broken XML.
+        Document d = everyValueSet();
+        d.settings.filters = {{QStringLiteral("a b"), QStringLiteral("1")},
+                              {QStringLiteral("ns:key"), QStringLiteral("2")},
+                              {QStringLiteral("1st"), QStringLiteral("3")},
+                              {QStringLiteral("ok"), QStringLiteral("4")},
+                              {QString(), QStringLiteral("5")},
+                              {QStringLiteral("ü·x-2"), QStringLiteral("6")},
+                              {QStringLiteral("enabled"), QStringLiteral("7")},
+                              {QStringLiteral("x=\"\" y"), QStringLiteral("8")},
+                              {QStringLiteral("ok"), QStringLiteral("9")},
+                              {QStringLiteral("k") + QChar(1), QStringLiteral("10")}};
+        QString error;
+        const QByteArray xml = serialize(d, &error);
+        QVERIFY2(!xml.isEmpty(), qPrintable(error));
+        Document back;
+        const ReadResult r = read(xml, back);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const Attributes kept{{QStringLiteral("ns:key"), QStringLiteral("2")},
+                              {QStringLiteral("ok"), QStringLiteral("4")},
+                              {QStringLiteral("ü·x-2"), QStringLiteral("6")}};
+        QCOMPARE(back.settings.filters, kept);
+        QCOMPARE(back.settings.filtersEnabled, d.settings.filtersEnabled);
+        QCOMPARE(back.frames, d.frames);
+    }
+
+    void prefixedNamesSurviveASave()
+    {
+        // A prefix declared on the root is not kept with the element that uses it: read as
+        // namespaces, the written file named an undeclared prefix and no longer opened.
+        const QByteArray xml = "<ZoetrixProject xmlns:a=\"urn:a\"><Version major=\"3\"/>"
+                               "<Unknown a:b=\"1\" xmlns:c=\"urn:c\"><c:Child>t</c:Child></Unknown>"
+                               "<Frame capFull=\"f.jpg\"/></ZoetrixProject>";
+        Document doc;
+        QVERIFY(read(xml, doc).ok);
+        const QByteArray written = serialize(doc);
+        Document back;
+        const ReadResult r = read(written, back);
+        QVERIFY2(r.ok, qPrintable(r.error + QLatin1Char('\n') + QString::fromUtf8(written)));
+        QVERIFY(back.unknownElements == doc.unknownElements);
+        QCOMPARE(back.unknownElements.first().attributes.first().first, QStringLiteral("a:b"));
+        QCOMPARE(back.frames.size(), 1);
+        QCOMPARE(serialize(back), written);
+    }
+
     void saveIntoReadOnlyFolderKeepsOldFile()
     {
         if (geteuid() == 0)
