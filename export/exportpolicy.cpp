@@ -26,6 +26,13 @@ QString tr(const char *text) { return QCoreApplication::translate("MovaRobot", t
 
 constexpr QImage::Format CanvasFormat = QImage::Format_ARGB32_Premultiplied;
 
+// The largest picture the export makes: 32767 pixels a side (painting's limit) and 1 GiB. A
+// crop area or output size beyond it is refused before anything is allocated.
+bool fits(qint64 w, qint64 h)
+{
+    return w > 0 && h > 0 && w <= 32767 && h <= 32767 && w * h * 4 <= (qint64(1) << 30);
+}
+
 QImage asCanvasFormat(const QImage &image)
 {
     return image.format() == CanvasFormat ? image : image.convertToFormat(CanvasFormat);
@@ -43,7 +50,7 @@ QImage fitIntoCanvas(const QImage &image, int w, int h, int *top, int *left, boo
     if (left)
         *left = x;
     QImage canvas;
-    if (w > 0 && h > 0)
+    if (fits(w, h))
         canvas = QImage(w, h, CanvasFormat);
     if (canvas.isNull()) {
         if (ok)
@@ -144,10 +151,24 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
     if (s.policy == Ov::ExportPolicyCropped || s.policy == Ov::ExportPolicyCroppedAndResized) {
         if (image.size() != QSize(cw, ch))
             addCanvas(cw, ch);
-    } else if (s.policy == Ov::ExportPolicyFitByHeight) {
-        image = ch > 0 ? image.scaledToHeight(ch, Qt::SmoothTransformation) : QImage();
-    } else if (s.policy == Ov::ExportPolicyFitByWidth) {
-        image = cw > 0 ? image.scaledToWidth(cw, Qt::SmoothTransformation) : QImage();
+    } else if (s.policy == Ov::ExportPolicyFitByHeight && ch > 0) {
+        const qint64 w = std::max<qint64>(1, qint64(image.width()) * ch / std::max(1, image.height()));
+        if (!fits(w, ch)) {
+            out.messages.append({tr("Failed to create image of size %1x%2").arg(w).arg(ch), Ov::Error});
+            out.empty = true;
+            return out;
+        }
+        image = image.scaledToHeight(ch, Qt::SmoothTransformation);
+    } else if (s.policy == Ov::ExportPolicyFitByWidth && cw > 0) {
+        const qint64 h = std::max<qint64>(1, qint64(image.height()) * cw / std::max(1, image.width()));
+        if (!fits(cw, h)) {
+            out.messages.append({tr("Failed to create image of size %1x%2").arg(cw).arg(h), Ov::Error});
+            out.empty = true;
+            return out;
+        }
+        image = image.scaledToWidth(cw, Qt::SmoothTransformation);
+    } else if (s.policy == Ov::ExportPolicyFitByHeight || s.policy == Ov::ExportPolicyFitByWidth) {
+        image = QImage();
     }
     if (image.isNull() || image.width() < 1 || image.height() < 1) {
         out.empty = true;
@@ -157,7 +178,13 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
         image = image.mirrored(true, false);
     if (s.policy == Ov::ExportPolicyCroppedAndResized) {
         const int tw = s.target.width(), th = s.target.height();
-        if (tw > 0 && image.width() != tw)
+        const qint64 scaledH = std::max<qint64>(1, qint64(image.height()) * tw / std::max(1, image.width()));
+        if (!fits(tw, th) || !fits(tw, scaledH)) {
+            out.messages.append({tr("Failed to create image of size %1x%2").arg(tw).arg(th), Ov::Error});
+            out.empty = true;
+            return out;
+        }
+        if (image.width() != tw)
             image = image.scaledToWidth(tw, Qt::SmoothTransformation);
         if (image.size() != QSize(tw, th))
             addCanvas(tw, th);
