@@ -35,7 +35,28 @@ bool fits(qint64 w, qint64 h)
 
 QImage asCanvasFormat(const QImage &image)
 {
-    return image.format() == CanvasFormat ? image : image.convertToFormat(CanvasFormat);
+    if (image.format() == CanvasFormat)
+        return image;
+    if (image.format() == QImage::Format_RGB32) {
+        // 0xffRRGGBB is already a valid premultiplied pixel.
+        QImage same = image;
+        same.reinterpretAsFormat(CanvasFormat);
+        return same;
+    }
+    return image.convertToFormat(CanvasFormat);
+}
+
+// The output format, straight alpha, as writers and encoders take it. An opaque picture has
+// the same bytes in both forms, so it only changes its label.
+QImage asOutputFormat(QImage image, bool opaque)
+{
+    if (image.format() == QImage::Format_ARGB32)
+        return image;
+    if (opaque && (image.format() == CanvasFormat || image.format() == QImage::Format_RGB32)) {
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+        return image;
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -119,8 +140,8 @@ bool drawTimecode(QImage &image, int n, double fps, const QString &scene, const 
     const int bandTop = h - (3 * fh + 24);
     const QRect band(QPoint(0, bandTop), QPoint(w - 1, h - 1));
     const QRect box((w - boxW) / 2, bandTop + (h - bandTop - boxH) / 2, boxW, boxH);
-    if (image.format() != CanvasFormat)
-        image = image.convertToFormat(CanvasFormat);
+    if (image.format() != CanvasFormat && image.format() != QImage::Format_RGB32)
+        image = asCanvasFormat(image);
     QPainter p(&image);
     p.fillRect(box, Qt::black);
     p.setPen(Qt::white);
@@ -132,6 +153,7 @@ bool drawTimecode(QImage &image, int n, double fps, const QString &scene, const 
 Prepared shape(QImage image, const Frame &frame, const Settings &s)
 {
     Prepared out;
+    bool opaque = !image.hasAlphaChannel();
     const int cw = s.crop.width(), ch = s.crop.height();
     const auto addCanvas = [&](int w, int h) {
         int top = 0, left = 0;
@@ -141,6 +163,7 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
             out.messages.append({tr("Failed to create image of size %1x%2").arg(w).arg(h),
                                  Ov::Error});
         } else if (top > 0 || left > 0) {
+            opaque = false;
             out.messages.append({tr("Image #%1: Margins added (top: %2px, left: %3px)")
                                      .arg(frame.index)
                                      .arg(top)
@@ -186,12 +209,16 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
         }
         if (image.width() != tw)
             image = image.scaledToWidth(tw, Qt::SmoothTransformation);
-        if (image.size() != QSize(tw, th))
+        if (image.size() != QSize(tw, th)) {
+            // A picture lower than the canvas leaves rows uncovered without a margin message.
+            if (image.height() < th)
+                opaque = false;
             addCanvas(tw, th);
+        }
     }
     if (s.timecode && !drawTimecode(image, frame.n, s.fps, s.scene, s.layer, s.font))
         out.messages.append({tr("Error drawing timecode"), Ov::Error});
-    out.image = asCanvasFormat(image);
+    out.image = asOutputFormat(std::move(image), opaque);
     return out;
 }
 
@@ -205,7 +232,6 @@ Prepared prepare(const Frame &frame, const Settings &s)
         out.loadFailed = true;
         return out;
     }
-    image = asCanvasFormat(image);
     if (s.postProcessing != Ov::NoProcessing && !s.postProcessSettings.isEmpty()) {
         ExportFilter filter;
         image = filter.apply(image, s.postProcessSettings,

@@ -66,7 +66,7 @@ struct Frame
 
 struct Prepared
 {
-    QImage image;        // Format_ARGB32_Premultiplied; margins fully transparent
+    QImage image;        // Format_ARGB32 (straight alpha); margins fully transparent
     QList<Message> messages;
     bool loadFailed = false;
     bool empty = false;  // the geometry left nothing: the job stops

@@ -46,7 +46,7 @@ QImage decode(const QByteArray &data, QString *error)
             *error = QString::fromLocal8Bit(tjGetErrorStr2(d.handle));
         return {};
     }
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
         if (error)
             *error = QStringLiteral("not enough memory for a %1x%2 picture").arg(width).arg(height);

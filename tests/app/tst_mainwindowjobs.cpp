@@ -180,11 +180,19 @@ private slots:
         w.global()->setWebpSetting(QStringLiteral("method"), 0);
         w.global()->setPlayerSource(movie);
         w.global()->setPlayerPlaying(true);
+        QList<int> states;
+        connect(&w, &MainWindow::currentRobotJobChanged, &w, [&] {
+            states.append(w.currentRobotJob());
+            // The player lets go of the file before the render starts.
+            if (w.currentRobotJob() == Ov::RenderVideo) {
+                QVERIFY(w.global()->playerSource().isEmpty());
+                QVERIFY(!w.global()->playerPlaying());
+            }
+        });
         QVERIFY(w.runMovaRobot(Ov::RenderVideo));
-        QTRY_COMPARE(w.currentRobotJob(), int(Ov::RenderVideo));
-        QVERIFY(w.global()->playerSource().isEmpty());
-        QVERIFY(!w.global()->playerPlaying());
         QTRY_VERIFY(idle(w));
+        QCOMPARE(states, QList<int>({int(Ov::RenderVideo), int(Ov::NoJob)}));
+        QVERIFY(w.global()->playerSource().isEmpty());
         QCOMPARE(w.global()->lastRenderedPath(), movie);
         QVERIFY(QFileInfo(movie).size() > 0);
     }

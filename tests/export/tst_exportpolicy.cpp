@@ -107,7 +107,7 @@ private slots:
             ExportPolicy::shape(quadrants(image.width(), image.height()), {3, 0, {}, false}, s);
         QVERIFY(!p.empty);
         QCOMPARE(p.image.size(), expected);
-        QCOMPARE(p.image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(p.image.format(), QImage::Format_ARGB32);
         if (message.isEmpty()) {
             QVERIFY(p.messages.isEmpty());
         } else {
