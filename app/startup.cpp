@@ -5,6 +5,8 @@
 #include "capture/webcamwindow.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
+#include "scopes/bufferplayer.h"
+#include "scopes/histogram.h"
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/qnumimput.h"
@@ -104,6 +106,7 @@ void registerQmlTypes()
     // Item types are added here as their units land; the import line of each is its own name.
     qmlRegisterType<Ov>("Ov", 1, 0, "Ov");
     qmlRegisterType<WebCamWindow>("WebCamera", 1, 0, "WebCamera");
+    qmlRegisterType<Histogram>("Histogram", 1, 0, "Histogram");
     qRegisterMetaType<QPainterPath>("QPainterPath");
     qRegisterMetaType<QPolygonF>("QPolygonF");
     qRegisterMetaType<QPolygon>("QPolygon");
@@ -114,6 +117,7 @@ void registerQmlTypes()
     qmlRegisterType<CursorShapeArea>("CursorShapeArea", 1, 0, "CursorShapeArea");
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
     qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
+    qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
 }
 
 QString splashPicturePath(int dpiClass)
