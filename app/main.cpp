@@ -1,5 +1,6 @@
 #include "core/appidentity.h"
 #include "core/commandline.h"
+#include "app/commandlineexport.h"
 #include "core/ov.h"
 #include "core/settingsfilecheck.h"
 #include "app/mainwindow.h"
@@ -32,6 +33,17 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(CommandLine::versionText()));
         return 0;
     }
+    // The exports run without a window and need no display, so their mistakes are told here
+    // too (other mistakes wait until Qt has taken its own options, such as --platform).
+    const bool exportAsked = rawArgs.contains(QStringLiteral("--export-webp"))
+                             || rawArgs.contains(QStringLiteral("--export-sequence"));
+    if (early.action == CommandLine::Action::Error && exportAsked) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(early.error), qPrintable(CommandLine::helpText()));
+        return 2;
+    }
+    if (early.action == CommandLine::Action::ExportWebp
+        || early.action == CommandLine::Action::ExportSequence)
+        return CommandLineExport::main(argc, argv, early);
 
     // Before the first thread and the first settings read: a settings file that would end the
     // program while it is read is moved aside, and the program starts with defaults.

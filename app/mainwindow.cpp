@@ -104,6 +104,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::stopOwnedThreads()
 {
+    // A QThread destroyed while it runs ends the process: the job stops and its thread ends.
+    stopRobotAndWait();
     if (m_frames)
         m_frames->stopThreadAction();
     if (m_project)
@@ -250,7 +252,9 @@ bool MainWindow::requestClose()
 {
     ++m_closeAttempts;
     if (m_closeAttempts >= 7 || m_closing) {
-        // Even a forced quit lets a running copy or cleanup finish its file.
+        // Even a forced quit lets a running copy or cleanup finish its file; a running export
+        // stops after the frame in hand.
+        stopRobotAndWait();
         m_project->waitForOperations();
         m_closing = true;
         return true;
@@ -307,8 +311,10 @@ void MainWindow::quit(bool force) { quitApplication(force); }
 
 void MainWindow::quitApplication(bool force)
 {
-    if (force)
+    if (force) {
         setAllowQuietExit(true);
+        stopRobotAndWait();
+    }
     if (!requestClose())
         return;
     finishClose();

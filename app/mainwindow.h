@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/filedialogs.h"
+#include "export/exportsnapshot.h"
 #include "project/projectcontroller.h"
 #include "project/projecthost.h"
 #include "app/uiconstants.h"
@@ -22,6 +23,8 @@
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 
+class MovaRobot;
+class QThread;
 class SubWindow;
 
 // The program's top-level window and the hub the documents talk to. It owns the shared state,
@@ -288,6 +291,26 @@ public:
     FileDialogs *fileDialogs() const { return m_fileDialogs.get(); }
     QSettings &settings() { return m_settings; }
     // ---- end of settings and file-system access ----
+    // ---- background jobs (bodies in mainwindow_jobs.cpp) ----
+    // Starts a job of kind `jobtype` (Ov::RobotJobTypes) on the job thread. False, with
+    // nothing changed, without a project or while a job runs or is starting.
+    Q_INVOKABLE bool runMovaRobot(int jobtype, const QStringList &list, int importTarget);
+    Q_INVOKABLE bool runMovaRobot(int jobtype, const QStringList &list);
+    Q_INVOKABLE bool runMovaRobot(int jobtype);
+    Q_INVOKABLE void updateRAWPreviews();
+    // The job thread and the worker of the job in progress (null when idle), for tests.
+    QThread *robotThread() const { return m_robotThread; }
+    MovaRobot *movaRobot() const { return m_robot; }
+    QStringList robotImportList() const { return m_robotImportList; }
+public slots:
+    void beginRobotJob(int jobtype, int importTarget);
+    void stopMovaRobot(const QString &retval, const QStringList &sl);
+    void stopMovaRobot(const QString &retval);
+    void stopMovaRobot();
+    void stop_MovaRobot();
+    void breakMovaRobot(const QString &retval);
+public:
+    // ---- end of background jobs ----
     // ---- capturing-device identification (bodies in mainwindow_devices.cpp) ----
     Q_INVOKABLE int getDeviceTypeByName(const QString &str);
     Q_INVOKABLE QString getIconByDeviceName(const QString &str);
@@ -388,6 +411,10 @@ signals:
     void vectorPathChanged();
     void hasglChanged();
     void stopRobot();
+    // Job starts, each carrying what its job reads (taken on this thread).
+    void robotRenderVideo(const ExportSnapshot &snapshot);
+    void robotExportFrames(const ExportSnapshot &snapshot);
+    void robotImportVideo();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -411,6 +438,12 @@ private:
     void stopOwnedThreads();
     void finishClose();
     int identifyDevice(const QString &name); // capturing-device identification
+    // Background jobs (mainwindow_jobs.cpp).
+    void startRobot();
+    void connectRobot(MovaRobot *robot, quint64 generation);
+    void robotThreadFinished();
+    void stopRobotAndWait();
+    void announceRobotIdle();
 
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
@@ -459,7 +492,15 @@ private:
     bool m_videoRendered = false;
     int m_printDialogOn = 2; // Ov::NoPrint
     int m_currentRobotJob = 4; // Ov::NoJob
+    // The job protocol: busy from runMovaRobot until the job thread has finished. A job asked
+    // for while the previous thread winds down waits in m_pendingRobot and starts on finished.
     bool m_movaRobotThreadStarted = false;
+    QThread *m_robotThread = nullptr;
+    MovaRobot *m_robot = nullptr;        // worker of the current cycle, owned here
+    MovaRobot *m_pendingRobot = nullptr; // worker waiting for the thread, owned here
+    bool m_robotCompleted = false;       // the current worker has sent complete
+    quint64 m_robotGeneration = 0;       // late signals of an older worker are dropped
+    QStringList m_robotImportList;
     bool m_modified = false;
     QString m_localeName;
     QString m_title;

@@ -3,6 +3,7 @@
 // the message list. The lifecycle logic itself lives in ProjectController.
 #include "project/currentproject.h"
 #include "app/mainwindow.h"
+#include "app/projectbinding.h"
 #include "core/ov.h"
 #include "project/projecthost.h"
 #include "core/fileutils.h"
@@ -12,7 +13,6 @@
 #include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QMetaProperty>
 
 Q_LOGGING_CATEGORY(lcProjectWindow, "zv.project.window")
 
@@ -21,73 +21,19 @@ class MainWindowProjectHost : public ProjectHost
 public:
     explicit MainWindowProjectHost(MainWindow *w) : m_w(w) {}
 
-    QObject *owner(ProjectFile::Owner o) const
-    {
-        switch (o) {
-        case ProjectFile::Owner::Global: return m_w->m_global;
-        case ProjectFile::Owner::Frames: return m_w->m_frames;
-        case ProjectFile::Owner::Window: return m_w;
-        default: return nullptr;
-        }
-    }
-
     void collectSettings(ProjectFile::Settings &s) override
     {
-        for (const ProjectFile::Field &f : ProjectFile::fields()) {
-            QObject *o = owner(f.owner);
-            if (!o || !f.property)
-                continue;
-            const QVariant v = o->property(f.property);
-            if (!v.isValid())
-                continue;
-            std::visit(
-                [&](auto member) {
-                    using T = std::remove_cvref_t<decltype(s.*member)>;
-                    if constexpr (std::is_same_v<T, int>)
-                        s.*member = v.toInt();
-                    else if constexpr (std::is_same_v<T, double>)
-                        s.*member = v.toDouble();
-                    else if constexpr (std::is_same_v<T, QColor>)
-                        s.*member = v.value<QColor>();
-                    else
-                        s.*member = v.toString();
-                },
-                f.member);
-        }
-        s.frameNamePrefix = TextUtils::cleanStr(s.frameNamePrefix, true, true);
-        s.animationSettings = toAttributes(m_w->m_global->property("webpSettings").toMap());
-        s.filters = toAttributes(m_w->m_global->property("postProcessSettings").toMap());
-        s.filtersEnabled = m_w->m_global->property("postProcessing").toInt();
+        ProjectBinding::collectSettings(s, m_w->m_global, m_w->m_frames, m_w);
     }
 
     void applySettings(const ProjectFile::Document &doc) override
     {
-        ProjectFile::Settings s = doc.settings;
-        s.frameNamePrefix = TextUtils::cleanStr(s.frameNamePrefix, true, true);
-        for (const ProjectFile::Field &f : ProjectFile::fields()) {
-            if (!doc.hasRenderVideoSettings && QByteArray(f.element) == "RenderVideoSettings")
-                continue;
-            if (!doc.hasFrameSettings && QByteArray(f.element) == "FrameSettings")
-                continue;
-            if (QByteArray(f.attribute) == "backgroundImage") {
-                // Only a name inside the background folder; nothing is copied from elsewhere.
-                m_w->m_global->setBackgroundImageFromProject(s.backgroundImage);
-                continue;
-            }
-            applyField(f, s);
-        }
-        for (const auto &a : s.animationSettings)
-            m_w->m_global->setWebpSetting(a.first, a.second);
-        for (const auto &a : s.filters)
-            m_w->m_global->setPostProcessSetting(a.first, a.second);
-        m_w->m_global->setPostProcessing(s.filtersEnabled);
+        ProjectBinding::applySettings(doc, m_w->m_global, m_w->m_frames, m_w);
     }
 
     void applyProjectInfo(const ProjectFile::Settings &s) override
     {
-        for (const ProjectFile::Field &f : ProjectFile::fields())
-            if (QByteArray(f.element) == "ProjectInfo")
-                applyField(f, s);
+        ProjectBinding::applyProjectInfo(s, m_w->m_global, m_w->m_frames, m_w);
     }
 
     void resetState() override
@@ -121,18 +67,7 @@ public:
 
     void appendFrames(const QList<ProjectFile::Frame> &frames, int from, int to) override
     {
-        for (int i = from; i < to; ++i) {
-            const ProjectFile::Frame &f = frames.at(i);
-            const QVariantMap map{{QStringLiteral("capFull"), f.capFull},
-                                  {QStringLiteral("capTumb"), f.capTumb},
-                                  {QStringLiteral("refFull"), f.refFull},
-                                  {QStringLiteral("refTumb"), f.refTumb},
-                                  {QStringLiteral("mirrored"), f.mirrored != 0},
-                                  {QStringLiteral("static"), f.staticState},
-                                  {QStringLiteral("hidden"), f.hidden != 0},
-                                  {QStringLiteral("phase"), f.phase}};
-            m_w->m_frames->appendFrame(map, false, m_w->m_frames->rowCount(), false);
-        }
+        ProjectBinding::appendFrames(m_w->m_frames, frames, from, to);
     }
 
     void setFramesLoaded(bool loaded) override { m_w->m_frames->setLoaded(loaded); }
@@ -255,32 +190,6 @@ public:
     }
 
 private:
-    static ProjectFile::Attributes toAttributes(const QVariantMap &map)
-    {
-        ProjectFile::Attributes out;
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            out.append({it.key(), it.value().toString()});
-        return out;
-    }
-
-    void applyField(const ProjectFile::Field &f, const ProjectFile::Settings &s)
-    {
-        QObject *o = owner(f.owner);
-        if (!o || !f.property)
-            return;
-        const int index = o->metaObject()->indexOfProperty(f.property);
-        if (index < 0)
-            return;
-        const QMetaProperty mp = o->metaObject()->property(index);
-        if (!mp.isWritable())
-            return;
-        QVariant value = std::visit([&](auto member) { return QVariant::fromValue(s.*member); },
-                                    f.member);
-        if (mp.metaType().id() == QMetaType::Bool)
-            value = value.toInt() != 0;
-        o->setProperty(f.property, value);
-    }
-
     MainWindow *m_w;
 };
 

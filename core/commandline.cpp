@@ -11,10 +11,62 @@ bool sourceChosen = false; // set once the process chose its source, even an emp
 constexpr char CameraSourceVariable[] = "ZOETRIX_CAMERA_SOURCE";
 } // namespace
 
+namespace {
+
+CommandLine failed(CommandLine cl, const QString &error)
+{
+    cl.action = CommandLine::Action::Error;
+    cl.error = error;
+    return cl;
+}
+
+// "--name VALUE" or "--name=VALUE": true when `a` is the option; `value` and `missing` report
+// what follows.
+bool optionValue(const QStringList &args, int &i, const QString &name, QString *value,
+                 bool *missing)
+{
+    const QString &a = args.at(i);
+    *missing = false;
+    if (a == name) {
+        if (i + 1 >= args.size()) {
+            *missing = true;
+            return true;
+        }
+        *value = args.at(++i);
+        return true;
+    }
+    if (a.startsWith(name + QLatin1Char('='))) {
+        *value = a.mid(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+int formatNamed(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    // The numbers of Ov::ExportPicFormats (core/ov.h), which this floor may not name.
+    if (n == QLatin1String("png"))
+        return 0;
+    if (n == QLatin1String("jpg") || n == QLatin1String("jpeg"))
+        return 1;
+    if (n == QLatin1String("tif") || n == QLatin1String("tiff"))
+        return 2;
+    if (n == QLatin1String("webp"))
+        return 3;
+    if (n == QLatin1String("bmp"))
+        return 4;
+    return -1;
+}
+
+} // namespace
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine cl;
     cl.cameraSource = qEnvironmentVariable(CameraSourceVariable);
+    bool exportOptionSeen = false;
+    QString formatText;
     bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
@@ -26,6 +78,77 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
         if (a == QLatin1String("--")) {
             optionsEnded = true;
+            continue;
+        }
+        if (a == QLatin1String("--export-webp") || a == QLatin1String("--export-sequence")) {
+            if (cl.action == Action::ExportWebp || cl.action == Action::ExportSequence)
+                return failed(cl, QStringLiteral("Only one export can run at a time"));
+            if (i + 2 >= arguments.size())
+                return failed(cl, QStringLiteral("%1 needs a project file and an output %2")
+                                      .arg(a, a == QLatin1String("--export-webp")
+                                                  ? QStringLiteral("file")
+                                                  : QStringLiteral("folder")));
+            cl.action = a == QLatin1String("--export-webp") ? Action::ExportWebp
+                                                            : Action::ExportSequence;
+            cl.exportJob.project = arguments.at(++i);
+            cl.exportJob.output = arguments.at(++i);
+            if (cl.exportJob.project.isEmpty() || cl.exportJob.output.isEmpty())
+                return failed(cl, QStringLiteral("%1 needs a project file and an output").arg(a));
+            continue;
+        }
+        QString value;
+        bool missing = false;
+        if (optionValue(arguments, i, QStringLiteral("--format"), &value, &missing)) {
+            if (missing)
+                return failed(cl, QStringLiteral("--format needs a value: jpg, png, tiff, webp or bmp"));
+            cl.exportJob.format = formatNamed(value);
+            if (cl.exportJob.format < 0)
+                return failed(cl, QStringLiteral("Unknown picture format \"%1\": use jpg, png, "
+                                                 "tiff, webp or bmp").arg(value));
+            formatText = value;
+            exportOptionSeen = true;
+            continue;
+        }
+        if (optionValue(arguments, i, QStringLiteral("--fps"), &value, &missing)) {
+            bool ok = false;
+            const double fps = value.trimmed().toDouble(&ok);
+            if (missing || !ok || !(fps > 0) || fps > 1000)
+                return failed(cl, QStringLiteral("--fps needs a frame rate above 0 and up to 1000"));
+            cl.exportJob.fps = fps;
+            exportOptionSeen = true;
+            continue;
+        }
+        if (optionValue(arguments, i, QStringLiteral("--quality"), &value, &missing)) {
+            bool ok = false;
+            const int q = value.trimmed().toInt(&ok);
+            if (missing || !ok || q < 0 || q > 100)
+                return failed(cl, QStringLiteral("--quality needs a whole number from 0 to 100"));
+            cl.exportJob.quality = q;
+            exportOptionSeen = true;
+            continue;
+        }
+        if (optionValue(arguments, i, QStringLiteral("--size"), &value, &missing)) {
+            const QStringList wh = value.trimmed().toLower().split(QLatin1Char('x'));
+            bool okW = false, okH = false;
+            const int w = wh.size() == 2 ? wh.at(0).toInt(&okW) : 0;
+            const int h = wh.size() == 2 ? wh.at(1).toInt(&okH) : 0;
+            if (missing || !okW || !okH || w < 1 || h < 1 || w > 16383 || h > 16383)
+                return failed(cl, QStringLiteral("--size needs WIDTHxHEIGHT, each from 1 to 16383"));
+            cl.exportJob.size = QSize(w, h);
+            exportOptionSeen = true;
+            continue;
+        }
+        if (optionValue(arguments, i, QStringLiteral("--range"), &value, &missing)) {
+            const QStringList ab = value.trimmed().split(QLatin1Char('-'));
+            bool okA = false, okB = false;
+            const int from = ab.size() == 2 ? ab.at(0).trimmed().toInt(&okA) : -1;
+            const int to = ab.size() == 2 ? ab.at(1).trimmed().toInt(&okB) : -1;
+            if (missing || !okA || !okB || from < 0 || to < from)
+                return failed(cl, QStringLiteral("--range needs FIRST-LAST frame positions "
+                                                 "(from 0, FIRST not after LAST)"));
+            cl.exportJob.rangeStart = from;
+            cl.exportJob.rangeEnd = to;
+            exportOptionSeen = true;
             continue;
         }
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -57,6 +180,16 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.projectPath = a;
         }
     }
+    const bool exporting = cl.action == Action::ExportWebp || cl.action == Action::ExportSequence;
+    if (exportOptionSeen && !exporting)
+        return failed(cl, QStringLiteral("--format, --fps, --quality, --size and --range go with "
+                                         "--export-webp or --export-sequence"));
+    if (cl.action == Action::ExportWebp && !formatText.isEmpty())
+        return failed(cl, QStringLiteral("--format goes with --export-sequence; --export-webp "
+                                         "always writes an animated WebP file"));
+    if (exporting && !cl.projectPath.isEmpty())
+        return failed(cl, QStringLiteral("An export takes its project after the export option, "
+                                         "not as a file to open: %1").arg(cl.projectPath));
     return cl;
 }
 
@@ -72,7 +205,23 @@ QString CommandLine::helpText()
                "  -v, --version              show the version and exit\n"
                "  --camera-source SOURCE     add a file or URL camera: an image sequence\n"
                "                             (dir/frame_%04d.png), a video file or a stream URL\n"
-               "                             (also $ZOETRIX_CAMERA_SOURCE)\n")
+               "                             (also $ZOETRIX_CAMERA_SOURCE)\n\n"
+               "Exports (no window is opened; progress goes to standard error):\n"
+               "  --export-webp PROJECT.zoxx OUT.webp\n"
+               "                             render the timeline range as an animated WebP file\n"
+               "  --export-sequence PROJECT.zoxx OUTDIR\n"
+               "                             write the frames as numbered pictures into OUTDIR\n"
+               "                             (made if missing)\n"
+               "  --format jpg|png|tiff|webp|bmp\n"
+               "                             picture format of --export-sequence\n"
+               "  --fps N                    frames per second (frame duration, timecode)\n"
+               "  --quality Q                0..100: WebP quality, or JPEG/WebP picture quality\n"
+               "  --size WxH                 crop as the project says, then resize to W x H\n"
+               "  --range A-B                only the frames at positions A to B (from 0, as the\n"
+               "                             exported file numbers count)\n"
+               "  Without an option the project's own export settings apply. Exit status: 0 done,\n"
+               "  1 the export failed, 2 wrong command line, 3 the project cannot be read,\n"
+               "  4 nothing to export.\n")
         .arg(AppIdentity::appVersionString());
 }
 

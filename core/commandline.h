@@ -1,15 +1,33 @@
 #pragma once
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
-// The program's command line: an optional project file and the options around it.
+// The program's command line: an optional project file and the options around it, or one of
+// the exports that run without a window.
 struct CommandLine {
-    enum class Action { Run, ShowHelp, ShowVersion, Error };
+    enum class Action { Run, ShowHelp, ShowVersion, Error, ExportWebp, ExportSequence };
+
+    // --export-webp PROJECT OUT.webp / --export-sequence PROJECT OUTDIR, with the project's
+    // export settings unless an option overrides them. Values are checked here; whether the
+    // files exist is the export's business.
+    struct Export {
+        QString project;
+        QString output;
+        int format = -1;        // --format: Ov::ExportPicFormats, -1: the project's
+        double fps = 0;         // --fps: > 0, 0: the project's
+        int quality = -1;       // --quality: 0..100, -1: the project's
+        QSize size;             // --size WxH: invalid: the project's
+        int rangeStart = -1;    // --range A-B: frame positions from 0, -1: the project's
+        int rangeEnd = -1;
+    };
+
     Action action = Action::Run;
     QString projectPath;   // first positional argument; later ones are ignored
     QString cameraSource;  // --camera-source, else $ZOETRIX_CAMERA_SOURCE
     bool quitAfterFirstFrame = false; // --quit-after-first-frame (start-up measurement)
     QString error;
+    Export exportJob;       // for the export actions
 
     // The device index under which a file or URL camera source is listed and opened. V4L2
     // nodes are /dev/video0..255, so it never collides with a real device. The source itself

@@ -1,6 +1,7 @@
-# The start-up tests run the real program.
-if(TARGET tst_settingsrescue)
-    add_dependencies(tst_settingsrescue ZoetrixVemble)
-    target_compile_definitions(tst_settingsrescue PRIVATE
-        ZV_PROGRAM="$<TARGET_FILE:ZoetrixVemble>")
-endif()
+# These tests run the real program.
+foreach(t tst_settingsrescue tst_commandlineexport)
+    if(TARGET ${t})
+        add_dependencies(${t} ZoetrixVemble)
+        target_compile_definitions(${t} PRIVATE ZV_PROGRAM="$<TARGET_FILE:ZoetrixVemble>")
+    endif()
+endforeach()

@@ -1,0 +1,335 @@
+#include "app/commandlineexport.h"
+
+#include "app/projectbinding.h"
+#include "core/appidentity.h"
+#include "core/ov.h"
+#include "export/exportsnapshot.h"
+#include "export/movarobot.h"
+#include "model/framesmodel.h"
+#include "model/webcamglobal.h"
+#include "project/projectfile.h"
+#include "project/projectlayout.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace CommandLineExport
+{
+
+namespace
+{
+
+std::atomic<bool> interruptRequested{false};
+
+extern "C" void onInterrupt(int)
+{
+    // Only the flag here; the export sees it after the frame in hand. A second Ctrl+C ends the
+    // program at once.
+    interruptRequested.store(true);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+void say(const QString &text)
+{
+    std::fprintf(stderr, "ZoetrixVemble: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+// A bar redrawn in place on a terminal; elsewhere a line at every tenth of the way.
+class ProgressPrinter
+{
+public:
+    ProgressPrinter() : m_tty(::isatty(::fileno(stderr)) == 1) {}
+
+    void setTotal(int total)
+    {
+        if (total > 0)
+            m_total = total;
+    }
+    void setAction(const QString &action)
+    {
+        if (!action.isEmpty())
+            m_action = action;
+    }
+    void setCurrent(int current)
+    {
+        if (m_total < 1)
+            return;
+        const int percent = std::clamp(current * 100 / m_total, 0, 100);
+        if (m_tty) {
+            constexpr int width = 30;
+            const int filled = percent * width / 100;
+            std::fprintf(stderr, "\r%s [%s%s] %3d%% %d/%d", qPrintable(m_action),
+                         QByteArray(filled, '#').constData(),
+                         QByteArray(width - filled, '.').constData(), percent, current, m_total);
+            m_lineOpen = true;
+        } else if (percent / 10 > m_lastTenth) {
+            m_lastTenth = percent / 10;
+            std::fprintf(stderr, "%s: %d/%d (%d%%)\n", qPrintable(m_action), current, m_total,
+                         percent);
+        }
+        std::fflush(stderr);
+    }
+    // Messages start on a line of their own.
+    void breakLine()
+    {
+        if (m_lineOpen) {
+            std::fputc('\n', stderr);
+            m_lineOpen = false;
+        }
+    }
+
+private:
+    bool m_tty;
+    bool m_lineOpen = false;
+    int m_total = 0;
+    int m_lastTenth = -1;
+    QString m_action;
+};
+
+struct LoadedProject
+{
+    ProjectLayout layout;
+    ProjectFile::Document doc;
+};
+
+int readProject(const QString &path, LoadedProject &out, WebcamGlobal *global,
+                FramesModel *frames)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        say(QStringLiteral("Project file not found: %1").arg(path));
+        return ProjectUnreadable;
+    }
+    if (!info.isFile() || !info.isReadable()) {
+        say(QStringLiteral("Project file cannot be read: %1").arg(path));
+        return ProjectUnreadable;
+    }
+    const QString suffix = info.suffix().toLower();
+    if (suffix != QLatin1String("zoxx") && suffix != QLatin1String("zox")) {
+        say(QStringLiteral("Not a project file (.zoxx): %1").arg(path));
+        return ProjectUnreadable;
+    }
+    out.layout = ProjectLayout::forProjectFile(info.absoluteFilePath());
+    if (!QFileInfo(out.layout.contentDir).isDir()) {
+        say(QStringLiteral("The project's folder is missing: %1")
+                .arg(QDir::toNativeSeparators(out.layout.contentDir)));
+        return ProjectUnreadable;
+    }
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("Project file cannot be read: %1: %2").arg(path, file.errorString()));
+        return ProjectUnreadable;
+    }
+    if (global && frames)
+        ProjectBinding::collectSettings(out.doc.settings, global, frames, nullptr);
+    const ProjectFile::ReadResult r = ProjectFile::read(&file, out.doc);
+    if (!r.ok) {
+        say(QStringLiteral("The project file is damaged (line %1, column %2): %3")
+                .arg(r.line)
+                .arg(r.column)
+                .arg(r.error));
+        return ProjectUnreadable;
+    }
+    const ProjectFile::VersionCheck check = ProjectFile::checkVersion(out.doc);
+    if (check.code == Ov::LegacyFile) {
+        say(QStringLiteral("This project comes from an older version; open it in the program "
+                           "once to convert it: %1").arg(path));
+        return ProjectUnreadable;
+    }
+    if (check.code != Ov::FileIsOk) {
+        say(QStringLiteral("Not a project of this program (%1): %2").arg(check.message, path));
+        return ProjectUnreadable;
+    }
+    return Done;
+}
+
+// Frames the export would handle: in range, not hidden, with a captured picture.
+int framesToHandle(const ExportSnapshot &s, int first, int last)
+{
+    int n = 0;
+    for (int i = std::max(0, first); i <= last && i < s.framesCount(); ++i)
+        n += !s.frames.at(i).hidden && !s.frames.at(i).capFull.isEmpty() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv, const CommandLine &cl)
+{
+    // Text needs the font system, which only a GUI application object starts; the offscreen
+    // platform gives one without a display or a window.
+    bool needsText = false;
+    {
+        QFile file(cl.exportJob.project);
+        if (file.open(QIODevice::ReadOnly)) {
+            ProjectFile::Document doc;
+            ProjectFile::read(&file, doc, true);
+            needsText = doc.settings.timecode != 0;
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    std::unique_ptr<QCoreApplication> app;
+    if (needsText) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    app->setOrganizationName(QLatin1String(AppIdentity::OrganisationName));
+    app->setApplicationName(QLatin1String(AppIdentity::ApplicationName));
+    app->setApplicationVersion(CommandLine::versionText());
+    return run(cl);
+}
+
+int run(const CommandLine &cl)
+{
+    const CommandLine::Export &job = cl.exportJob;
+    const bool webp = cl.action == CommandLine::Action::ExportWebp;
+    WebcamGlobal global;
+    FramesModel frames;
+    LoadedProject project;
+    if (const int rc = readProject(job.project, project, &global, &frames); rc != Done)
+        return rc;
+    ProjectBinding::applySettings(project.doc, &global, &frames, nullptr);
+    ProjectBinding::appendFrames(&frames, project.doc.frames, 0, int(project.doc.frames.size()));
+    frames.setLoaded(true);
+    // The interface copies the timeline's rate into the global state; here nobody else does.
+    global.setTimelineFps(frames.timelineFps());
+    if (frames.framesCount() < 1) {
+        say(QStringLiteral("Nothing to export: the project has no frames"));
+        return NothingToExport;
+    }
+
+    ExportSnapshot s = ExportSnapshot::take(global, frames, project.layout.contentDir,
+                                            project.layout.capturedDir,
+                                            project.layout.projectName);
+    // The project's range as stored (one frame is a range of one here).
+    s.rangeSize = s.rangeEnd - s.rangeStart + 1;
+    if (job.rangeStart >= 0) {
+        if (job.rangeEnd >= s.framesCount()) {
+            say(QStringLiteral("--range %1-%2 ends after the last frame: the project has %3 "
+                               "frames (positions 0 to %4)")
+                    .arg(job.rangeStart)
+                    .arg(job.rangeEnd)
+                    .arg(s.framesCount())
+                    .arg(s.framesCount() - 1));
+            return WrongCommandLine;
+        }
+        s.rangeStart = job.rangeStart;
+        s.rangeEnd = job.rangeEnd;
+        s.rangeSize = job.rangeEnd - job.rangeStart + 1;
+        s.exportFramesInRangeOnly = true;
+    }
+    if (job.fps > 0) {
+        s.modelFps = job.fps;
+        s.globalFps = int(job.fps);
+    }
+    if (job.size.isValid()) {
+        s.videoExportPolicy = Ov::ExportPolicyCroppedAndResized;
+        s.exportSize = job.size;
+        s.sequenceExportSize = job.size;
+    }
+    int first = 0, last = s.framesCount() - 1;
+    if (webp) {
+        first = s.rangeStart;
+        last = s.rangeEnd;
+        s.renderFormatNameStr = QStringLiteral("webp");
+        if (job.quality >= 0)
+            s.webpSettings.insert(QStringLiteral("quality"), job.quality);
+        QString out = QFileInfo(job.output).absoluteFilePath();
+        if (out.endsWith(QLatin1String(".webp"), Qt::CaseInsensitive))
+            out.chop(5);
+        s.renderOutputPath = out;
+        if (QFileInfo(out + QStringLiteral(".webp")).isDir()) {
+            say(QStringLiteral("The output is a folder: %1.webp").arg(out));
+            return Failed;
+        }
+    } else {
+        if (s.exportFramesInRangeOnly) {
+            first = s.rangeStart;
+            last = s.rangeEnd;
+        }
+        if (job.format >= 0)
+            s.exportPicFormat = job.format;
+        if (job.quality >= 0)
+            s.sequenceQuality = std::max(1, job.quality);
+        s.exportPath = QFileInfo(job.output).absoluteFilePath();
+    }
+    if (first < 0 || first > last || framesToHandle(s, first, last) < 1) {
+        say(QStringLiteral("Nothing to export: no visible frame with a picture in positions %1 to %2")
+                .arg(first)
+                .arg(last));
+        return NothingToExport;
+    }
+    if (!webp && !QDir().mkpath(s.exportPath)) {
+        say(QStringLiteral("Cannot make the output folder %1")
+                .arg(QDir::toNativeSeparators(s.exportPath)));
+        return Failed;
+    }
+
+    MovaRobot robot(webp ? Ov::RenderVideo : Ov::ExportFrames, Ov::NoTarget,
+                    project.layout.contentDir, project.layout.projectName);
+    ProgressPrinter progress;
+    QObject::connect(&robot, &MovaRobot::progressTotalChanged, [&](int total) {
+        progress.setTotal(total);
+    });
+    QObject::connect(&robot, &MovaRobot::progressActionChanged, [&](const QString &action) {
+        progress.setAction(action);
+    });
+    QObject::connect(&robot, &MovaRobot::progressCurrentChanged, [&](int current) {
+        progress.setCurrent(current);
+        if (interruptRequested.load())
+            robot.stop();
+    });
+    QObject::connect(&robot, &MovaRobot::errorStringChanged, [&](const QString &text, int) {
+        progress.breakLine();
+        say(text);
+    });
+    interruptRequested.store(false);
+    const auto previous = std::signal(SIGINT, onInterrupt);
+    if (webp)
+        robot.renderVideo(s);
+    else
+        robot.exportFrames(s);
+    std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
+    progress.breakLine();
+
+    const MovaRobot::Outcome &o = robot.outcome();
+    if (!o.succeeded()) {
+        if (!o.interrupted)
+            say(QStringLiteral("Export failed"));
+        else if (webp)
+            say(QStringLiteral("Export interrupted; an earlier file of that name was kept"));
+        else
+            say(QStringLiteral("Export interrupted after %1 pictures").arg(o.written));
+        return Failed;
+    }
+    if (webp) {
+        if (o.resultPath.isEmpty()) {
+            say(QStringLiteral("Export failed: no file was written"));
+            return Failed;
+        }
+        std::printf("Wrote %s (%d frames)\n", qPrintable(QDir::toNativeSeparators(o.resultPath)),
+                    o.written);
+    } else {
+        std::printf("Wrote %d pictures to %s\n", o.written,
+                    qPrintable(QDir::toNativeSeparators(s.exportPath)));
+    }
+    std::fflush(stdout);
+    return Done;
+}
+
+} // namespace CommandLineExport

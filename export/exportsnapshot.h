@@ -1,0 +1,77 @@
+#pragma once
+#include <QList>
+#include <QMetaType>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+class FramesModel;
+class WebcamGlobal;
+
+// Everything an export or render job reads, copied on the GUI thread when the job starts. The
+// worker never looks at the global state or the frames model: edits made while a job runs
+// (which the interface blocks anyway) cannot tear what the job sees, and a job can run where no
+// window exists (the command-line exports build the same snapshot from a project file).
+struct ExportSnapshot
+{
+    struct Frame
+    {
+        QString capFull;   // bare file name in capturedDir; empty: no captured picture
+        bool hidden = false;
+        bool mirrored = false;
+    };
+
+    // Project
+    QString contentsDir;   // with trailing "/"
+    QString capturedDir;   // with trailing "/"
+    QString projectName;
+    QList<Frame> frames;
+
+    // Frames model
+    double modelFps = 25.0;
+    int rangeStart = 0;
+    int rangeEnd = 0;
+    int rangeSize = 0;
+
+    // Global state: image-sequence export
+    QString exportPath;
+    bool exportFramesInRangeOnly = true;
+    bool useFrameNameMask = false;
+    QString frameNameMask;
+    bool translitOn = false;
+    int exportPicFormat = 0;           // Ov::ExportPicFormats
+    QSize sequenceExportSize{1920, 1080};
+    int globalFps = 0;                 // the global state holds the rate as a whole number
+    // Global state: shared by both exports
+    QString movieScene;
+    QString movieLayer;
+    bool renderTimecode = false;
+    int videoExportPolicy = 0;         // Ov::ExportPolicy
+    QSize cropSize{540, 360};
+    QVariantMap postProcessSettings;
+    int postProcessing = 0;            // Ov::PostProcessingTypes
+    int ramPreviewHeight = 300;
+    // Global state: animation render
+    QString renderFormatNameStr;
+    QSize exportSize{1920, 1080};
+    int renderBitrate = 0;
+    int renderQmax = 0;
+    QString renderFileName;
+    QString videoRenderSettsStr;
+    bool applyPostProcessEffects = false;
+    QString effectsDescription;        // the current video effect, bounded for an encoder
+    QVariantMap webpSettings;
+
+    // Set by the command-line exports only
+    QString renderOutputPath;  // the render writes "<renderOutputPath>.webp", not into the project
+    int sequenceQuality = -1;  // 1..100: quality of exported JPEG and WebP pictures
+
+    int framesCount() const { return int(frames.size()); }
+
+    // Copies the job's inputs. Call on the GUI thread, which owns both objects.
+    static ExportSnapshot take(WebcamGlobal &global, const FramesModel &frames,
+                               const QString &contentsDir, const QString &capturedDir,
+                               const QString &projectName);
+};
+
+Q_DECLARE_METATYPE(ExportSnapshot)

@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Writes the pictures of an image-sequence export: "<base>_<number>.<ext>" in one folder, the
+// number being the frame's timeline position in six digits, so skipped frames leave gaps.
+// JPEG goes through libjpeg-turbo; PNG, TIFF, WebP and BMP through the image writers.
+//
+// One object per export job, used on the job's thread only.
+class SequenceExporter
+{
+public:
+    struct Format
+    {
+        QString extension;    // "png", "jpg", "tif", "webp", "bmp"
+        QByteArray writerFormat;
+        bool keepsAlpha = true; // margins stay transparent; otherwise they become black
+    };
+    // The file format of an Ov::ExportPicFormats value; unknown values write JPEG files.
+    static Format formatFor(int exportPicFormat);
+    // The export format for a file extension ("jpg", "jpeg", "png", "tif", "tiff", "webp",
+    // "bmp"), or -1.
+    static int formatForExtension(const QString &extension);
+
+    // "<base>_<number>.<ext>"; numbers above six digits keep their last six.
+    static QString fileName(const QString &baseName, int index, const QString &extension);
+    // A base name that can only name a file inside the export folder: the file-name cleaning,
+    // without separators or control characters; empty when nothing usable is left.
+    static QString safeBaseName(const QString &name);
+
+    // `jpegQuality` applies to JPEG files; `webpQuality` to WebP files. Values outside 1..100
+    // leave the writer's default.
+    SequenceExporter(const QString &destinationDir, const QString &baseName, int exportPicFormat,
+                     int jpegQuality, int webpQuality = -1);
+
+    // Writes the picture of timeline position `index`, replacing a file of the same name. On
+    // failure nothing is left under that name and `error` says why.
+    bool write(const QImage &image, int index, QString *path = nullptr, QString *error = nullptr);
+
+    QString destinationDir() const { return m_dir; }
+    QString baseName() const { return m_base; }
+    int jpegQuality() const { return m_jpegQuality; }
+    const Format &format() const { return m_format; }
+    int exportPicFormat() const { return m_exportPicFormat; }
+
+private:
+    QString m_dir;
+    QString m_base;
+    int m_exportPicFormat;
+    Format m_format;
+    int m_jpegQuality; // 1..100, or -1 for the writer's default
+    int m_webpQuality;
+};

@@ -1,0 +1,72 @@
+// The command line's export options: what parses, and the message for what does not.
+#include "core/commandline.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+using Action = CommandLine::Action;
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exports()
+    {
+        const CommandLine w = CommandLine::parse({"prog", "--export-webp", "a.zoxx", "b.webp", "--fps", "12.5",
+                                                  "--quality=40", "--size", "640x480", "--range", "3-9"});
+        QCOMPARE(w.action, Action::ExportWebp);
+        QCOMPARE(w.exportJob.project, QStringLiteral("a.zoxx"));
+        QCOMPARE(w.exportJob.output, QStringLiteral("b.webp"));
+        QCOMPARE(w.exportJob.fps, 12.5);
+        QCOMPARE(w.exportJob.quality, 40);
+        QCOMPARE(w.exportJob.size, QSize(640, 480));
+        QCOMPARE(w.exportJob.rangeStart, 3);
+        QCOMPARE(w.exportJob.rangeEnd, 9);
+        QCOMPARE(w.exportJob.format, -1);
+
+        const CommandLine s = CommandLine::parse({"prog", "--format", "TIFF", "--export-sequence", "p.zoxx", "out"});
+        QCOMPARE(s.action, Action::ExportSequence);
+        QCOMPARE(s.exportJob.format, 2);
+        QCOMPARE(s.exportJob.fps, 0.0);
+        QCOMPARE(s.exportJob.quality, -1);
+        QVERIFY(!s.exportJob.size.isValid());
+        QCOMPARE(s.exportJob.rangeStart, -1);
+
+        QCOMPARE(CommandLine::parse({"prog", "--export-sequence", "p.zoxx", "o", "--format", "jpeg"}).exportJob.format, 1);
+        QCOMPARE(CommandLine::parse({"prog", "--export-sequence", "p.zoxx", "o", "--format", "bmp"}).exportJob.format, 4);
+        QCOMPARE(CommandLine::parse({"prog", "--export-sequence", "p.zoxx", "o", "--range", "4-4"}).exportJob.rangeEnd, 4);
+        // Opening a project is untouched.
+        QCOMPARE(CommandLine::parse({"prog", "p.zoxx"}).action, Action::Run);
+    }
+
+    void mistakes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing output") << QStringList{"--export-webp", "a.zoxx"} << "needs a project file and an output";
+        QTest::newRow("two exports") << QStringList{"--export-webp", "a", "b", "--export-sequence", "a", "c"} << "Only one export";
+        QTest::newRow("zero fps") << QStringList{"--export-webp", "a", "b", "--fps", "0"} << "--fps needs";
+        QTest::newRow("fps not a number") << QStringList{"--export-webp", "a", "b", "--fps", "fast"} << "--fps needs";
+        QTest::newRow("fps missing") << QStringList{"--export-webp", "a", "b", "--fps"} << "--fps needs";
+        QTest::newRow("quality 101") << QStringList{"--export-webp", "a", "b", "--quality", "101"} << "--quality needs";
+        QTest::newRow("size without x") << QStringList{"--export-webp", "a", "b", "--size", "640"} << "--size needs";
+        QTest::newRow("size zero") << QStringList{"--export-webp", "a", "b", "--size", "0x480"} << "--size needs";
+        QTest::newRow("range backwards") << QStringList{"--export-webp", "a", "b", "--range", "9-3"} << "--range needs";
+        QTest::newRow("range negative") << QStringList{"--export-webp", "a", "b", "--range", "-1-3"} << "--range needs";
+        QTest::newRow("unknown format") << QStringList{"--export-sequence", "a", "b", "--format", "gif"} << "Unknown picture format";
+        QTest::newRow("format for webp") << QStringList{"--export-webp", "a", "b", "--format", "png"} << "--format goes with";
+        QTest::newRow("option without export") << QStringList{"--fps", "12"} << "go with --export-webp";
+        QTest::newRow("project besides an export") << QStringList{"x.zoxx", "--export-webp", "a", "b"} << "not as a file to open";
+    }
+    void mistakes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const CommandLine cl = CommandLine::parse(QStringList{"prog"} + args);
+        QCOMPARE(cl.action, Action::Error);
+        QVERIFY2(cl.error.contains(message), qPrintable(cl.error));
+    }
+};
+
+ZV_TEST_MAIN_CORE(TestCommandLine)
+#include "tst_commandline.moc"
