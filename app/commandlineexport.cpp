@@ -216,6 +216,7 @@ int run(const CommandLine &cl)
     ExportSnapshot s = ExportSnapshot::take(global, frames, project.layout.contentDir,
                                             project.layout.capturedDir,
                                             project.layout.projectName);
+    s.backgroundDir = project.layout.backgroundDir;
     // The project's range as stored (one frame is a range of one here).
     s.rangeSize = s.rangeEnd - s.rangeStart + 1;
     if (job.rangeStart >= 0) {

@@ -19,6 +19,7 @@
 #include "core/ov.h"
 #include "export/exportsnapshot.h"
 #include "export/movarobot.h"
+#include "project/currentproject.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -138,8 +139,10 @@ void MainWindow::beginRobotJob(int jobtype, int importTarget)
     m_currentRobotJob = jobtype;
     emit currentRobotJobChanged();
     const auto snapshot = [this] {
-        return ExportSnapshot::take(*m_global, *m_frames, m_projContntDirPath, m_capFullDirPath,
-                                    m_projName);
+        ExportSnapshot s = ExportSnapshot::take(*m_global, *m_frames, m_projContntDirPath,
+                                                m_capFullDirPath, m_projName);
+        s.backgroundDir = CurrentProject::backgroundDir();
+        return s;
     };
     switch (jobtype) {
     case Ov::RenderVideo: {

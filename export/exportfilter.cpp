@@ -1,11 +1,16 @@
 #include "export/exportfilter.h"
 
-ExportFilter::ExportFilter() = default;
+#include "imaging/postprocessing.h"
+
+ExportFilter::ExportFilter(const QString &backgroundDir)
+    : m_lightEq(std::make_unique<ImLightEq>())
+{
+    m_lightEq->setBackgroundDir(backgroundDir);
+}
+
 ExportFilter::~ExportFilter() = default;
 
 QImage ExportFilter::apply(const QImage &image, const QVariantMap &settings, double scale)
 {
-    Q_UNUSED(settings)
-    Q_UNUSED(scale)
-    return image;
+    return applyPostProcessing(*m_lightEq, image, settings, scale);
 }

@@ -1,24 +1,28 @@
 #pragma once
 #include <QImage>
 #include <QVariantMap>
+#include <memory>
+
+class ImLightEq;
 
 // The post-processing step of the export frame loop: the filter chain the user tuned in the
 // filters tab, applied to every exported or rendered frame. The settings were tuned on
 // preview-sized pictures; `scale` carries them to the exported size.
 //
-// Threads: frames are prepared on several pool threads at once, each with its own ExportFilter,
-// so an instance may keep per-frame state but nothing may be shared between instances without
-// a lock.
+// Threads: frames are prepared on several pool threads at once, each with its own ExportFilter
+// (and so its own chroma-key state); nothing is shared between instances.
 class ExportFilter
 {
 public:
-    ExportFilter();
+    // `backgroundDir`: the project's background folder, where the "background" entry's picture is.
+    explicit ExportFilter(const QString &backgroundDir = QString());
     ~ExportFilter();
     ExportFilter(const ExportFilter &) = delete;
     ExportFilter &operator=(const ExportFilter &) = delete;
 
-    // The filtered picture. This is where the post-processing chain plugs in (an ImLightEq held
-    // by this object, called through applyPostProcessing); until it does, the picture passes
-    // through unchanged.
+    // The filtered picture; a filter that fails leaves the picture as it was before it.
     QImage apply(const QImage &image, const QVariantMap &settings, double scale);
+
+private:
+    std::unique_ptr<ImLightEq> m_lightEq;
 };

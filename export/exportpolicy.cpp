@@ -233,7 +233,7 @@ Prepared prepare(const Frame &frame, const Settings &s)
         return out;
     }
     if (s.postProcessing != Ov::NoProcessing && !s.postProcessSettings.isEmpty()) {
-        ExportFilter filter;
+        ExportFilter filter(s.backgroundDir);
         image = filter.apply(image, s.postProcessSettings,
                              filterScale(image.height(), s.ramPreviewHeight));
         if (image.isNull()) {

@@ -54,6 +54,7 @@ struct Settings
     int postProcessing = 0; // Ov::PostProcessingTypes
     QVariantMap postProcessSettings;
     int ramPreviewHeight = 0;
+    QString backgroundDir; // the project's background folder, for the filters' "background"
 };
 
 struct Frame

@@ -24,6 +24,7 @@ struct ExportSnapshot
     // Project
     QString contentsDir;   // with trailing "/"
     QString capturedDir;   // with trailing "/"
+    QString backgroundDir; // with trailing "/": where the filters' background picture lies
     QString projectName;
     QList<Frame> frames;
 

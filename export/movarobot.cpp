@@ -332,6 +332,7 @@ void MovaRobot::processFrameRange(int jobType, const ExportSnapshot &s)
     settings.postProcessing = m_postProcessing;
     settings.postProcessSettings = m_postProcessSettings;
     settings.ramPreviewHeight = m_ramPreviewHeight;
+    settings.backgroundDir = s.backgroundDir;
     FramePrefetcher prefetcher(std::move(plan), settings,
                                m_lookAhead < 0 ? FramePrefetcher::defaultLookAhead()
                                                : m_lookAhead);
