@@ -8,7 +8,12 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <clocale>
+#include <cstdio>
 #include <zlib.h>
 
 using zvguides::allFinite;
@@ -32,21 +37,39 @@ QByteArray withCount(quint32 count, const QByteArray &stream)
     return out + stream;
 }
 
-// Uses a C and Qt locale whose decimal separator is a comma, for the scope of the object.
+// A C locale whose decimal separator is a comma, compiled into a private folder (the machine
+// need not have it generated), and Qt's default locale German, for the scope of the object.
 class CommaLocale
 {
 public:
     CommaLocale() : m_old(QLocale())
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-            if (std::setlocale(LC_NUMERIC, name))
-                break;
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     }
     ~CommaLocale()
     {
         std::setlocale(LC_NUMERIC, "C");
         QLocale::setDefault(m_old);
+    }
+    // Builds the locale once; true when the C library then writes "1,5" for 1.5.
+    static bool prepare(QString *why)
+    {
+        static QTemporaryDir dir;
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("de_DE.UTF-8"))});
+        if (!localedef.waitForFinished(60000)) {
+            *why = QStringLiteral("localedef did not run (package locales)");
+            return false;
+        }
+        qputenv("LOCPATH", QFile::encodeName(dir.path()));
+        CommaLocale comma;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", 1.5);
+        *why = QStringLiteral("the C library writes %1").arg(QString::fromLatin1(text));
+        return qstrcmp(text, "1,5") == 0;
     }
 
 private:
@@ -58,6 +81,12 @@ class TestPathText : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(CommaLocale::prepare(&why), qPrintable(why));
+    }
+
     void numbersInTheShortestForm_data()
     {
         QTest::addColumn<double>("value");
