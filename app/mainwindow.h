@@ -22,6 +22,7 @@
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 
+class CapturedFrameRecorder;
 class SubWindow;
 
 // The program's top-level window and the hub the documents talk to. It owns the shared state,
@@ -120,6 +121,7 @@ public:
     WebcamGlobal *global() const { return m_global; }
     FramesModel *framesModel() const { return m_frames; }
     Curves *curves() const { return m_curves; }
+    CapturedFrameRecorder *recorder() const { return m_recorder; }
     int threadCount() const { return m_threadCount; }
     const UiConstants::SizeStep &sizeStep() const { return m_size; }
     double dpiScaleValue() const { return m_dpiScale; }
@@ -413,6 +415,7 @@ private:
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
     QPointer<Curves> m_curves;
+    CapturedFrameRecorder *m_recorder = nullptr;
     QList<QPointer<SubWindow>> m_subWindows;
     QSettings m_settings;
     int m_threadCount = 1;

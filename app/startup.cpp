@@ -7,6 +7,7 @@
 #include "preview/progress.h"
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
+#include "ui/items/overviewstrip.h"
 #include "ui/items/qnumimput.h"
 #include "ui/items/wheelarea.h"
 
@@ -114,6 +115,7 @@ void registerQmlTypes()
     qmlRegisterType<CursorShapeArea>("CursorShapeArea", 1, 0, "CursorShapeArea");
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
     qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
+    qmlRegisterType<OverviewStrip>("OverviewStrip", 1, 0, "OverviewStrip");
 }
 
 QString splashPicturePath(int dpiClass)

@@ -38,7 +38,7 @@ private slots:
         MainWindow window(nullptr, {QStringLiteral("ZoetrixVemble")});
         collector.watch(window.engine());
         window.setErrorString(QStringLiteral("disk full"), Ov::Error);
-        auto *list = window.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
+        auto *list = window.rootObject()->findChild<QQuickItem *>(QStringLiteral("robotMessageList"));
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), 1);
         QVERIFY2(collector.warnings().isEmpty(), qPrintable(collector.warnings().join(u'\n')));
