@@ -185,8 +185,12 @@ void MainWindow::publishConstants()
 void MainWindow::restoreGeometry()
 {
     if (!WindowGeometry::restore(m_settings, QLatin1String(GeometryGroup),
-                                 QStringLiteral("maximized"), this))
+                                 QStringLiteral("maximized"), this)) {
+        // First start: fill the screen even where no window manager honours the maximise.
+        if (QScreen *sc = screen())
+            setGeometry(sc->availableGeometry());
         setWindowState(Qt::WindowMaximized);
+    }
     m_normalGeometry = geometry();
 }
 

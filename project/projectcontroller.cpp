@@ -31,6 +31,13 @@ ProjectController::ProjectController(ProjectHost *host, QObject *parent)
     connect(&m_ops, &ProjectOps::message, this, [this](int level, const QString &text) {
         m_host->reportError(text, level);
     });
+    connect(&m_writer, &ProjectFileWriter::failed, this, [this](const QString &error) {
+        qCWarning(lcProject).noquote() << error;
+        m_host->reportError(mwTr("The project could not be saved: %1").arg(error), Ov::Error);
+        // The file on disk is the last good one; the project still has unsaved changes.
+        if (m_loaded)
+            m_host->setProjectChanged(true);
+    });
 }
 
 ProjectController::~ProjectController() { waitForOperations(); }
@@ -89,6 +96,8 @@ bool ProjectController::setProjectPath(const QString &path, bool emitUpdateSigna
 
 void ProjectController::resetProject(int kind)
 {
+    // A queued write belongs to the project being left: it lands before anything changes.
+    m_writer.flush();
     ++m_generation;
     m_fileOpsAllowed = true;
     m_adding = false;
@@ -148,6 +157,7 @@ void ProjectController::stopWork()
 
 void ProjectController::waitForOperations()
 {
+    m_writer.flush();
     stopWork();
     m_adding = false;
     m_ops.waitForDone();
@@ -479,6 +489,9 @@ bool ProjectController::save(int saveMode)
     }
     if (target.isEmpty())
         return false;
+    // Every other save writes at once; an older snapshot still queued must not land after it.
+    if (mode != Ov::SaveProjectXMLonly)
+        m_writer.flush();
 
     ProjectFile::Document doc;
     if (mode == Ov::NewProject) {
@@ -490,6 +503,14 @@ bool ProjectController::save(int saveMode)
         doc.settings.cropAreaOn = 1;
     } else {
         doc = buildDocument(true);
+    }
+    if (mode == Ov::SaveProjectXMLonly) {
+        // After a shot: the snapshot is taken here, the file is written off the GUI thread.
+        setLegacy(false);
+        m_savedFrames = doc.frames;
+        m_host->setProjectChanged(false);
+        m_writer.write(target, std::move(doc));
+        return true;
     }
     QString error;
     if (!ProjectFile::save(target, doc, &error)) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "project/projectfile.h"
+#include "project/projectfilewriter.h"
 #include "project/projectlayout.h"
 #include "project/projectops.h"
 
@@ -63,6 +64,10 @@ public:
     // Close protocol: no new work starts; waits for the running operation.
     void waitForOperations();
 
+    // Waits until the project files queued for writing are on disk.
+    void flushWrites() { m_writer.flush(); }
+    const ProjectFileWriter &writer() const { return m_writer; }
+
     // Milliseconds one slice of frame adding may take before the event loop gets a turn.
     void setSliceBudget(int ms) { m_sliceBudget = ms; }
 
@@ -114,4 +119,5 @@ private:
     QString m_importContent;       // its content folder
     ProjectFile::Document m_kept;  // parts of the file this program keeps but does not edit
     QList<ProjectFile::Frame> m_savedFrames;
+    ProjectFileWriter m_writer;    // the project-file-only saves that follow each shot
 };

@@ -5,8 +5,9 @@ import Ov 1.0
 // key as release and press pairs marked auto-repeated; the keys marked "not repeated" and the
 // release handling ignore those.
 //
-// Equivalents for keys a desktop takes for itself: Ctrl+Shift+F2 for Ctrl+F2, and the
-// bracket keys [ and ] with Ctrl for the media previous and next keys.
+// Equivalents for keys a desktop takes for itself: Ctrl+Shift+F2 for Ctrl+F2 (it arrives as
+// Ctrl+F2 with Shift held and is read the same), the bracket keys [ and ] with Ctrl for the
+// media previous and next keys, and a middle-button drag on the timeline for Alt+drag.
 Item {
     id: keys
     property var rootItem

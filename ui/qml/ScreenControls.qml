@@ -4,16 +4,16 @@ import Ov 1.0
 // The strip above the picture: what the picture shows and the size of the capture.
 Rectangle {
     id: strip
-    property bool onCaptureTab: true
+    property bool captureTabOn: true
     color: GlobalDarkerColor
     clip: true
     Row {
         anchors { left: parent.left; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
         spacing: DefFontSizeNormal
         Text {
-            color: strip.onCaptureTab ? (WebcamGlobal.connected ? NoteColor : defaultGrayColor) : activeColor
+            color: strip.captureTabOn ? (WebcamGlobal.connected ? NoteColor : defaultGrayColor) : activeColor
             font.pixelSize: DefFontSizeSmaler
-            text: strip.onCaptureTab ? (WebcamGlobal.connected ? qsTr("Live view") : qsTr("No live view"))
+            text: strip.captureTabOn ? (WebcamGlobal.connected ? qsTr("Live view") : qsTr("No live view"))
                                      : qsTr("Playback")
         }
         Text {

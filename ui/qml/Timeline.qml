@@ -344,6 +344,8 @@ Rectangle {
                         })
                         root.returnFocus()
                     }
+                    onEditingFinished: root.returnFocus()
+                    Keys.onEscapePressed: root.returnFocus()
                 }
                 WheelArea {
                     anchors.fill: parent
@@ -466,10 +468,28 @@ Rectangle {
             width: positionBar.width
             height: positionBar.height
             discrete: true
-            total: timeline.framesTotal
-            current: FramesModel.currentIndex
-            rangeStart: FramesModel.timelineRangeStart
-            rangeEnd: FramesModel.timelineRangeEnd
+            // The handle model bounds every value by the total, so the values are handed over
+            // in order (total first) rather than bound one by one.
+            function sync() {
+                total = timeline.framesTotal
+                rangeEnd = FramesModel.timelineRangeEnd
+                rangeStart = FramesModel.timelineRangeStart
+                // An equal value is not placed again; a new width needs the handle placed anew.
+                current = FramesModel.currentIndex === 0 ? 1 : 0
+                current = FramesModel.currentIndex
+            }
+            onWidthChanged: sync()
+            Component.onCompleted: sync()
+        }
+        Connections {
+            target: FramesModel
+            function onCurrentIndexChanged() { progress.sync() }
+            function onTimelineRangeStartChanged() { progress.sync() }
+            function onTimelineRangeEndChanged() { progress.sync() }
+        }
+        Connections {
+            target: timeline
+            function onFramesTotalChanged() { progress.sync() }
         }
         Rectangle {
             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }

@@ -19,8 +19,8 @@ Rectangle {
                                   ? "" : WebcamGlobal.mainTabsState.split("_")[1]
     property bool compacted: layoutSuffix === "compacted"
     property bool maximized: layoutSuffix === "maximized"
-    property bool onCaptureTab: tabBase === "captureUIisOn"
-    property bool onTimingTab: tabBase === "timingUIisOn"
+    property bool captureTabOn: tabBase === "captureUIisOn"
+    property bool timingTabOn: tabBase === "timingUIisOn"
     property bool dialogOpen: MainWindow.qmlDialogUrl !== ""
     property var camerasList: []
     property bool reloadingDevice: false
@@ -251,6 +251,10 @@ Rectangle {
             if (first < 0 && MainWindow.getDeviceTypeByName(d.name) === kind)
                 first = d.index
         }
+        // A device the kind test does not recognise (a file source, an unknown driver) is still
+        // better than an index that names nothing.
+        if (first < 0 && list.length > 0)
+            first = list[0].index
         if (!keep && first >= 0)
             WebcamGlobal.camindex = first
         camerasList = entries
@@ -298,7 +302,7 @@ Rectangle {
                 objectName: "tabCapture"
                 width: Math.max(implicitWidth, DefFontSizeNormal_x8)
                 text: qsTr("Capture")
-                checked: root.onCaptureTab
+                checked: root.captureTabOn
                 onClicked: root.setTabState("captureUIisOn")
             }
             ZButton {
@@ -306,7 +310,7 @@ Rectangle {
                 width: Math.max(implicitWidth, DefFontSizeNormal_x8)
                 text: qsTr("Timing")
                 toolTip: qsTr("Timing. Export sequence of frames")
-                checked: root.onTimingTab
+                checked: root.timingTabOn
                 onClicked: root.setTabState("timingUIisOn")
             }
         }
@@ -370,7 +374,7 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: root.maximized ? 0 : DefFontSizeNormal_x2
             visible: !root.maximized
-            onCaptureTab: root.onCaptureTab
+            captureTabOn: root.captureTabOn
         }
         Item {
             id: picture
@@ -381,13 +385,13 @@ Rectangle {
             Display {
                 id: display
                 anchors.fill: parent
-                visible: !root.onTimingTab
+                visible: !root.timingTabOn
                 cameraSource: MainWindow.cameraQML ? MainWindow.cameraQML.window : ""
             }
             QRamPreview {
                 id: ramPreview
                 anchors.fill: parent
-                visible: root.onTimingTab
+                visible: root.timingTabOn
             }
             Loader {
                 anchors.fill: parent
@@ -419,12 +423,12 @@ Rectangle {
         visible: !root.compacted && !root.maximized
         CaptureControlsPane {
             anchors.fill: parent
-            visible: root.onCaptureTab
+            visible: root.captureTabOn
             camerasList: root.camerasList
         }
         RenderPane {
             anchors.fill: parent
-            visible: root.onTimingTab
+            visible: root.timingTabOn
         }
     }
 
@@ -436,7 +440,7 @@ Rectangle {
         visible: !root.maximized
         compactMode: root.compacted
         contentScale: root.compacted ? 0.8 : 1
-        rangeControlVisible: root.onTimingTab
+        rangeControlVisible: root.timingTabOn
     }
 
     StatusBar {
@@ -547,31 +551,31 @@ Rectangle {
         function onQmlDialogUrlChanged() {
             if (MainWindow.qmlDialogUrl === "")
                 return
-            if (root.onCaptureTab && WebcamGlobal.connected) {
+            if (root.captureTabOn && WebcamGlobal.connected) {
                 WebcamGlobal.paused = true
                 if (FramesModel.playing)
                     FramesModel.stop()
-            } else if (root.onTimingTab) {
+            } else if (root.timingTabOn) {
                 WebcamGlobal.flipFlop = Ov.NoFlipFlop
                 if (FramesModel.playing)
                     FramesModel.stop()
             }
         }
         function onQmlDialogVisibleChanged() {
-            if (!MainWindow.qmlDialogVisible && root.onCaptureTab && WebcamGlobal.connected)
+            if (!MainWindow.qmlDialogVisible && root.captureTabOn && WebcamGlobal.connected)
                 WebcamGlobal.paused = false
         }
         function onCurrentThreadOperationChanged() {
-            if (!root.onCaptureTab || !WebcamGlobal.connected)
+            if (!root.captureTabOn || !WebcamGlobal.connected)
                 return
             WebcamGlobal.paused = MainWindow.currentThreadOperation !== Ov.ONoOperation
         }
         function onCurrentRobotJobChanged() {
-            if (root.onCaptureTab && WebcamGlobal.connected)
+            if (root.captureTabOn && WebcamGlobal.connected)
                 WebcamGlobal.paused = MainWindow.currentRobotJob !== Ov.NoJob
         }
         function onStartProjectLoad() {
-            if (root.onCaptureTab && WebcamGlobal.connected)
+            if (root.captureTabOn && WebcamGlobal.connected)
                 WebcamGlobal.paused = true
         }
     }
@@ -579,6 +583,7 @@ Rectangle {
     Component.onCompleted: {
         enterTab(tabBase)
         loadCapturingPlugin()
+        deviceWatch.getDevices()
         applyProgressRule()
         if (MainWindow.openPrevWndwOnStart) MainWindow.subWindow(Ov.PreviewWindow)
         if (MainWindow.openLightboxWndwOnStart) MainWindow.subWindow(Ov.LightboxWindow)
