@@ -5,6 +5,8 @@
 #include "capture/webcamwindow.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
+#include "scopes/bufferplayer.h"
+#include "scopes/histogram.h"
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
@@ -105,6 +107,7 @@ void registerQmlTypes()
     // Item types are added here as their units land; the import line of each is its own name.
     qmlRegisterType<Ov>("Ov", 1, 0, "Ov");
     qmlRegisterType<WebCamWindow>("WebCamera", 1, 0, "WebCamera");
+    qmlRegisterType<Histogram>("Histogram", 1, 0, "Histogram");
     qRegisterMetaType<QPainterPath>("QPainterPath");
     qRegisterMetaType<QPolygonF>("QPolygonF");
     qRegisterMetaType<QPolygon>("QPolygon");
@@ -116,6 +119,7 @@ void registerQmlTypes()
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
     qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
     qmlRegisterType<OverviewStrip>("OverviewStrip", 1, 0, "OverviewStrip");
+    qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
 }
 
 QString splashPicturePath(int dpiClass)
