@@ -50,7 +50,9 @@ private slots:
     void captureSessionSurvivesReopening()
     {
         QTemporaryDir dir;
-        CommandLine::setActiveCameraSource(uifix::makeCameraSource(dir.path() + "/camera", 60));
+        const QString source = uifix::makeCameraSource(dir.path() + "/camera", 60);
+        CommandLine::setActiveCameraSource(source);
+        qputenv("ZOETRIX_CAMERA_SOURCE", QFile::encodeName(source));
         const QString path = dir.path() + "/session.zoxx";
         zvtest::QmlWarningCollector collector;
         QStringList expected;
@@ -66,6 +68,7 @@ private slots:
             QTRY_VERIFY(w.projectLoaded());
             f->setCaptureMode(Ov::CaptureModeAppend);
 
+            QTRY_VERIFY_WITH_TIMEOUT(!w.rootObject()->property("camerasList").toList().isEmpty(), 10000);
             uifix::key(w, Qt::Key_F5);
             QTRY_VERIFY_WITH_TIMEOUT(g->connected(), 15000);
             QTRY_VERIFY(g->ready());

@@ -56,10 +56,11 @@ QStringList xmlFrames(const QString &path)
 
 QString messageAt(QObject *root, const char *model, int i)
 {
-    auto *m = root->findChild<QObject *>(QLatin1String(model));
-    QVariant v;
-    QMetaObject::invokeMethod(m, "get", Q_RETURN_ARG(QVariant, v), Q_ARG(int, i));
-    return v.value<QJSValue>().property(QStringLiteral("comment")).toString();
+    auto *m = qobject_cast<QAbstractItemModel *>(root->findChild<QObject *>(QLatin1String(model)));
+    if (!m)
+        return {};
+    const int role = m->roleNames().key("comment", -1);
+    return m->data(m->index(i, 0), role).toString();
 }
 
 int modelCount(QObject *root, const char *model)
@@ -99,6 +100,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_cameraSource = uifix::makeCameraSource(m_dir.path() + "/camera", 40);
         CommandLine::setActiveCameraSource(m_cameraSource);
+        // The device list reads it from the environment, as the program hands it on.
+        qputenv("ZOETRIX_CAMERA_SOURCE", QFile::encodeName(m_cameraSource));
     }
 
     // ---- keys ----
@@ -240,6 +243,8 @@ private slots:
         WebcamGlobal *g = w->global();
         FramesModel *f = w->framesModel();
         f->setCaptureMode(Ov::CaptureModeAppend);
+        // The file camera is chosen once the device list has arrived.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->rootObject()->property("camerasList").toList().isEmpty(), 10000);
         emit g->capturingDeviceConnect();
         QTRY_VERIFY_WITH_TIMEOUT(g->connected(), 15000);
         QTRY_VERIFY(g->ready());
@@ -274,7 +279,7 @@ private slots:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("prefix");
         QTest::newRow("path") << "../../escape/x" << "....escapex";
-        QTest::newRow("separators only") << " / \\ " << "frame";
+        QTest::newRow("nothing left") << "/\\#?" << "frame";
         QTest::newRow("plain") << "take 1" << "take_1";
     }
 
@@ -456,7 +461,7 @@ private slots:
         QVERIFY(w);
         w->global()->setCamindex(chosen);
         QSignalSpy listed(w->global(), &WebcamGlobal::capturingDevicesListChanged);
-        uifix::call(w->rootObject(), "applyDevicesList", {devices});
+        uifix::call(w->rootObject(), "applyDevicesList", QVariantList{QVariant(devices)});
         QCOMPARE(w->global()->camindex(), expected);
         QCOMPARE(listed.count(), 1);
         QCOMPARE(w->rootObject()->property("camerasList").toList().size(), devices.size());

@@ -60,9 +60,26 @@ inline QString makeCameraSource(const QString &dir, int count)
     return dir + QStringLiteral("/%04d.png");
 }
 
+// Items made by a Repeater or a Loader hang in the item tree only, so both trees are searched.
+inline QQuickItem *findItem(QQuickItem *in, const QString &name)
+{
+    if (!in)
+        return nullptr;
+    if (in->objectName() == name)
+        return in;
+    for (QQuickItem *child : in->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
 inline QQuickItem *item(MainWindow &w, const char *name)
 {
-    return w.rootObject() ? w.rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+    if (!w.rootObject())
+        return nullptr;
+    if (auto *found = w.rootObject()->findChild<QQuickItem *>(QLatin1String(name)))
+        return found;
+    return findItem(w.rootObject(), QLatin1String(name));
 }
 
 inline QVariant call(QObject *o, const char *method, const QVariantList &args = {})

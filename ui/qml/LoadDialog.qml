@@ -58,8 +58,4 @@ DialogFrame {
             }
         }
     }
-    Connections {
-        target: WebcamGlobal
-        function onGlobalDismiss() { if (MainWindow.progressTotal === 0) MainWindow.robotErrorCount = 0 }
-    }
 }

@@ -434,7 +434,6 @@ Rectangle {
 
     Timeline {
         id: timeline
-        objectName: "timeline"
         anchors { left: parent.left; right: parent.right; bottom: statusBar.top }
         height: root.maximized ? 0 : (root.compacted ? DefFontSizeNormal * 140 / 13 : MainWindow.timelineH)
         visible: !root.maximized
