@@ -35,8 +35,10 @@ ProjectController::ProjectController(ProjectHost *host, QObject *parent)
         qCWarning(lcProject).noquote() << error;
         m_host->reportError(mwTr("The project could not be saved: %1").arg(error), Ov::Error);
         // The file on disk is the last good one; the project still has unsaved changes.
-        if (m_loaded)
+        if (m_loaded) {
+            setAllowQuietExit(false);
             m_host->setProjectChanged(true);
+        }
     });
 }
 
@@ -459,7 +461,7 @@ ProjectFile::Document ProjectController::buildDocument(bool withFrames)
     return doc;
 }
 
-bool ProjectController::save(int saveMode)
+bool ProjectController::save(int saveMode, bool inBackground)
 {
     int mode = saveMode;
     if (mode == Ov::NewProject && !m_quietExit) {
@@ -490,7 +492,8 @@ bool ProjectController::save(int saveMode)
     if (target.isEmpty())
         return false;
     // Every other save writes at once; an older snapshot still queued must not land after it.
-    if (mode != Ov::SaveProjectXMLonly)
+    const bool background = inBackground && mode == Ov::SaveProjectXMLonly;
+    if (!background)
         m_writer.flush();
 
     ProjectFile::Document doc;
@@ -504,7 +507,7 @@ bool ProjectController::save(int saveMode)
     } else {
         doc = buildDocument(true);
     }
-    if (mode == Ov::SaveProjectXMLonly) {
+    if (background) {
         // After a shot: the snapshot is taken here, the file is written off the GUI thread.
         setLegacy(false);
         m_savedFrames = doc.frames;

@@ -45,7 +45,9 @@ public:
     // Operations (the main window's invokables delegate here).
     int open(const QString &path);
     void close();
-    bool save(int saveMode);
+    // inBackground: a project-file-only save is written off the GUI thread (the interface's
+    // saves after a shot and autosave); the program's own steps write at once.
+    bool save(int saveMode, bool inBackground = false);
     int read();
     void stopLoading();
     // Stops what may be stopped (loading, import, cleanup) after the entry in hand.
