@@ -7,7 +7,9 @@
 #include "app/subwindow.h"
 #include "app/systemiconsprovider.h"
 #include "app/windowgeometry.h"
+#include "capture/capturedframerecorder.h"
 #include "capture/webcamliveviewthread.h"
+#include "capture/webcamwindow.h"
 #include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
@@ -49,6 +51,10 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     m_global = new WebcamGlobal(this);
     m_frames = new FramesModel(this);
     m_curves = new Curves(this);
+    // Shot to frame: one recorder for the window's life; the webcam document publishes its item
+    // as capturingDeviceObject and the recorder follows it.
+    m_recorder = new CapturedFrameRecorder(m_global, m_frames, this);
+    connect(m_global, &WebcamGlobal::captureFrame, m_recorder, &CapturedFrameRecorder::requestShot);
     setupProject();
     m_threadCount = QThread::idealThreadCount();
     m_dpiClass = screenDpiClass();
@@ -185,8 +191,12 @@ void MainWindow::publishConstants()
 void MainWindow::restoreGeometry()
 {
     if (!WindowGeometry::restore(m_settings, QLatin1String(GeometryGroup),
-                                 QStringLiteral("maximized"), this))
+                                 QStringLiteral("maximized"), this)) {
+        // First start: fill the screen even where no window manager honours the maximise.
+        if (QScreen *sc = screen())
+            setGeometry(sc->availableGeometry());
         setWindowState(Qt::WindowMaximized);
+    }
     m_normalGeometry = geometry();
 }
 
@@ -664,6 +674,7 @@ void MainWindow::projectSaved()
 void MainWindow::setCapturingDeviceObject(const QVariant &object)
 {
     m_capturingDeviceObject = object;
+    m_recorder->attach(qobject_cast<WebCamWindow *>(object.value<QObject *>()));
     emit capturingDeviceObjectChanged();
 }
 

@@ -23,6 +23,7 @@
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 
+class CapturedFrameRecorder;
 class MovaRobot;
 class QThread;
 class SubWindow;
@@ -123,6 +124,7 @@ public:
     WebcamGlobal *global() const { return m_global; }
     FramesModel *framesModel() const { return m_frames; }
     Curves *curves() const { return m_curves; }
+    CapturedFrameRecorder *recorder() const { return m_recorder; }
     int threadCount() const { return m_threadCount; }
     const UiConstants::SizeStep &sizeStep() const { return m_size; }
     double dpiScaleValue() const { return m_dpiScale; }
@@ -448,6 +450,7 @@ private:
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
     QPointer<Curves> m_curves;
+    CapturedFrameRecorder *m_recorder = nullptr;
     QList<QPointer<SubWindow>> m_subWindows;
     QSettings m_settings;
     int m_threadCount = 1;

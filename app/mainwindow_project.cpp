@@ -342,7 +342,12 @@ int MainWindow::readProjectXmlFile() { return m_project->read(); }
 
 void MainWindow::closeProject() { m_project->close(); }
 
-bool MainWindow::saveProjectXmlFile(int saveMode) { return m_project->save(saveMode); }
+bool MainWindow::saveProjectXmlFile(int saveMode)
+{
+    // The interface's project-file-only saves follow every shot: they are written off the GUI
+    // thread.
+    return m_project->save(saveMode, saveMode == Ov::SaveProjectXMLonly);
+}
 
 void MainWindow::stopLoadingProject() { m_project->stopLoading(); }
 

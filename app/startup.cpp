@@ -11,6 +11,7 @@
 #include "scopes/histogram.h"
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
+#include "ui/items/overviewstrip.h"
 #include "ui/items/qnumimput.h"
 #include "ui/items/wheelarea.h"
 
@@ -120,6 +121,7 @@ void registerQmlTypes()
     qmlRegisterType<CursorShapeArea>("CursorShapeArea", 1, 0, "CursorShapeArea");
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
     qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
+    qmlRegisterType<OverviewStrip>("OverviewStrip", 1, 0, "OverviewStrip");
     qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
     // The guide-path item; its geometries are the painter path and point-list types above.
     qmlRegisterType<PathRenderer>("PathRenderer", 1, 0, "PathRenderer");

@@ -189,6 +189,21 @@ void WebcamGlobal::setPrintScreenModeOn(const bool &)
     emit printScreenModeOnChanged();
 }
 
+void WebcamGlobal::setHoveredItem(const QVariant &v)
+{
+    if (m_hoveredObject)
+        disconnect(m_hoveredObject, &QObject::destroyed, this, nullptr);
+    m_hoveredObject = v.value<QObject *>();
+    m_v.hoveredItem = v;
+    if (m_hoveredObject) {
+        connect(m_hoveredObject, &QObject::destroyed, this, [this] {
+            m_v.hoveredItem = QVariant();
+            emit hoveredItemChanged();
+        });
+    }
+    emit hoveredItemChanged();
+}
+
 void WebcamGlobal::setSoundsOn(const bool &v)
 {
     m_v.soundsOn = v;

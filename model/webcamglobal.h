@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -56,7 +57,7 @@ class WebcamGlobal : public QObject
     ZV_PLAIN      (bool,     timelineCompact,             TimelineCompact)
     ZV_ON_CHANGE  (int,      frameWrapper,                FrameWrapper)
     ZV_DERIVED    (bool,     montageMode,                 MontageMode)            // reads true; writes ignored
-    ZV_PLAIN      (QVariant, hoveredItem,                 HoveredItem)
+    ZV_CUSTOM     (QVariant, hoveredItem,                 HoveredItem)            // plain; an item is watched and dropped when destroyed
     ZV_ON_CHANGE  (QVariant, hoveredFrame,                HoveredFrame)
     ZV_ON_CHANGE  (QString,  lastVisitedWebUrl,           LastVisitedWebUrl)
     ZV_ON_CHANGE  (QString,  currentWebUrl,               CurrentWebUrl)
@@ -444,6 +445,7 @@ signals:
     void capturingDeviceConnect();
     void capturingDeviceDisconnect();
     void getCapturingDevicesList();
+    void capturingDevicesListChanged();
     void reloadCapturingDevice();
     void showCamSettings();
     void showCameraPresets();
@@ -529,6 +531,9 @@ private:
     void storeVideoEffectsString(const QString &text, bool announce);
 
     WebcamGlobalValues m_v;
+    // The hovered delegate can be destroyed under the pointer (a frame deleted while hovered);
+    // the guard lets the property fall back to empty instead of naming a dead item.
+    QPointer<QObject> m_hoveredObject;
     QString m_presetBaseDir;
     QString m_backgroundDir;
     PresetManager *m_presets = nullptr;

@@ -35,6 +35,15 @@ ProjectController::ProjectController(ProjectHost *host, QObject *parent)
     connect(&m_ops, &ProjectOps::message, this, [this](int level, const QString &text) {
         m_host->reportError(text, level);
     });
+    connect(&m_writer, &ProjectFileWriter::failed, this, [this](const QString &error) {
+        qCWarning(lcProject).noquote() << error;
+        m_host->reportError(mwTr("The project could not be saved: %1").arg(error), Ov::Error);
+        // The file on disk is the last good one; the project still has unsaved changes.
+        if (m_loaded) {
+            setAllowQuietExit(false);
+            m_host->setProjectChanged(true);
+        }
+    });
 }
 
 ProjectController::~ProjectController() { waitForOperations(); }
@@ -93,6 +102,8 @@ bool ProjectController::setProjectPath(const QString &path, bool emitUpdateSigna
 
 void ProjectController::resetProject(int kind)
 {
+    // A queued write belongs to the project being left: it lands before anything changes.
+    m_writer.flush();
     ++m_generation;
     // A bulk action left running would edit whatever frames come next.
     m_host->stopFrameActions();
@@ -158,6 +169,7 @@ void ProjectController::stopWork()
 
 void ProjectController::waitForOperations()
 {
+    m_writer.flush();
     stopWork();
     m_adding = false;
     m_ops.waitForDone();
@@ -466,7 +478,7 @@ ProjectFile::Document ProjectController::buildDocument(bool withFrames)
     return doc;
 }
 
-bool ProjectController::save(int saveMode)
+bool ProjectController::save(int saveMode, bool inBackground)
 {
     int mode = saveMode;
     if (mode == Ov::NewProject && !m_quietExit) {
@@ -496,6 +508,10 @@ bool ProjectController::save(int saveMode)
     }
     if (target.isEmpty())
         return false;
+    // Every other save writes at once; an older snapshot still queued must not land after it.
+    const bool background = inBackground && mode == Ov::SaveProjectXMLonly;
+    if (!background)
+        m_writer.flush();
 
     // The file system's clock before the keep-list is taken: a shot written from here on is kept
     // by the cleanup even though the list does not name it.
@@ -512,6 +528,14 @@ bool ProjectController::save(int saveMode)
         doc.settings.cropAreaOn = 1;
     } else {
         doc = buildDocument(true);
+    }
+    if (background) {
+        // After a shot: the snapshot is taken here, the file is written off the GUI thread.
+        setLegacy(false);
+        m_savedFrames = doc.frames;
+        m_host->setProjectChanged(false);
+        m_writer.write(target, std::move(doc));
+        return true;
     }
     QString error;
     if (!ProjectFile::save(target, doc, &error)) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "project/projectfile.h"
+#include "project/projectfilewriter.h"
 #include "project/projectlayout.h"
 #include "project/projectops.h"
 
@@ -52,7 +53,9 @@ public:
     // Operations (the main window's invokables delegate here).
     int open(const QString &path);
     void close();
-    bool save(int saveMode);
+    // inBackground: a project-file-only save is written off the GUI thread (the interface's
+    // saves after a shot and autosave); the program's own steps write at once.
+    bool save(int saveMode, bool inBackground = false);
     int read();
     void stopLoading();
     // Stops what may be stopped (loading, import, cleanup) after the entry in hand.
@@ -70,6 +73,10 @@ public:
     void setProjectLoaded(bool on);
     // Close protocol: no new work starts; waits for the running operation.
     void waitForOperations();
+
+    // Waits until the project files queued for writing are on disk.
+    void flushWrites() { m_writer.flush(); }
+    const ProjectFileWriter &writer() const { return m_writer; }
 
     // Milliseconds one slice of frame adding may take before the event loop gets a turn.
     void setSliceBudget(int ms) { m_sliceBudget = ms; }
@@ -125,4 +132,5 @@ private:
     ProjectLayout m_saveAsFrom;    // the project a running save-as copy copies from
     QByteArray m_saveAsWritten;    // the file that save-as wrote, to tell edits made during the copy
     QList<ProjectFile::Frame> m_savedFrames;
+    ProjectFileWriter m_writer;    // the project-file-only saves that follow each shot
 };

@@ -5,3 +5,13 @@ foreach(t tst_settingsrescue tst_commandlineexport)
         target_compile_definitions(${t} PRIVATE ZV_PROGRAM="$<TARGET_FILE:ZoetrixVemble>")
     endif()
 endforeach()
+
+# The root document imports the device-list plug-in: every test that loads it needs it built.
+if(TARGET devicewatch)
+    foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
+              tst_startup tst_shellintegration)
+        if(TARGET ${t})
+            add_dependencies(${t} devicewatch)
+        endif()
+    endforeach()
+endif()

@@ -421,6 +421,31 @@ private slots:
 
     // ---- Rules of their own ----
 
+    // A delegate deleted under the pointer (its frame removed) must not stay published.
+    void hoveredItemForgetsADestroyedItem()
+    {
+        WebcamGlobal g;
+        auto *item = new QObject;
+        g.setHoveredItem(QVariant::fromValue(item));
+        QCOMPARE(g.hoveredItem().value<QObject *>(), item);
+        QSignalSpy changed(&g, &WebcamGlobal::hoveredItemChanged);
+        delete item;
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!g.hoveredItem().isValid());
+        // A plain value is kept as before.
+        g.setHoveredItem(5);
+        QCOMPARE(g.hoveredItem().toInt(), 5);
+        // Replacing a watched item stops watching the old one.
+        auto *a = new QObject;
+        auto *b = new QObject;
+        g.setHoveredItem(QVariant::fromValue(a));
+        g.setHoveredItem(QVariant::fromValue(b));
+        delete a;
+        QCOMPARE(g.hoveredItem().value<QObject *>(), b);
+        delete b;
+        QVERIFY(!g.hoveredItem().isValid());
+    }
+
     void projectChangedFalseEmitsSaved()
     {
         WebcamGlobal g;

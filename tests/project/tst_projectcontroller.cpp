@@ -581,6 +581,43 @@ private slots:
         QCOMPARE(doc.frames, host.modelFrames);
     }
 
+    // The saves after each shot: the file is written off the GUI thread, the newest state lands,
+    // and a failed write leaves the project unsaved.
+    void backgroundSaveWritesTheNewestState()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "shots", 3);
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        for (int i = 0; i < 5; ++i) {
+            Frame f;
+            f.capFull = QStringLiteral("shot%1.jpg").arg(i);
+            host.modelFrames.append(f);
+            host.changed = true;
+            QVERIFY(c.save(Ov::SaveProjectXMLonly, true));
+            QVERIFY(!host.changed);
+        }
+        c.flushWrites();
+        ProjectFile::Document doc;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(ProjectFile::read(&f, doc).ok);
+        QCOMPARE(doc.frames, host.modelFrames);
+        QVERIFY(c.writer().writesStarted() <= 5);
+
+        // The file turns into a folder: the write fails, and says so.
+        f.close();
+        QFile::remove(path);
+        QDir().mkpath(path);
+        const int errors = host.errors.size();
+        QVERIFY(c.save(Ov::SaveProjectXMLonly, true));
+        QTRY_VERIFY(host.errors.size() > errors);
+        QVERIFY(host.changed);
+        QVERIFY(!c.allowQuietExit());
+    }
+
     void importWhoseSaveFailsStaysUnsaved()
     {
         QTemporaryDir dir;

@@ -1,54 +1,469 @@
 import QtQuick
 import Ov 1.0
+import OsSpecific 1.0
 
-// Root document: the window's background, its title line and the message area. The working
-// interface (tabs, panes, timeline) is composed here as its parts land.
+// Root document: assembles the screen (tab row, project column, picture area, panes, timeline,
+// status bar), owns the dialog slot, routes the keyboard and keeps the message lists. Most of
+// the coordination between the program objects happens in the handlers at the end.
 Rectangle {
     id: root
+    objectName: "root"
     color: globalFonColor
     width: 1024
     height: 600
 
-    ListModel { id: messages }
+    // ---- state ----
+    property int maxMessages: 23
+    property string tabBase: WebcamGlobal.mainTabsState.split("_")[0]
+    property string layoutSuffix: WebcamGlobal.mainTabsState.indexOf("_") < 0
+                                  ? "" : WebcamGlobal.mainTabsState.split("_")[1]
+    property bool compacted: layoutSuffix === "compacted"
+    property bool maximized: layoutSuffix === "maximized"
+    property bool captureTabOn: tabBase === "captureUIisOn"
+    property bool timingTabOn: tabBase === "timingUIisOn"
+    property bool dialogOpen: MainWindow.qmlDialogUrl !== ""
+    property var camerasList: []
+    property bool reloadingDevice: false
+    property bool projectLoadRequested: false
+    property bool rightPanelPinnedSetting: true
 
-    Connections {
-        target: WebcamGlobal
-        function onAppendMessage(msgSender, msgType, msgText) {
-            messages.append({ sender: msgSender, level: msgType, message: msgText })
-            if (messages.count > 200)
-                messages.remove(0)
-            messageList.positionViewAtEnd()
+    // Camera connectors: per kind of capturing device, its live-view and control documents.
+    readonly property var connectorEmpty: ({ name: qsTr("Undefined"), window: "", controls: "" })
+    readonly property var connectorWebCamera: ({ name: qsTr("web camera"),
+                                                 window: "NewWebCameraWindow.qml",
+                                                 controls: "NewWebCameraControls.qml" })
+    readonly property var connectorVideoCapture: ({ name: qsTr("Video capture"),
+                                                    window: "NewWebCameraWindow.qml",
+                                                    controls: "NewWebCameraControls.qml" })
+
+    ListModel { id: messagesModel; objectName: "messagesModel" }
+    ListModel { id: robotMessgModel; objectName: "robotMessgModel" }
+
+    function senderName(sender) {
+        switch (sender) {
+        case Ov.CameraMessage: return qsTr("Camera")
+        case Ov.RobotMessage: return qsTr("Robot")
+        case Ov.FileMessage: return qsTr("File")
+        case Ov.ZeitRafferMessage: return qsTr("Time-Lapse Photography")
+        case Ov.VideoPlayerMessage: return qsTr("VideoPlayer")
+        default: return ""
         }
     }
 
-    Text {
-        id: titleLine
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: DefFontSizeNormal }
-        color: controlsTextColor
-        font.pixelSize: DefFontSizeBigger
-        elide: Text.ElideRight
-        text: MainWindow.title
+    function appendMessage(sender, type, text) {
+        if (text === undefined || text === null || String(text) === "")
+            return
+        if (type < Ov.FatalError || type > Ov.Info)
+            return
+        var line = senderName(sender) + ": " + text
+        var list = sender === Ov.RobotMessage ? robotMessgModel : messagesModel
+        list.insert(0, { type: type, comment: line })
+        while (list.count > maxMessages)
+            list.remove(list.count - 1)
+        if (sender === Ov.CameraMessage)
+            WebcamGlobal.cameraMessageText = String(text)
     }
 
-    ListView {
-        id: messageList
-        objectName: "messageList"
-        anchors {
-            left: parent.left; right: parent.right; bottom: parent.bottom
-            margins: DefFontSizeNormal
+    function returnFocus() { keys.forceActiveFocus() }
+
+    function openDialog(name) {
+        MainWindow.qmlDialogUrl = name
+        returnFocus()
+    }
+
+    function closeDialog() {
+        MainWindow.qmlDialogUrl = ""
+        returnFocus()
+    }
+
+    // Shift+click on a frame: the range between the current frame and that one.
+    function addToGroup(index) {
+        var current = FramesModel.currentIndex
+        if (index === current || index < 0)
+            return
+        if (current < 0)
+            FramesModel.switchSelectionOnSingleFrame(index)
+        else
+            FramesModel.addRangeToGroup(Math.min(current, index), Math.max(current, index))
+    }
+
+    // ---- layout ----
+    function setTabState(base) {
+        var suffix = layoutSuffix === "" ? "" : "_" + layoutSuffix
+        WebcamGlobal.mainTabsState = base + suffix
+    }
+
+    function switchLayout(mode) {
+        var state = WebcamGlobal.mainTabsState
+        if (state === "docsUIisOn")
+            return
+        var wanted = "_" + mode
+        var cut = state.indexOf("_")
+        if (cut < 0) {
+            WebcamGlobal.mainTabsState = state + wanted
+            return
         }
-        height: Math.min(contentHeight, DefFontSizeNormal_x10)
-        clip: true
-        model: messages
-        delegate: Text {
-            required property int level
-            required property string message
-            width: ListView.view.width
-            wrapMode: Text.Wrap
+        var base = state.substring(0, cut)
+        var suffix = state.substring(cut)
+        WebcamGlobal.mainTabsState = suffix === wanted ? base : base + wanted
+    }
+
+    function enterTab(base) {
+        if (base === "captureUIisOn") {
+            WebcamGlobal.currentActiveTab = Ov.CaptureTab
+            WebcamGlobal.paused = false
+            if (FramesModel.playing)
+                FramesModel.stop()
+            WebcamGlobal.resetVideoPlayer(true)
+        } else if (base === "timingUIisOn") {
+            WebcamGlobal.currentActiveTab = Ov.TimingTab
+            WebcamGlobal.resetVideoPlayer(true)
+        } else if (base === "playbackUIisOn") {
+            WebcamGlobal.currentActiveTab = Ov.VideoTab
+        } else if (base === "docsUIisOn") {
+            WebcamGlobal.currentActiveTab = Ov.DocsTab
+        }
+    }
+
+    onTabBaseChanged: enterTab(tabBase)
+
+    // ---- progress rule ----
+    function applyProgressRule() {
+        if (MainWindow.progressTotal > 0) {
+            openDialog("LoadDialog.qml")
+        } else if (MainWindow.robotErrorCount === 0) {
+            if (!WebcamGlobal.dialogRemainsVisible && MainWindow.qmlDialogUrl === "LoadDialog.qml")
+                closeDialog()
+        } else {
+            openDialog("LoadDialog.qml")
+        }
+    }
+
+    // ---- projects ----
+    function openProject(path) {
+        var result = MainWindow.projectFileOpen(path === undefined ? "" : path)
+        switch (result) {
+        case Ov.FileIsOk:
+            // The message waits for the frames: a load that is stopped never says "loaded".
+            if (MainWindow.projectLoaded)
+                appendMessage(Ov.FileMessage, Ov.Info, qsTr("Project loaded"))
+            else
+                projectLoadRequested = true
+            break
+        case Ov.FileDoesntExists:
+            appendMessage(Ov.FileMessage, Ov.Error, qsTr("Project file not found"))
+            break
+        case Ov.FileAlreadyOpened:
+            appendMessage(Ov.FileMessage, Ov.Error, qsTr("Project already loaded"))
+            break
+        default:
+            break
+        }
+        returnFocus()
+    }
+
+    function newProject() { MainWindow.saveProjectXmlFile(Ov.NewProject); storeRecentProject(); returnFocus() }
+    function saveProject(mode) {
+        if (MainWindow.saveProjectXmlFile(mode === undefined ? Ov.SaveProject : mode))
+            storeRecentProject()
+        returnFocus()
+    }
+    function saveProjectAs() { if (MainWindow.saveProjectXmlFile(Ov.SaveProjectAs)) storeRecentProject(); returnFocus() }
+
+    function pad2(n) { return n < 10 ? "0" + n : "" + n }
+
+    function storeRecentProject() {
+        var name = MainWindow.projName
+        var path = MainWindow.projPath
+        if (!MainWindow.projectLoaded || name === "default" || name === "" || MainWindow.legacyProject
+                || path === "")
+            return
+        var now = new Date()
+        var tmbName = FramesModel.currentCapturedThumb
+        var tmb = ""
+        if (tmbName !== "" && MainWindow.fileExists(MainWindow.capTumbDirPath + tmbName))
+            tmb = MainWindow.capTumbDirPath + tmbName
+        var record = {
+            sortkey: Number(Qt.formatDateTime(now, "yyyyMMddhhmmss")),
+            lastModifiedTime: Qt.formatDateTime(now, "hh:mm:ss"),
+            lastModifiedDate: Qt.formatDateTime(now, "dd MMMM, dddd yyyy"),
+            name: name,
+            frames: FramesModel.framesCount,
+            path: path,
+            framesize: WebcamGlobal.cropAreaW + " x " + WebcamGlobal.cropAreaH,
+            tmb: tmb,
+            suffix: ""
+        }
+        MainWindow.setGroupSetting(LastProjectsKey, name, record)
+    }
+
+    // ---- capture ----
+    function doCaptureFrame() {
+        if (!WebcamGlobal.ready || WebcamGlobal.savingFrame || WebcamGlobal.capturingInprogress !== -1)
+            return
+        var number = (FramesModel.captureMode === Ov.CaptureModeReplace && FramesModel.currentIndex >= 0)
+                ? FramesModel.currentIndex : FramesModel.framesCount
+        var counter = MainWindow.formatNumber(number)
+        var stamp = WebcamGlobal.timeStamp()
+        var tumbName, fullName
+        if (WebcamGlobal.useFrameNameMask) {
+            // The mask is user text: it becomes part of a file name, never a path.
+            var mask = MainWindow.cleanStr(WebcamGlobal.frameNameMask, true)
+            if (mask === "")
+                mask = "frame"
+            tumbName = mask + WebcamGlobal.thumbLabel
+            fullName = mask + "_"
+        } else {
+            tumbName = "frame" + WebcamGlobal.thumbLabel
+            fullName = "frame" + WebcamGlobal.frameLabel
+        }
+        tumbName += counter + "_" + stamp + "." + WebcamGlobal.thumbExt
+        fullName += counter + "_" + stamp + "." + WebcamGlobal.frameExt
+        WebcamGlobal.captureFrame(WebcamGlobal.frameExt, MainWindow.capFullDirPath + fullName,
+                                  MainWindow.capTumbDirPath + tumbName)
+        WebcamGlobal.unsavedCapturedTumb = tumbName
+        WebcamGlobal.unsavedCapturedFull = fullName
+    }
+
+    // ---- capturing devices ----
+    function loadCapturingPlugin() {
+        if (WebcamGlobal.connected)
+            return
+        MainWindow.cameraQML = MainWindow.currentCapturingDevice === Ov.CapturingDeviceHDMITethering
+                ? connectorVideoCapture : connectorWebCamera
+    }
+
+    // The device list arrives on every plug event; the user's camera stays chosen while it is
+    // listed, otherwise the first device of the chosen kind takes its place.
+    function applyDevicesList(list) {
+        var kind = MainWindow.currentCapturingDevice
+        if (kind !== Ov.CapturingDeviceWebcam && kind !== Ov.CapturingDeviceHDMITethering)
+            return
+        var entries = []
+        var keep = false
+        var first = -1
+        for (var i = 0; i < list.length; ++i) {
+            var d = list[i]
+            entries.push({ name: d.name + " #" + d.index, value: d.index, image: undefined,
+                           isize: undefined, battery: -1 })
+            if (d.index === WebcamGlobal.camindex)
+                keep = true
+            if (first < 0 && MainWindow.getDeviceTypeByName(d.name) === kind)
+                first = d.index
+        }
+        // A device the kind test does not recognise (a file source, an unknown driver) is still
+        // better than an index that names nothing.
+        if (first < 0 && list.length > 0)
+            first = list[0].index
+        if (!keep && first >= 0)
+            WebcamGlobal.camindex = first
+        camerasList = entries
+        WebcamGlobal.capturingDevicesListChanged()
+    }
+
+    OsSpecific {
+        id: deviceWatch
+        objectName: "deviceWatch"
+        width: 0; height: 0
+        onUsbCapturingDevicesListChanged: root.applyDevicesList(usbCapturingDevicesList)
+        onDeviceInserted: if (!WebcamGlobal.connected) WebcamGlobal.getCapturingDevicesList()
+        onDeviceRemoved: if (!WebcamGlobal.connected) WebcamGlobal.getCapturingDevicesList()
+        onDeviceChanged: if (!WebcamGlobal.connected) WebcamGlobal.getCapturingDevicesList()
+    }
+
+    Timer {
+        id: reloadTimer
+        interval: 1200
+        onTriggered: {
+            root.reloadingDevice = false
+            if (!WebcamGlobal.connected)
+                root.loadCapturingPlugin()
+        }
+    }
+
+    Timer {
+        id: jumpTimer
+        interval: 500
+        onTriggered: if (WebcamGlobal.jumpToLastFrame && FramesModel.framesCount > 0)
+                         FramesModel.currentIndex = FramesModel.last()
+    }
+
+    // ---- screen ----
+    Item {
+        id: topLine
+        objectName: "topLine"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: root.maximized ? 0 : DefFontSizeNormal_x3
+        visible: !root.maximized
+        Row {
+            anchors { left: parent.left; leftMargin: DefFontSizeNormal; verticalCenter: parent.verticalCenter }
+            spacing: DefFontSizeMicro
+            ZButton {
+                objectName: "tabCapture"
+                width: Math.max(implicitWidth, DefFontSizeNormal_x8)
+                text: qsTr("Capture")
+                checked: root.captureTabOn
+                onClicked: root.setTabState("captureUIisOn")
+            }
+            ZButton {
+                objectName: "tabTiming"
+                width: Math.max(implicitWidth, DefFontSizeNormal_x8)
+                text: qsTr("Timing")
+                toolTip: qsTr("Timing. Export sequence of frames")
+                checked: root.timingTabOn
+                onClicked: root.setTabState("timingUIisOn")
+            }
+        }
+        Text {
+            anchors.centerIn: parent
+            width: parent.width / 3
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideMiddle
+            color: controlsTextColor
             font.pixelSize: DefFontSizeNormal
-            color: level <= Ov.Error ? "#ff5a4a" : (level === Ov.Warning ? activeColor : controlsTextColor)
-            text: message
+            text: MainWindow.projectLoaded ? MainWindow.projName + (WebcamGlobal.projectChanged ? " *" : "")
+                                           : ""
         }
+        Row {
+            anchors { right: parent.right; rightMargin: DefFontSizeNormal; verticalCenter: parent.verticalCenter }
+            spacing: DefFontSizeMicro
+            ZButton {
+                objectName: "pinButton"
+                text: WebcamGlobal.rightPanelPinned ? qsTr("Pinned panel") : qsTr("Sliding panel")
+                checked: WebcamGlobal.rightPanelPinned
+                onClicked: {
+                    WebcamGlobal.rightPanelPinned = !WebcamGlobal.rightPanelPinned
+                    MainWindow.addSetting("rightPanelPinned", WebcamGlobal.rightPanelPinned)
+                }
+            }
+            ZButton {
+                objectName: "maximizeButton"
+                text: qsTr("Maximized preview")
+                onClicked: root.switchLayout("maximized")
+            }
+            ZButton {
+                objectName: "fullscreenButton"
+                text: MainWindow.isFullscreen ? qsTr("Exit Fullscreen mode") : qsTr("Enter Fullscreen mode")
+                onClicked: MainWindow.isFullscreen ? MainWindow.normal() : MainWindow.fullscreen()
+            }
+            ZButton {
+                visible: MainWindow.isFullscreen
+                text: qsTr("Quit")
+                onClicked: MainWindow.quit(false)
+            }
+        }
+    }
+
+    ProjectColumn {
+        id: controlColumn
+        objectName: "controlColumn"
+        anchors { left: parent.left; top: topLine.bottom; bottom: timeline.top }
+        width: visible ? DefFontSizeNormal_x10 : 0
+        visible: !root.compacted && !root.maximized
+    }
+
+    Item {
+        id: screenArea
+        objectName: "screenArea"
+        anchors {
+            left: controlColumn.right; right: panes.left; top: topLine.bottom
+            bottom: timeline.top
+        }
+        ScreenControls {
+            id: screenControls
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: root.maximized ? 0 : DefFontSizeNormal_x2
+            visible: !root.maximized
+            captureTabOn: root.captureTabOn
+        }
+        Item {
+            id: picture
+            anchors {
+                left: parent.left; right: parent.right; top: screenControls.bottom; bottom: parent.bottom
+                margins: root.maximized ? 0 : DefFontSizeMicro
+            }
+            Display {
+                id: display
+                anchors.fill: parent
+                visible: !root.timingTabOn
+                cameraSource: MainWindow.cameraQML ? MainWindow.cameraQML.window : ""
+            }
+            QRamPreview {
+                id: ramPreview
+                anchors.fill: parent
+                visible: root.timingTabOn
+            }
+            Loader {
+                anchors.fill: parent
+                active: WebcamGlobal.currentActiveTab === Ov.VideoTab
+                source: active ? "VideoPreview.qml" : ""
+            }
+            Text {
+                objectName: "captureNote"
+                anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: DefFontSizeNormal_x2 }
+                visible: root.maximized && MainWindow.projectLoaded
+                color: activeColor
+                font.pixelSize: DefFontSizeBigger
+                style: Text.Outline
+                styleColor: GlobalDarkestColor
+                text: qsTr("Press 'Enter' key to capture")
+            }
+            PopupMessage {
+                id: popup
+                anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: DefFontSizeNormal }
+            }
+        }
+    }
+
+    Item {
+        id: panes
+        objectName: "panes"
+        anchors { right: parent.right; top: topLine.bottom; bottom: timeline.top }
+        width: visible ? ControlsPanesBoxW : 0
+        visible: !root.compacted && !root.maximized
+        CaptureControlsPane {
+            anchors.fill: parent
+            visible: root.captureTabOn
+            camerasList: root.camerasList
+        }
+        RenderPane {
+            anchors.fill: parent
+            visible: root.timingTabOn
+        }
+    }
+
+    Timeline {
+        id: timeline
+        anchors { left: parent.left; right: parent.right; bottom: statusBar.top }
+        height: root.maximized ? 0 : (root.compacted ? DefFontSizeNormal * 140 / 13 : MainWindow.timelineH)
+        visible: !root.maximized
+        compactMode: root.compacted
+        contentScale: root.compacted ? 0.8 : 1
+        rangeControlVisible: root.timingTabOn
+    }
+
+    StatusBar {
+        id: statusBar
+        objectName: "statusBar"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: visible ? DefFontSizeNormal_x2 : 0
+        visible: !root.compacted && !root.maximized
+        messages: messagesModel
+        robotMessages: robotMessgModel
+    }
+
+    KeyShortcuts {
+        id: keys
+        objectName: "keyShortcuts"
+        focus: true
+        rootItem: root
+        timelineItem: timeline
+    }
+
+    Dialog {
+        id: dialogLayer
+        anchors.fill: parent
+        z: 100
     }
 
     DropArea {
@@ -59,5 +474,122 @@ Rectangle {
             if (MainWindow.dropUrls(drop.urls))
                 drop.acceptProposedAction()
         }
+    }
+
+    // ---- handlers ----
+    Connections {
+        target: WebcamGlobal
+        function onAppendMessage(msgSender, msgType, msgText) { root.appendMessage(msgSender, msgType, msgText) }
+        function onDoCaptureFrame() { root.doCaptureFrame() }
+        function onAutosave() { MainWindow.saveProjectXmlFile(Ov.SaveProjectXMLonly) }
+        function onShowProjectPresets() { root.openDialog("ProjectPresets.qml") }
+        function onImageQualityError() { root.openDialog("ImageQualityDialog.qml") }
+        function onDialogClosing() {
+            MainWindow.resetSpecialColor()
+            WebcamGlobal.resetVideoPlayer(false)
+            if (MainWindow.qmlDialogUrl !== "")
+                MainWindow.qmlDialogUrl = ""
+            FramesModel.copyModeOn = false
+            FramesModel.cutModeOn = false
+            root.returnFocus()
+        }
+        function onConnectedChanged() {
+            if (!WebcamGlobal.connected && WebcamGlobal.closeWhenDisconnected)
+                MainWindow.quit(true)
+            WebcamGlobal.updateWebcamSettings()
+        }
+        function onReloadCapturingDevice() {
+            if (root.reloadingDevice || (MainWindow.capturingDeviceObject && MainWindow.capturingDeviceObject.threadIsRunning))
+                return
+            root.reloadingDevice = true
+            if (!WebcamGlobal.connected)
+                MainWindow.cameraQML = root.connectorEmpty
+            reloadTimer.restart()
+        }
+        function onGetCapturingDevicesList() { deviceWatch.getDevices() }
+        function onCurrentActiveTabChanged() {
+            WebcamGlobal.layersSettingsOn = false
+        }
+    }
+
+    Connections {
+        target: FramesModel
+        function onAddedJustCapturedFrame(currIndex) {
+            MainWindow.saveProjectXmlFile(Ov.SaveProjectXMLonly)
+            WebcamGlobal.timelineGotoEnd()
+            jumpTimer.restart()
+            if (WebcamGlobal.beepWhenCaptured)
+                MainWindow.playSound(1)
+        }
+        function onTimelineFpsChanged() { WebcamGlobal.timelineFps = FramesModel.timelineFps }
+    }
+
+    Connections {
+        target: MainWindow
+        function onConfirmClose() { root.openDialog("SaveConfirmDialog.qml") }
+        function onProgressTotalChanged() {
+            root.applyProgressRule()
+            if (MainWindow.progressTotal === 0)
+                WebcamGlobal.globalDismiss()
+        }
+        function onRobotErrorCountChanged() { root.applyProgressRule() }
+        function onProjLoadedChanged() {
+            if (!MainWindow.projectLoaded) {
+                return
+            }
+            if (root.projectLoadRequested) {
+                root.projectLoadRequested = false
+                root.appendMessage(Ov.FileMessage, Ov.Info, qsTr("Project loaded"))
+            }
+            root.storeRecentProject()
+            WebcamGlobal.projectChanged = false
+            WebcamGlobal.calculateDisplayAndCoordSystemScale(picture.width, picture.height)
+            if (WebcamGlobal.postProcessing === Ov.NonRealtimeProcessing)
+                WebcamGlobal.postProcessSettingsChanged()
+        }
+        function onQmlDialogUrlChanged() {
+            if (MainWindow.qmlDialogUrl === "")
+                return
+            if (root.captureTabOn && WebcamGlobal.connected) {
+                WebcamGlobal.paused = true
+                if (FramesModel.playing)
+                    FramesModel.stop()
+            } else if (root.timingTabOn) {
+                WebcamGlobal.flipFlop = Ov.NoFlipFlop
+                if (FramesModel.playing)
+                    FramesModel.stop()
+            }
+        }
+        function onQmlDialogVisibleChanged() {
+            if (!MainWindow.qmlDialogVisible && root.captureTabOn && WebcamGlobal.connected)
+                WebcamGlobal.paused = false
+        }
+        function onCurrentThreadOperationChanged() {
+            if (!root.captureTabOn || !WebcamGlobal.connected)
+                return
+            WebcamGlobal.paused = MainWindow.currentThreadOperation !== Ov.ONoOperation
+        }
+        function onCurrentRobotJobChanged() {
+            if (root.captureTabOn && WebcamGlobal.connected)
+                WebcamGlobal.paused = MainWindow.currentRobotJob !== Ov.NoJob
+        }
+        function onStartProjectLoad() {
+            if (root.captureTabOn && WebcamGlobal.connected)
+                WebcamGlobal.paused = true
+        }
+    }
+
+    Component.onCompleted: {
+        enterTab(tabBase)
+        loadCapturingPlugin()
+        deviceWatch.getDevices()
+        applyProgressRule()
+        if (MainWindow.openPrevWndwOnStart) MainWindow.subWindow(Ov.PreviewWindow)
+        if (MainWindow.openLightboxWndwOnStart) MainWindow.subWindow(Ov.LightboxWindow)
+        if (MainWindow.openOscilloscopyWndwOnStart) MainWindow.subWindow(Ov.Oscilloscope)
+        if (MainWindow.openVillageWndwOnStart) MainWindow.subWindow(Ov.VideoVillageWindow)
+        WebcamGlobal.rightPanelPinned = String(MainWindow.getSetting("rightPanelPinned", true)) !== "false"
+        WebcamGlobal.rightPanelExpanded = String(MainWindow.getSetting("rightPanelExpanded", false)) === "true"
+        returnFocus()
     }
 }

@@ -1,0 +1,346 @@
+// The timeline and the preferences on the real main window: clicks, bands, drags, delete,
+// copy and paste, the wheel, thumbnails, the overview, and every preference's stored value.
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "core/ov.h"
+#include "model/framesmodel.h"
+#include "model/webcamglobal.h"
+#include "qmlgate.h"
+#include "testsupport.h"
+#include "uifixture.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QStringList noProject{QStringLiteral("ZoetrixVemble")};
+
+bool waitReady(MainWindow &w)
+{
+    w.resize(1280, 800);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
+    w.requestActivate();
+    QTest::qWaitForWindowActive(&w);
+    QCoreApplication::processEvents();
+    return w.status() == QQuickView::Ready;
+}
+} // namespace
+
+class TestTimelineDocument : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_cameraSource;
+
+    std::unique_ptr<MainWindow> openWindow(const QString &project = {})
+    {
+        auto w = std::make_unique<MainWindow>(nullptr, noProject);
+        w->setProjectDialogHooks([](const QString &) { return QString(); },
+                                 [](const QString &, const QString &) {});
+        if (!waitReady(*w))
+            return nullptr;
+        if (!project.isEmpty()) {
+            if (w->projectFileOpen(project) != Ov::FileIsOk)
+                return nullptr;
+            if (!QTest::qWaitFor([&] { return w->projectLoaded() && w->framesModel()->loaded(); }, 10000))
+                return nullptr;
+            QTest::qWait(50);
+        }
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Startup::registerQmlTypes();
+        QVERIFY(m_dir.isValid());
+        m_cameraSource = uifix::makeCameraSource(m_dir.path() + "/camera", 40);
+        CommandLine::setActiveCameraSource(m_cameraSource);
+        // The device list reads it from the environment, as the program hands it on.
+        qputenv("ZOETRIX_CAMERA_SOURCE", QFile::encodeName(m_cameraSource));
+    }
+
+    // ---- timeline ----
+    void clicks_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("plain") << int(Qt::NoModifier) << 3 << 0;
+        QTest::newRow("shift") << int(Qt::ShiftModifier) << 1 << 3;
+        QTest::newRow("ctrl") << int(Qt::ControlModifier) << 1 << 1;
+    }
+
+    void clicks()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, current);
+        QFETCH(int, selected);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "clicks", 5));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setCurrentIndex(1);
+        uifix::call(w->rootObject()->findChild<QObject *>("timelineDocument"), "scrollToStart");
+        const QPoint p = uifix::frameCentre(*w, 3);
+        QVERIFY(!p.isNull());
+        QTest::mouseClick(w.get(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers), p);
+        QCOMPARE(f->currentIndex(), current);
+        QCOMPARE(f->selectedCount(), selected);
+    }
+
+    void bandAndDrags_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<int>("selected");
+        const QStringList same{"f0.png", "f1.png", "f2.png", "f3.png", "f4.png"};
+        QTest::newRow("band selects") << "band" << same << 3;
+        QTest::newRow("alt drag moves") << "alt" << QStringList{"f1.png", "f2.png", "f3.png", "f0.png", "f4.png"} << 0;
+        QTest::newRow("middle drag moves") << "middle" << QStringList{"f1.png", "f2.png", "f3.png", "f0.png", "f4.png"} << 0;
+        QTest::newRow("ctrl alt drag copies") << "ctrlalt" << QStringList{"f0.png", "f1.png", "f2.png", "f3.png", "f0.png", "f4.png"} << 0;
+        QTest::newRow("band on one frame") << "short" << same << 0;
+    }
+
+    void bandAndDrags()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QStringList, order);
+        QFETCH(int, selected);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "drag", 5));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        uifix::call(w->rootObject()->findChild<QObject *>("timelineDocument"), "scrollToStart");
+        const QPoint a = uifix::frameCentre(*w, gesture == "band" ? 1 : 0);
+        QPoint b = uifix::frameCentre(*w, 3);
+        if (gesture == "short")
+            b = a + QPoint(8, 0);
+        QVERIFY(!a.isNull() && !b.isNull());
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+        Qt::MouseButton button = Qt::LeftButton;
+        if (gesture == "alt")
+            mods = Qt::AltModifier;
+        if (gesture == "ctrlalt")
+            mods = Qt::AltModifier | Qt::ControlModifier;
+        if (gesture == "middle")
+            button = Qt::MiddleButton;
+        QTest::mousePress(w.get(), button, mods, a);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(w.get(), a + (b - a) * i / 5);
+        QTest::mouseRelease(w.get(), button, mods, b);
+        QTRY_COMPARE(f->framesCount(), order.size());
+        QStringList now;
+        for (int i = 0; i < f->framesCount(); ++i)
+            now << f->get(i).value("capFull").toString();
+        QCOMPARE(now, order);
+        QCOMPARE(f->selectedCount(), selected);
+    }
+
+    void deleteTwiceAndCancel()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "del", 5));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->addRangeToGroup(1, 2);
+        QCOMPARE(f->selectedCount(), 2);
+        auto *timeline = w->rootObject()->findChild<QObject *>("timelineDocument");
+        uifix::call(timeline, "deleteFrames");
+        QCOMPARE(f->framesCount(), 5);
+        QVERIFY(f->deletionConfirmed());
+        // A right click on the delete button cancels.
+        auto *button = uifix::item(*w, "deleteButton");
+        QVERIFY(button);
+        QTest::mouseClick(w.get(), Qt::RightButton, {}, button->mapToScene(QPointF(5, 5)).toPoint());
+        QVERIFY(!f->deletionConfirmed());
+        uifix::call(timeline, "deleteFrames");
+        uifix::call(timeline, "deleteFrames");
+        QTRY_COMPARE(f->framesCount(), 3);
+    }
+
+    void copyCutPaste_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("copy") << "copy" << QStringList{"f0.png", "f1.png", "f2.png", "f3.png", "f1.png", "f4.png"} << true;
+        QTest::newRow("cut") << "cut" << QStringList{"f0.png", "f2.png", "f3.png", "f1.png", "f4.png"} << true;
+        QTest::newRow("nothing") << "none" << QStringList{"f0.png", "f1.png", "f2.png", "f3.png", "f4.png"} << false;
+    }
+
+    void copyCutPaste()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, order);
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "clip", 5));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        w->global()->setProjectChanged(false);
+        f->setCurrentIndex(1);
+        if (mode == "copy")
+            uifix::key(*w, Qt::Key_C, Qt::ControlModifier);
+        else if (mode == "cut")
+            uifix::key(*w, Qt::Key_X, Qt::ControlModifier);
+        f->setCurrentIndex(3);
+        uifix::key(*w, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(f->framesCount(), order.size());
+        QStringList now;
+        for (int i = 0; i < f->framesCount(); ++i)
+            now << f->get(i).value("capFull").toString();
+        QCOMPARE(now, order);
+        QCOMPARE(w->global()->projectChanged(), changed);
+        QVERIFY(!f->copyModeOn() && !f->cutModeOn());
+    }
+
+    void wheelStepMovesOneFrame()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "wheel", 40, true));
+        QVERIFY(w);
+        auto *timeline = uifix::item(*w, "timelineDocument");
+        uifix::call(timeline, "scrollToStart");
+        QCOMPARE(timeline->property("leftMostIndex").toInt(), 0);
+        auto *strip = uifix::item(*w, "strip");
+        const QPoint p = strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2)).toPoint();
+        QWheelEvent down(p, w->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.get(), &down);
+        QTRY_COMPARE(timeline->property("leftMostIndex").toInt(), 1);
+        QWheelEvent up(p, w->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.get(), &up);
+        QTRY_COMPARE(timeline->property("leftMostIndex").toInt(), 0);
+    }
+
+    void thumbnailsWithUnusualPaths_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("hash") << "take #1";
+        QTest::newRow("question") << "why?";
+        QTest::newRow("percent") << "100% done";
+    }
+
+    void thumbnailsWithUnusualPaths()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        QDir().mkpath(dir.path() + "/" + folder);
+        auto w = openWindow(uifix::makeProject(dir.path() + "/" + folder, "odd #?", 3));
+        QVERIFY(w);
+        auto *view = uifix::item(*w, "framesView");
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *delegate = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, i));
+            QVERIFY(delegate);
+            auto *thumb = delegate->findChild<QQuickItem *>("capThumb");
+            QVERIFY(thumb);
+            QTRY_COMPARE(thumb->property("status").toInt(), 1); // Image.Ready
+        }
+    }
+
+    void totalShowsFrameCount()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "total", 5));
+        QVERIFY(w);
+        auto *label = uifix::item(*w, "totalLabel");
+        QVERIFY(label->property("text").toString().endsWith(QStringLiteral(": 5")));
+        QCOMPARE(uifix::item(*w, "timelineDocument")->property("framesTotal").toInt(), 4);
+    }
+
+    void overviewFollowsTheModel()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "ov", 60, false));
+        QVERIFY(w);
+        auto *overview = uifix::item(*w, "overviewStrip");
+        QVERIFY(overview);
+        QTRY_VERIFY(overview->isVisible());
+        QCOMPARE(overview->property("count").toInt(), 60);
+        w->framesModel()->switchSelectionOnSingleFrame(7);
+        int flags = 0;
+        QMetaObject::invokeMethod(overview, "flagsAt", Q_RETURN_ARG(int, flags), Q_ARG(int, 7));
+        QCOMPARE(flags & 2, 2);
+    }
+
+    // ---- preferences ----
+    void preferences_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("English") << "langEnglish" << "localename" << QVariant("en_US");
+        QTest::newRow("Russian") << "langRussian" << "localename" << QVariant("ru_RU");
+        QTest::newRow("Auto") << "langAuto" << "localename" << QVariant();
+        QTest::newRow("500 %") << "fontSize500" << "fontsize" << QVariant(7);
+        QTest::newRow("100 %") << "fontSize100" << "fontsize" << QVariant(0);
+    }
+
+    void preferences()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        auto w = openWindow();
+        QVERIFY(w);
+        w->settings().setValue(QStringLiteral("localename"), QStringLiteral("ru_RU"));
+        w->setQmlDialogUrl(QStringLiteral("PropertiesDialog.qml"));
+        QQuickItem *b = nullptr;
+        QTRY_VERIFY((b = uifix::item(*w, button.toLatin1().constData())));
+        QTRY_VERIFY(b->isVisible() && b->width() > 0);
+        QTest::mouseClick(w.get(), Qt::LeftButton, {}, b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
+        w->settings().sync();
+        if (stored.isValid())
+            QCOMPARE(w->settings().value(key).toString(), stored.toString());
+        else
+            QVERIFY(!w->settings().contains(key));
+        if (key == "fontsize")
+            QCOMPARE(w->global()->fontSize(), stored.toInt());
+        QVERIFY(uifix::item(*w, "restartNote")->isVisible());
+    }
+
+    void preferencesSaveOnEveryClose_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("autosave");
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("Return") << "return" << true;
+        QTest::newRow("button") << "button" << true;
+    }
+
+    void preferencesSaveOnEveryClose()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, autosave);
+        auto w = openWindow();
+        QVERIFY(w);
+        w->setQmlDialogUrl(QStringLiteral("PropertiesDialog.qml"));
+        QTRY_VERIFY(uifix::item(*w, "propertiesDialog"));
+        QSignalSpy saves(w->global(), &WebcamGlobal::globalSave);
+        QSignalSpy autosaves(w->global(), &WebcamGlobal::autosave);
+        if (how == "escape") {
+            uifix::key(*w, Qt::Key_Escape);
+        } else if (how == "return") {
+            uifix::key(*w, Qt::Key_Return);
+        } else {
+            auto *b = uifix::item(*w, "saveAndCloseButton");
+            QTest::mouseClick(w.get(), Qt::LeftButton, {}, b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
+        }
+        QCOMPARE(saves.count(), 1);
+        QCOMPARE(autosaves.count() > 0, autosave);
+        QCOMPARE(w->qmlDialogUrl(), QString());
+    }
+};
+
+ZV_TEST_MAIN(TestTimelineDocument)
+#include "tst_timelinedocument.moc"

@@ -1,0 +1,124 @@
+#pragma once
+// Fixtures for the tests that drive the real main window: a project folder with real pictures,
+// a file camera, key and mouse helpers, and look-ups of the root document's items.
+#include "app/mainwindow.h"
+#include "core/commandline.h"
+#include "core/ov.h"
+#include "project/projectfile.h"
+#include "project/projectlayout.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace uifix {
+
+// A picture that differs per number, so a wrong order shows in the file contents.
+inline QImage picture(int n, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv((n * 37) % 360, 200, 200));
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
+    return img;
+}
+
+// A project of `frames` frames with captured pictures and thumbnails; frame i is named
+// "f<i>.png" / "f<i>_t.png".
+inline QString makeProject(const QString &dir, const QString &name, int frames, bool writePictures = true)
+{
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".zoxx");
+    const ProjectLayout l = ProjectLayout::forProjectFile(path);
+    l.ensureFolders();
+    ProjectFile::Document doc;
+    for (int i = 0; i < frames; ++i) {
+        ProjectFile::Frame f;
+        f.capFull = QStringLiteral("f%1.png").arg(i);
+        f.capTumb = QStringLiteral("f%1_t.png").arg(i);
+        doc.frames.append(f);
+        if (writePictures) {
+            picture(i, QSize(160, 120)).save(l.capturedDir + f.capFull);
+            picture(i, QSize(90, 68)).save(l.capturedThumbDir + f.capTumb);
+        }
+    }
+    ProjectFile::save(path, doc);
+    return path;
+}
+
+// A numbered PNG sequence the file camera reads ("%04d.png").
+inline QString makeCameraSource(const QString &dir, int count)
+{
+    QDir().mkpath(dir);
+    for (int i = 1; i <= count; ++i)
+        picture(i, QSize(320, 240)).save(QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
+    return dir + QStringLiteral("/%04d.png");
+}
+
+// Items made by a Repeater or a Loader hang in the item tree only, so both trees are searched.
+inline QQuickItem *findItem(QQuickItem *in, const QString &name)
+{
+    if (!in)
+        return nullptr;
+    if (in->objectName() == name)
+        return in;
+    for (QQuickItem *child : in->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+inline QQuickItem *item(MainWindow &w, const char *name)
+{
+    if (!w.rootObject())
+        return nullptr;
+    if (auto *found = w.rootObject()->findChild<QQuickItem *>(QLatin1String(name)))
+        return found;
+    return findItem(w.rootObject(), QLatin1String(name));
+}
+
+inline QVariant call(QObject *o, const char *method, const QVariantList &args = {})
+{
+    QVariant ret;
+    QGenericArgument a[4];
+    QVariant held[4];
+    for (int i = 0; i < args.size() && i < 4; ++i) {
+        held[i] = args[i];
+        a[i] = Q_ARG(QVariant, held[i]);
+    }
+    const bool ok = QMetaObject::invokeMethod(o, method, Q_RETURN_ARG(QVariant, ret), a[0], a[1], a[2], a[3]);
+    if (!ok)
+        qWarning("call %s failed", method);
+    return ret;
+}
+
+// Press and release, delivered like the window system does (QTest's own key clicks refuse
+// keys without a character, such as the media keys).
+inline void key(MainWindow &w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QCoreApplication::sendEvent(&w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods);
+    QCoreApplication::sendEvent(&w, &release);
+    QCoreApplication::processEvents();
+}
+
+// The centre of a frame's delegate in window coordinates.
+inline QPoint frameCentre(MainWindow &w, int index)
+{
+    auto *view = item(w, "framesView");
+    if (!view)
+        return {};
+    QQuickItem *delegate = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, index));
+    if (!delegate)
+        return {};
+    return delegate->mapToScene(QPointF(delegate->width() / 2, delegate->height() / 3)).toPoint();
+}
+
+} // namespace uifix

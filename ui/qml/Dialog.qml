@@ -1,0 +1,56 @@
+import QtQuick
+
+// The dialog layer: at most one modal document, named by MainWindow.qmlDialogUrl, in a centred
+// box over a darkened curtain. An empty name closes it; becoming inactive announces
+// dialogClosing() so the root puts focus and the special colour back.
+Item {
+    id: layer
+    objectName: "dialogLayer"
+    property bool active: MainWindow.qmlDialogUrl !== ""
+    property alias item: loader.item
+    visible: active
+
+    onActiveChanged: {
+        if (!active)
+            WebcamGlobal.dialogClosing()
+    }
+
+    Rectangle {
+        id: curtain
+        anchors.fill: parent
+        color: "black"
+        opacity: WebcamGlobal.capturingInprogress !== -1 ? 0.75 : 0.3
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            hoverEnabled: true
+            onClicked: (mouse) => {
+                if (mouse.button === Qt.LeftButton)
+                    WebcamGlobal.dialogCurtainClick(mouse.x, mouse.y)
+            }
+            onWheel: (wheel) => { wheel.accepted = true }
+        }
+    }
+    Rectangle {
+        id: box
+        objectName: "dialogBox"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - DefFontSizeNormal_x2,
+                        loader.item ? loader.item.implicitWidth : DialogWidth)
+        height: Math.min(parent.height - DefFontSizeNormal_x2,
+                         loader.item ? loader.item.implicitHeight : DefFontSizeNormal_x10)
+        color: GlobalDarkColor
+        border.color: GlobalDarkestColor
+        border.width: 2
+        radius: globalCorner
+        clip: true
+        MouseArea { anchors.fill: parent; onWheel: (wheel) => { wheel.accepted = true } }
+        Loader {
+            id: loader
+            objectName: "dialogLoader"
+            anchors.fill: parent
+            source: layer.active ? MainWindow.qmlDialogUrl : ""
+            onLoaded: root.returnFocus()
+        }
+    }
+}

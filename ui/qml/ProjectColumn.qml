@@ -1,0 +1,73 @@
+import QtQuick
+import Ov 1.0
+
+// The main control column: project commands. Save is offered only for a changed project.
+Rectangle {
+    id: column
+    color: GlobalDarkerColor
+    clip: true
+    Column {
+        anchors { fill: parent; margins: DefFontSizeMicro }
+        spacing: DefFontSizeMicro
+        ZButton {
+            objectName: "newProjectButton"
+            width: parent.width
+            text: qsTr("New")
+            toolTip: qsTr("New project [Ctrl+N]")
+            onClicked: root.newProject()
+        }
+        ZButton {
+            objectName: "openProjectButton"
+            width: parent.width
+            text: qsTr("Open")
+            toolTip: qsTr("Open project [Ctrl+O]")
+            onClicked: root.openProject("")
+        }
+        ZButton {
+            objectName: "saveProjectButton"
+            width: parent.width
+            text: qsTr("Save")
+            toolTip: qsTr("Save project [Ctrl+S]")
+            enabled: MainWindow.projectLoaded && WebcamGlobal.projectChanged
+            onClicked: root.saveProject(Ov.SaveProject)
+        }
+        ZButton {
+            width: parent.width
+            text: qsTr("Save as")
+            toolTip: qsTr("Save project as")
+            enabled: MainWindow.projectLoaded
+            onClicked: root.saveProjectAs()
+        }
+        ZButton {
+            width: parent.width
+            text: qsTr("Recent")
+            toolTip: qsTr("Recent projects [F3]")
+            onClicked: root.openDialog("LastProjects.qml")
+        }
+        ZButton {
+            width: parent.width
+            text: qsTr("Browse")
+            toolTip: qsTr("Project folder")
+            enabled: MainWindow.projectLoaded
+            onClicked: root.openDialog("ProjectBrowser.qml")
+        }
+        ZButton {
+            width: parent.width
+            text: qsTr("Frame size")
+            toolTip: qsTr("Project presets")
+            enabled: MainWindow.projectLoaded
+            onClicked: WebcamGlobal.showProjectPresets()
+        }
+        ZButton {
+            width: parent.width
+            text: qsTr("Settings")
+            toolTip: qsTr("Preferences [P, F12]")
+            onClicked: root.openDialog("PropertiesDialog.qml")
+        }
+        ZButton {
+            width: parent.width
+            text: qsTr("About")
+            onClicked: root.openDialog("About.qml")
+        }
+    }
+}

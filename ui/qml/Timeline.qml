@@ -1,0 +1,905 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Ov 1.0
+import Progress 1.0
+import WheelArea 1.0
+import OverviewStrip 1.0
+
+// The strip of frame thumbnails along the bottom: the frames model as a horizontal list with the
+// frame commands above it, the position bar and the overview of the whole timeline below.
+// Every gesture ends in a call on FramesModel.
+Rectangle {
+    id: timeline
+    objectName: "timelineDocument"
+    color: GlobalDarkerColor
+    clip: true
+
+    property int leftMostIndex: -1
+    property bool rangeControlVisible: false
+    property bool compactMode: false
+    property bool arrowsVisible: true
+    property real contentScale: 1
+    property int currentMiddleFrame: -1
+    property bool showQuickLoadPannel: true
+    property int framesTotal: MainWindow.projectLoaded ? Math.max(0, FramesModel.framesCount - 1) : 0
+    property bool modelConnected: true
+    property bool addBoxOpen: false
+    property bool flashing: false
+
+    readonly property int labelH: DefFontSizeNormal + DefFontSizeMicro
+    readonly property int thumbH: Math.max(DefFontSizeNormal_x2,
+                                           ((strip.height - labelH - 4) / (FramesModel.doubleDecker ? 2 : 1)))
+    readonly property int thumbW: Math.round(thumbH * 1.5)
+    readonly property int cellW: thumbW + 4
+
+    state: modelConnected ? "connected" : "unconnected"
+    states: [
+        State { name: "connected" },
+        State { name: "unconnected" }
+    ]
+
+    // ---- functions ----
+    function getCurrentMiddleFrame() {
+        var i = frames.indexAt(frames.contentX + frames.width / 2, frames.contentY + frames.height / 3)
+        currentMiddleFrame = i >= 0 ? i : FramesModel.lastAccessedIndex
+    }
+    function goToFrame() {
+        if (currentMiddleFrame >= 0 && currentMiddleFrame < frames.count)
+            frames.positionViewAtIndex(currentMiddleFrame, ListView.Center)
+    }
+    function centreCurrent() {
+        if (FramesModel.currentIndex >= 0 && FramesModel.currentIndex < frames.count)
+            frames.positionViewAtIndex(FramesModel.currentIndex, ListView.Contain)
+    }
+    function moveFrames() {
+        getCurrentMiddleFrame()
+        FramesModel.actionOnSelectedFrames(Ov.ActMoveFrames)
+    }
+    function dublicateAndMoveFrames() {
+        getCurrentMiddleFrame()
+        FramesModel.duplicateQuantity = 1
+        FramesModel.actionOnSelectedFrames(Ov.ActDuplicateAndMoveFrames)
+    }
+    function dublicateFrames() {
+        getCurrentMiddleFrame()
+        if (FramesModel.selectedCount === 0) {
+            if (FramesModel.currentIndex < 0)
+                return
+            FramesModel.switchSelectionOnSingleFrame(FramesModel.currentIndex)
+        }
+        FramesModel.actionOnSelectedFrames(Ov.ActDuplicateFrames)
+    }
+    function addRangeToGroup(a, b) {
+        FramesModel.addRangeToGroup(a, b === undefined ? FramesModel.currentIndex : b)
+    }
+    function selectFrame() {
+        if (FramesModel.currentIndex >= 0)
+            FramesModel.switchSelectionOnSingleFrame(FramesModel.currentIndex)
+    }
+    function nextFrame() {
+        if (FramesModel.currentIndex < FramesModel.last())
+            FramesModel.currentIndex = FramesModel.currentIndex + 1
+    }
+    function prevFrame() {
+        if (FramesModel.currentIndex > 0)
+            FramesModel.currentIndex = FramesModel.currentIndex - 1
+    }
+    function dismiss() {
+        FramesModel.dismiss()
+        FramesModel.copyModeOn = false
+        FramesModel.cutModeOn = false
+    }
+    function deleteFrames() {
+        if (FramesModel.framesCount === 0)
+            return
+        if (!FramesModel.deletionConfirmed) {
+            FramesModel.deletionConfirmed = true
+            return
+        }
+        if (FramesModel.selectedCount > 0)
+            FramesModel.actionOnSelectedFrames(Ov.ActDelete)
+        else
+            FramesModel.removeSingleFrame(-1, true, true)
+        FramesModel.deletionConfirmed = false
+    }
+    function copyFrames() {
+        if (!FramesModel.copyModeOn)
+            FramesModel.copyModeOn = true
+        FramesModel.cutModeOn = false
+        if (FramesModel.selectedCount === 0) {
+            FramesModel.duplicateQuantity = 1
+            FramesModel.copyFrame()
+        }
+    }
+    function cutFrames() {
+        if (!FramesModel.cutModeOn)
+            FramesModel.cutModeOn = true
+        FramesModel.copyModeOn = false
+        if (FramesModel.selectedCount === 0) {
+            FramesModel.duplicateQuantity = 1
+            FramesModel.copyFrame()
+        }
+    }
+    function pasteFrames() {
+        var idx
+        if (FramesModel.copyModeOn) {
+            if (FramesModel.selectedCount > 0) {
+                FramesModel.dublicateAndMoveFrames()
+            } else {
+                idx = FramesModel.pasteFrame()
+                if (idx >= 0) {
+                    FramesModel.duplicateQuantity = 1
+                    FramesModel.duplicateSingleFrame(idx, Ov.CaptureModeAppend, FramesModel.currentIndex, true, 1)
+                } else {
+                    console.debug("Paste: no remembered frame")
+                }
+            }
+            FramesModel.copyModeOn = false
+        } else if (FramesModel.cutModeOn) {
+            if (FramesModel.selectedCount > 0) {
+                moveFrames()
+            } else {
+                idx = FramesModel.pasteFrame()
+                if (idx >= 0) {
+                    FramesModel.duplicateQuantity = 1
+                    FramesModel.moveSingleFrame(idx, FramesModel.currentIndex)
+                } else {
+                    console.debug("Paste: no remembered frame")
+                }
+            }
+            FramesModel.cutModeOn = false
+            FramesModel.emitChanged(0)
+        }
+    }
+    function getVisibleFramesIndxs() {
+        var last = frames.count - 1
+        var left = frames.indexAt(frames.contentX + 10, frames.contentY + frames.height / 3)
+        var right = frames.indexAt(frames.contentX + frames.width - 10, frames.contentY + frames.height / 3)
+        if (left < 0) left = 0
+        if (right < 0) right = last
+        leftMostIndex = left
+        return [Math.max(0, left - 2), Math.min(last, right + 2)]
+    }
+    function searchStaticness() {
+        if (FramesModel.loaded)
+            FramesModel.searchStaticness(-1, -1)
+    }
+    // After a shot only the new frame and its neighbours can change their staticness.
+    function searchStaticnessAround(index) {
+        if (FramesModel.loaded && index >= 0)
+            FramesModel.searchStaticness(Math.max(0, index - 1), Math.min(FramesModel.last(), index + 1))
+    }
+    function maximizeRange() {
+        if (FramesModel.loaded) {
+            FramesModel.timelineRangeStart = 0
+            FramesModel.timelineRangeEnd = FramesModel.last()
+        }
+    }
+    function scrollToStart() { frames.positionViewAtBeginning(); getVisibleFramesIndxs() }
+    function scrollToEnd() { frames.positionViewAtEnd(); getVisibleFramesIndxs() }
+    function wheelStep(delta) {
+        getVisibleFramesIndxs()
+        var target = leftMostIndex + (delta > 0 ? 1 : -1)
+        target = Math.max(0, Math.min(frames.count - 1, target))
+        frames.positionViewAtIndex(target, ListView.Beginning)
+        getVisibleFramesIndxs()
+    }
+    function flash() {
+        flashing = true
+        flashTimer.restart()
+    }
+    function frameIndexAt(x) {
+        return frames.indexAt(frames.contentX + x, frames.contentY + frames.height / 3)
+    }
+
+    Timer { id: flashTimer; interval: 100; onTriggered: timeline.flashing = false }
+    Timer {
+        id: loadedTimer
+        interval: 1000
+        onTriggered: {
+            timeline.scrollToEnd()
+            WebcamGlobal.timelineGotoEnd()
+            if (FramesModel.framesCount > 0)
+                FramesModel.currentIndex = FramesModel.last()
+        }
+    }
+
+    // ---- control row ----
+    Item {
+        id: controlRow
+        objectName: "timelineControls"
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: DefFontSizeMicro }
+        height: timeline.compactMode ? 0 : DefFontSizeNormal_x2
+        visible: !timeline.compactMode
+        property bool canAdd: MainWindow.projectLoaded && !FramesModel.playing
+        property bool hasSelection: FramesModel.selectedCount > 0
+
+        Row {
+            id: commandRow
+            anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+            spacing: DefFontSizeMicro
+            ZButton {
+                objectName: "addButton"
+                text: qsTr("Add")
+                toolTip: qsTr("Add new frames right after the current frame")
+                enabled: controlRow.canAdd
+                checked: timeline.addBoxOpen && FramesModel.addInsteadOfReplace
+                onClicked: {
+                    FramesModel.addInsteadOfReplace = true
+                    timeline.addBoxOpen = true
+                }
+            }
+            ZButton {
+                objectName: "replaceButton"
+                text: qsTr("Replace")
+                toolTip: qsTr("Replace frames starting from the current frame")
+                enabled: controlRow.canAdd
+                checked: timeline.addBoxOpen && !FramesModel.addInsteadOfReplace
+                onClicked: {
+                    FramesModel.addInsteadOfReplace = false
+                    timeline.addBoxOpen = true
+                }
+            }
+            ZButton {
+                objectName: "hideButton"
+                text: qsTr("Hide")
+                toolTip: qsTr("Show/hide frame. Hidden frames not played nor exported")
+                enabled: controlRow.canAdd && FramesModel.framesCount > 0
+                onClicked: controlRow.hasSelection ? FramesModel.setSelectedVisibility() : FramesModel.hideCurrentFrame()
+            }
+            ZButton {
+                id: clearButton
+                objectName: "clearButton"
+                text: qsTr("Clear")
+                toolTip: qsTr("Clear frame contents")
+                enabled: controlRow.hasSelection
+                checked: clearPanel.visible
+                onClicked: clearPanel.visible = !clearPanel.visible
+            }
+            ZButton {
+                id: duplicateButton
+                objectName: "duplicateButton"
+                text: qsTr("Duplicate (%1)  ").arg(FramesModel.duplicateQuantity)
+                toolTip: "[Ctrl + D]"
+                enabled: controlRow.canAdd && FramesModel.framesCount > 0
+                checked: duplicatePanel.visible
+                onClicked: duplicatePanel.visible = !duplicatePanel.visible
+            }
+            ZButton {
+                objectName: "moveButton"
+                text: qsTr("Move")
+                toolTip: qsTr("Move selected frames to position after current frame")
+                enabled: controlRow.canAdd && controlRow.hasSelection && FramesModel.pointedGuid !== -1
+                onClicked: timeline.moveFrames()
+            }
+            ZButton {
+                objectName: "deleteButton"
+                text: qsTr("Delete")
+                toolTip: qsTr("Delete selected frames. Right click to cancel deletion")
+                enabled: FramesModel.framesCount > 0
+                armed: FramesModel.deletionConfirmed
+                onClicked: WebcamGlobal.timelineDeleteFrames()
+                onRightClicked: FramesModel.deletionConfirmed = false
+            }
+            ZButton {
+                objectName: "deselectButton"
+                text: qsTr("Deselect")
+                toolTip: "[Esc]"
+                enabled: controlRow.hasSelection
+                onClicked: timeline.dismiss()
+            }
+            ZButton {
+                objectName: "mirrorButton"
+                text: qsTr("Mirror")
+                toolTip: controlRow.hasSelection ? qsTr("Mirror selected frames") : qsTr("Mirror current frame")
+                enabled: FramesModel.framesCount > 0
+                onClicked: controlRow.hasSelection ? FramesModel.setSelectedMirrored()
+                                                   : FramesModel.switchMirroredOnSingleFrame(FramesModel.currentIndex)
+            }
+        }
+
+        Row {
+            id: infoRow
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            spacing: DefFontSizeMicro
+            Text {
+                objectName: "clipboardIndicator"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: FramesModel.copyModeOn || FramesModel.cutModeOn
+                color: activeColor
+                font.pixelSize: DefFontSizeSmaler
+                text: qsTr("%1 frame(s) in %2 buffer")
+                        .arg(FramesModel.selectedCount > 0 ? FramesModel.selectedCount : 1)
+                        .arg(FramesModel.copyModeOn ? qsTr("copy") : qsTr("cut"))
+            }
+            ZButton {
+                width: height
+                text: "\u2039"
+                toolTip: qsTr("Previous frame")
+                enabled: FramesModel.currentIndex > 0
+                onClicked: timeline.prevFrame()
+            }
+            Rectangle {
+                objectName: "currentFrameNumber"
+                width: DefFontSizeNormal_x4
+                height: DefFontSizeNormal_x2
+                color: GlobalDarkestColor
+                radius: 3
+                TextInput {
+                    id: currentInput
+                    anchors.centerIn: parent
+                    width: parent.width - DefFontSizeMicro
+                    horizontalAlignment: TextInput.AlignHCenter
+                    color: activeColor
+                    font.pixelSize: DefFontSizeNormal
+                    selectByMouse: true
+                    validator: IntValidator { bottom: 0; top: 999999 }
+                    text: FramesModel.currentIndex >= 0 ? String(FramesModel.currentIndex + FramesModel.startIndex) : "-"
+                    onAccepted: {
+                        var v = parseInt(text) - FramesModel.startIndex
+                        if (!isNaN(v))
+                            FramesModel.currentIndex = Math.max(0, Math.min(timeline.framesTotal, v))
+                        text = Qt.binding(function() {
+                            return FramesModel.currentIndex >= 0 ? String(FramesModel.currentIndex + FramesModel.startIndex) : "-"
+                        })
+                        root.returnFocus()
+                    }
+                    onEditingFinished: root.returnFocus()
+                    Keys.onEscapePressed: root.returnFocus()
+                }
+                WheelArea {
+                    anchors.fill: parent
+                    onVerticalWheel: (delta) => delta > 0 ? timeline.nextFrame() : timeline.prevFrame()
+                }
+            }
+            ZButton {
+                width: height
+                text: "\u203a"
+                toolTip: qsTr("Next frame")
+                enabled: FramesModel.currentIndex < timeline.framesTotal
+                onClicked: timeline.nextFrame()
+            }
+            Text {
+                objectName: "totalLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                color: controlsTextColor
+                font.pixelSize: DefFontSizeSmaler
+                // The count of frames; framesTotal is the last index and limits the stepper.
+                text: qsTr("Total") + ": " + (MainWindow.projectLoaded ? FramesModel.framesCount : 0)
+            }
+            Text {
+                objectName: "selectedLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                color: FramesModel.selectedCount > 0 ? activeColor : controlsTextColor
+                font.pixelSize: DefFontSizeSmaler
+                text: qsTr("Selected") + ": " + FramesModel.selectedCount
+            }
+            ZButton {
+                objectName: "doubleDeckerButton"
+                text: FramesModel.doubleDecker ? "2" : "1"
+                width: height
+                toolTip: FramesModel.doubleDecker ? qsTr("Show Captured fames only")
+                                                  : qsTr("Show both Captured and Reference frames")
+                checked: FramesModel.doubleDecker
+                onClicked: {
+                    FramesModel.doubleDecker = !FramesModel.doubleDecker
+                    MainWindow.addSetting("doubleDecker", FramesModel.doubleDecker)
+                    WebcamGlobal.timelineCompact = !FramesModel.doubleDecker
+                    MainWindow.addSetting("timelineCompact", WebcamGlobal.timelineCompact)
+                }
+            }
+            ZButton {
+                objectName: "staticnessButton"
+                text: "S"
+                width: height
+                toolTip: qsTr("Update static frames indication")
+                enabled: MainWindow.projectLoaded
+                onClicked: timeline.searchStaticness()
+            }
+        }
+
+        // Drop panels under their buttons.
+        Rectangle {
+            id: clearPanel
+            visible: false
+            z: 10
+            x: clearButton.x
+            y: parent.height
+            width: clearColumn.width + DefFontSizeNormal
+            height: clearColumn.height + DefFontSizeNormal
+            color: GlobalButtonColor
+            border.color: activeColor
+            Column {
+                id: clearColumn
+                anchors.centerIn: parent
+                spacing: 2
+                ZButton { width: DefFontSizeNormal_x10; text: qsTr("Captured"); onClicked: { FramesModel.cleanSelectedCapFrames(); clearPanel.visible = false } }
+                ZButton { width: DefFontSizeNormal_x10; text: qsTr("Reference"); onClicked: { FramesModel.cleanSelectedRefFrames(); clearPanel.visible = false } }
+                ZButton { width: DefFontSizeNormal_x10; text: qsTr("Cleanup All"); onClicked: { FramesModel.cleanSelectedFrames(); clearPanel.visible = false } }
+            }
+        }
+        Rectangle {
+            id: duplicatePanel
+            objectName: "duplicatePanel"
+            visible: false
+            z: 10
+            x: duplicateButton.x
+            y: parent.height
+            width: dupColumn.width + DefFontSizeNormal
+            height: dupColumn.height + DefFontSizeNormal
+            color: GlobalButtonColor
+            border.color: activeColor
+            Column {
+                id: dupColumn
+                anchors.centerIn: parent
+                spacing: 2
+                Row {
+                    spacing: 2
+                    Repeater {
+                        model: 8
+                        delegate: ZButton {
+                            required property int index
+                            width: DefFontSizeNormal_x2
+                            text: String(index + 1)
+                            checked: FramesModel.duplicateQuantity === index + 1
+                            onClicked: FramesModel.duplicateQuantity = index + 1
+                        }
+                    }
+                }
+                ZButton {
+                    width: parent.width
+                    text: qsTr("Insert %1 duplicate(s)").arg(FramesModel.duplicateQuantity)
+                    onClicked: { WebcamGlobal.timelineFrameDuplicate(); duplicatePanel.visible = false }
+                }
+                ZButton { width: parent.width; text: qsTr("Close"); onClicked: duplicatePanel.visible = false }
+            }
+        }
+    }
+
+    // ---- position bar ----
+    Item {
+        id: positionBar
+        objectName: "positionBar"
+        anchors { left: parent.left; right: parent.right; top: controlRow.bottom; leftMargin: DefFontSizeNormal_x2; rightMargin: DefFontSizeNormal_x2; topMargin: DefFontSizeMicro }
+        height: DefFontSizeNormal + DefFontSizeMicro
+        visible: MainWindow.projectLoaded && FramesModel.framesCount > 0
+        Progress {
+            id: progress
+            width: positionBar.width
+            height: positionBar.height
+            discrete: true
+            // The handle model bounds every value by the total, so the values are handed over
+            // in order (total first) rather than bound one by one.
+            function sync() {
+                total = timeline.framesTotal
+                rangeEnd = FramesModel.timelineRangeEnd
+                rangeStart = FramesModel.timelineRangeStart
+                // An equal value is not placed again; a new width needs the handle placed anew.
+                current = FramesModel.currentIndex === 0 ? 1 : 0
+                current = FramesModel.currentIndex
+            }
+            onWidthChanged: sync()
+            Component.onCompleted: sync()
+        }
+        Connections {
+            target: FramesModel
+            function onCurrentIndexChanged() { progress.sync() }
+            function onTimelineRangeStartChanged() { progress.sync() }
+            function onTimelineRangeEndChanged() { progress.sync() }
+        }
+        Connections {
+            target: timeline
+            function onFramesTotalChanged() { progress.sync() }
+        }
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+            height: 3
+            color: GlobalDarkestColor
+        }
+        Rectangle {
+            visible: timeline.rangeControlVisible
+            x: progress.rangeStartX
+            width: Math.max(2, progress.rangeEndX - progress.rangeStartX)
+            anchors.verticalCenter: parent.verticalCenter
+            height: 3
+            color: staticFrameColorLight
+        }
+        MouseArea {
+            anchors.fill: parent
+            onPressed: (mouse) => { progress.currentX = mouse.x; FramesModel.currentIndex = Math.round(progress.current) }
+            onPositionChanged: (mouse) => { progress.currentX = Math.max(0, Math.min(width, mouse.x)); FramesModel.currentIndex = Math.round(progress.current) }
+        }
+        Repeater {
+            model: timeline.rangeControlVisible ? 2 : 0
+            delegate: Rectangle {
+                required property int index
+                x: (index === 0 ? progress.rangeStartX : progress.rangeEndX) - width / 2
+                width: DefFontSizeMicro + 2
+                height: positionBar.height
+                color: staticFrameColor
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    preventStealing: true
+                    onPositionChanged: (mouse) => {
+                        var p = mapToItem(positionBar, mouse.x, mouse.y)
+                        var v = Math.round(Math.max(0, Math.min(1, p.x / positionBar.width)) * timeline.framesTotal)
+                        if (index === 0) FramesModel.timelineRangeStart = v
+                        else FramesModel.timelineRangeEnd = v
+                    }
+                }
+            }
+        }
+        Rectangle {
+            x: progress.currentX - width / 2
+            width: DefFontSizeNormal
+            height: positionBar.height
+            radius: 3
+            color: activeColor
+        }
+        Text {
+            anchors { right: parent.left; rightMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
+            color: controlsTextColor
+            font.pixelSize: DefFontSizeMicro * 2
+            text: timeline.rangeControlVisible ? String(FramesModel.timelineRangeStart + FramesModel.startIndex) : ""
+        }
+        Text {
+            anchors { left: parent.right; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
+            color: controlsTextColor
+            font.pixelSize: DefFontSizeMicro * 2
+            text: timeline.rangeControlVisible ? String(FramesModel.timelineRangeEnd + FramesModel.startIndex) : ""
+        }
+    }
+
+    // ---- strip ----
+    Item {
+        id: strip
+        objectName: "strip"
+        anchors {
+            left: parent.left; right: parent.right; top: positionBar.bottom; bottom: overview.top
+            leftMargin: timeline.arrowsVisible ? DefFontSizeNormal_x2 : 0
+            rightMargin: timeline.arrowsVisible ? DefFontSizeNormal_x2 : 0
+            topMargin: DefFontSizeMicro
+        }
+        ListView {
+            id: frames
+            objectName: "framesView"
+            anchors.fill: parent
+            orientation: ListView.Horizontal
+            clip: true
+            interactive: false
+            boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: timeline.cellW * 4
+            reuseItems: true
+            model: timeline.modelConnected && MainWindow.projectLoaded ? FramesModel : null
+            delegate: TimelineFrame {
+                width: timeline.cellW * timeline.contentScale
+                height: frames.height
+                thumbW: timeline.thumbW * timeline.contentScale
+                thumbH: timeline.thumbH * timeline.contentScale
+                labelH: timeline.labelH
+            }
+            onContentXChanged: timeline.getVisibleFramesIndxs()
+            onCountChanged: timeline.getVisibleFramesIndxs()
+        }
+        Rectangle {
+            id: band
+            visible: false
+            color: "#33FF9900"
+            border.color: activeColor
+            height: parent.height
+        }
+        // One area over the whole strip reads clicks, bands and drags: the delegate under the
+        // pointer does the click, the strip does the band.
+        MouseArea {
+            id: stripArea
+            objectName: "stripArea"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+            property real startX: 0
+            property int startIndex: -1
+            property bool dragging: false
+            property bool moveDrag: false
+            onPressed: (mouse) => {
+                startX = mouse.x
+                startIndex = timeline.frameIndexAt(mouse.x)
+                dragging = false
+                // Alt (when the desktop lets it through) or the middle button drag frames.
+                moveDrag = mouse.button === Qt.MiddleButton || (mouse.modifiers & Qt.AltModifier)
+                           || !WebcamGlobal.timelineInteractive
+            }
+            onPositionChanged: (mouse) => {
+                if (!dragging && Math.abs(mouse.x - startX) > 4)
+                    dragging = true
+                if (dragging) {
+                    band.x = Math.min(startX, mouse.x)
+                    band.width = Math.abs(mouse.x - startX)
+                    band.visible = true
+                }
+            }
+            onReleased: (mouse) => {
+                band.visible = false
+                if (!dragging) {
+                    var i = timeline.frameIndexAt(mouse.x)
+                    var item = i >= 0 ? frames.itemAtIndex(i) : null
+                    if (!item)
+                        return
+                    var p = mapToItem(root, mouse.x, mouse.y)
+                    if (mouse.button === Qt.RightButton)
+                        item.rightClick(p.x, p.y)
+                    else if (mouse.button === Qt.LeftButton)
+                        item.leftClick(mouse.modifiers)
+                    return
+                }
+                dragging = false
+                var endIndex = timeline.frameIndexAt(mouse.x)
+                var left = timeline.frameIndexAt(Math.min(startX, mouse.x))
+                var right = timeline.frameIndexAt(Math.max(startX, mouse.x))
+                if (left < 0) left = 0
+                if (right < 0) right = frames.count - 1
+                if (left === right || left < 0)
+                    return
+                if (!moveDrag) {
+                    timeline.addRangeToGroup(left, right)
+                    return
+                }
+                var source = startIndex
+                var target = endIndex < 0 ? frames.count - 1 : endIndex
+                if (source < 0 || source === target)
+                    return
+                var ctrl = (mouse.modifiers & Qt.ControlModifier) !== 0
+                var src = FramesModel.get(source)
+                if (FramesModel.selectedCount > 0 && src.ingroup) {
+                    FramesModel.currentIndex = target
+                    if (ctrl) timeline.dublicateAndMoveFrames()
+                    else timeline.moveFrames()
+                } else if (ctrl) {
+                    FramesModel.duplicateSingleFrame(source, Ov.CaptureModeAppend, target, true)
+                } else {
+                    FramesModel.moveSingleFrame(source, target, true)
+                }
+            }
+        }
+        WheelArea {
+            anchors.fill: parent
+            onVerticalWheel: (delta) => timeline.wheelStep(delta)
+            onHorizontalWheel: (delta) => timeline.wheelStep(-delta)
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: "white"
+            opacity: 0.15
+            visible: timeline.flashing
+        }
+        Text {
+            objectName: "noFramesLabel"
+            anchors.centerIn: parent
+            visible: MainWindow.projectLoaded && FramesModel.framesCount === 0
+            color: defaultGrayColor
+            font.pixelSize: DefFontSizeBigger
+            text: qsTr("No Frames")
+        }
+        Rectangle {
+            objectName: "dismissLabel"
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+            visible: FramesModel.selectedCount > 0 && MainWindow.qmlDialogUrl === ""
+                     && timeline.modelConnected && FramesModel.currentAction === Ov.ActNoAction
+            width: dismissText.implicitWidth + DefFontSizeNormal
+            height: dismissText.implicitHeight + DefFontSizeMicro
+            radius: 3
+            color: GlobalButtonColor
+            opacity: 0.9
+            Text {
+                id: dismissText
+                anchors.centerIn: parent
+                color: activeColor
+                font.pixelSize: DefFontSizeSmaler
+                text: qsTr("Click here or press Esc to cancel selection")
+            }
+            MouseArea { anchors.fill: parent; onClicked: timeline.dismiss() }
+        }
+        C.BusyIndicator {
+            anchors.centerIn: parent
+            running: !timeline.modelConnected
+            visible: running
+        }
+    }
+    ZButton {
+        objectName: "gotoStartButton"
+        visible: timeline.arrowsVisible
+        anchors { left: parent.left; verticalCenter: strip.verticalCenter; leftMargin: 2 }
+        width: DefFontSizeNormal_x2 - 4
+        height: strip.height / 2
+        text: "\u00ab"
+        toolTip: "[Home]"
+        onClicked: WebcamGlobal.timelineGotoStart()
+    }
+    ZButton {
+        objectName: "gotoEndButton"
+        visible: timeline.arrowsVisible
+        anchors { right: parent.right; verticalCenter: strip.verticalCenter; rightMargin: 2 }
+        width: DefFontSizeNormal_x2 - 4
+        height: strip.height / 2
+        text: "\u00bb"
+        toolTip: "[End]"
+        onClicked: WebcamGlobal.timelineGotoEnd()
+    }
+
+    // ---- overview and scroll bar ----
+    OverviewStrip {
+        id: overview
+        objectName: "overviewStrip"
+        anchors { left: strip.left; right: strip.right; bottom: scrollBar.top; bottomMargin: 2 }
+        height: visible ? DefFontSizeMicro + 2 : 0
+        visible: frames.count > 0 && frames.contentWidth > frames.width
+        model: timeline.modelConnected && MainWindow.projectLoaded ? FramesModel : null
+        currentIndex: FramesModel.currentIndex
+        visibleFirst: timeline.leftMostIndex
+        visibleLast: Math.min(frames.count - 1, timeline.leftMostIndex + Math.floor(frames.width / Math.max(1, timeline.cellW * timeline.contentScale)))
+        baseColor: "#555555"
+        staticColor: staticFrameColorLight
+        selectedColor: activeColor
+        hiddenColor: GlobalButtonColor
+        MouseArea {
+            anchors.fill: parent
+            onPressed: (mouse) => { frames.positionViewAtIndex(overview.indexAt(mouse.x), ListView.Center) }
+            onPositionChanged: (mouse) => { frames.positionViewAtIndex(overview.indexAt(mouse.x), ListView.Center) }
+        }
+    }
+    Rectangle {
+        id: scrollBar
+        objectName: "scrollBar"
+        anchors { left: strip.left; right: strip.right; bottom: parent.bottom; bottomMargin: 2 }
+        height: timeline.compactMode || !overview.visible ? 0 : scrollBarW * 0.8
+        visible: height > 0
+        color: GlobalDarkestColor
+        radius: height / 2
+        Rectangle {
+            height: parent.height
+            radius: height / 2
+            color: scrollArea.pressed ? activeColor : "#5a5a5a"
+            width: Math.max(DefFontSizeNormal_x2, parent.width * frames.width / Math.max(1, frames.contentWidth))
+            x: frames.contentWidth > frames.width
+               ? (parent.width - width) * (frames.contentX - frames.originX) / (frames.contentWidth - frames.width) : 0
+        }
+        MouseArea {
+            id: scrollArea
+            anchors.fill: parent
+            function scrollTo(mx) {
+                var r = Math.max(0, Math.min(1, mx / width))
+                frames.contentX = frames.originX + r * Math.max(0, frames.contentWidth - frames.width)
+            }
+            onPressed: (mouse) => scrollTo(mouse.x)
+            onPositionChanged: (mouse) => scrollTo(mouse.x)
+        }
+    }
+
+    // ---- add panel and the no-project panel ----
+    AddRemoveFramesPanel {
+        id: addPanel
+        objectName: "addPanel"
+        visible: timeline.addBoxOpen && MainWindow.projectLoaded
+        anchors { left: parent.left; top: controlRow.bottom; leftMargin: DefFontSizeNormal_x2 }
+        z: 20
+        onCloseRequested: timeline.addBoxOpen = false
+    }
+    Rectangle {
+        id: quickLoad
+        objectName: "noProjectPanel"
+        anchors.fill: parent
+        visible: timeline.showQuickLoadPannel && !MainWindow.projectLoaded
+        color: GlobalDarkerColor
+        z: 30
+        Column {
+            anchors.centerIn: parent
+            spacing: DefFontSizeNormal
+            width: Math.min(parent.width - DefFontSizeNormal_x4, DefFontSizeNormal * 50)
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: controlsTextColor
+                font.pixelSize: DefFontSizeNormal
+                text: qsTr("No project. Create or load project to capture, add, remove or modify frames")
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: DefFontSizeNormal
+                ZButton {
+                    objectName: "quickNewProject"
+                    width: Math.max(implicitWidth, DefFontSizeNormal_x10)
+                    text: qsTr("New project")
+                    onClicked: root.newProject()
+                }
+                ZButton {
+                    objectName: "quickOpenProject"
+                    width: Math.max(implicitWidth, DefFontSizeNormal_x10)
+                    text: qsTr("Open project")
+                    onClicked: root.openProject("")
+                }
+            }
+        }
+    }
+
+    // ---- handlers ----
+    Connections {
+        target: WebcamGlobal
+        function onMaximizeRange() { timeline.maximizeRange() }
+        function onTimelineShowAddBox() { if (MainWindow.projectLoaded) timeline.addBoxOpen = true }
+        function onTimelineHideAddBox() { timeline.addBoxOpen = false }
+        function onTimelineFrameDuplicate() { timeline.dublicateFrames() }
+        function onTimelineDismiss() { timeline.dismiss() }
+        function onTimelineGotoStart() { timeline.scrollToStart() }
+        function onTimelineGotoEnd() { timeline.scrollToEnd() }
+        function onTimelineSelectFrame() { timeline.selectFrame() }
+        function onTimelineDeleteFrames() { timeline.deleteFrames() }
+        function onTimelinePrevFrame() { timeline.prevFrame() }
+        function onTimelineNextFrame() { timeline.nextFrame() }
+        function onGlobalDismiss() {
+            clearPanel.visible = false
+            duplicatePanel.visible = false
+        }
+        function onDialogCurtainClick(x, y) {
+            var p = timeline.mapFromItem(root, x, y)
+            var q = timeline.mapToItem(frames, p.x, p.y)
+            if (q.x < 0 || q.y < 0 || q.x > frames.width || q.y > frames.height)
+                return
+            var i = frames.indexAt(frames.contentX + q.x, frames.contentY + q.y)
+            if (i >= 0 && i !== FramesModel.currentIndex)
+                FramesModel.currentIndex = i
+        }
+    }
+    Connections {
+        target: FramesModel
+        function onDublicateAndMoveFrames() { timeline.dublicateAndMoveFrames() }
+        function onDoubleDeckerChanged() { WebcamGlobal.timelineCompact = !FramesModel.doubleDecker }
+        function onLoadedChanged() { if (FramesModel.loaded) loadedTimer.restart() }
+        function onCountChanged() { if (FramesModel.loaded) timeline.centreCurrent() }
+        function onTimelineChanged(action) {
+            if (action >= 1024)
+                return
+            timeline.centreCurrent()
+            if (action === Ov.ActInsert)
+                timeline.searchStaticnessAround(FramesModel.currentIndex)
+            else
+                timeline.searchStaticness()
+            timeline.flash()
+        }
+        function onAddedJustCapturedFrame(currIndex) { timeline.searchStaticnessAround(currIndex) }
+        function onCurrentIndexChanged() {
+            timeline.getCurrentMiddleFrame()
+            timeline.centreCurrent()
+        }
+        function onPlayingChanged() { if (!FramesModel.playing) timeline.centreCurrent() }
+    }
+    Connections {
+        target: MainWindow
+        function onCurrentThreadOperationChanged() {
+            if (MainWindow.currentThreadOperation === Ov.OAddFrames)
+                timeline.showQuickLoadPannel = false
+        }
+        function onProjLoadedChanged() {
+            if (!MainWindow.projectLoaded)
+                return
+            FramesModel.doubleDecker = String(MainWindow.getSetting("doubleDecker", false)) === "true"
+            WebcamGlobal.timelineCompact = !FramesModel.doubleDecker
+            timeline.showQuickLoadPannel = false
+        }
+        function onConnectModel() {
+            timeline.modelConnected = true
+            timeline.goToFrame()
+        }
+        function onDisconnectModel() {
+            timeline.getCurrentMiddleFrame()
+            timeline.modelConnected = false
+        }
+        function onCurrentRobotJobChanged() { timeline.flash() }
+    }
+
+    Component.onCompleted: {
+        FramesModel.autoMaximizeRange = String(MainWindow.getSetting("autoMaximizeRange", true)) !== "false"
+        FramesModel.doubleDecker = String(MainWindow.getSetting("doubleDecker", false)) === "true"
+        if (!FramesModel.playingCaptured)
+            FramesModel.doubleDecker = true
+    }
+}
