@@ -23,67 +23,18 @@ public:
 
     void collectSettings(ProjectFile::Settings &s) override
     {
-<<<<<<< HEAD
         ProjectBinding::collectSettings(s, m_w->m_global, m_w->m_frames, m_w);
-=======
-        for (const ProjectFile::Field &f : ProjectFile::fields()) {
-            QObject *o = owner(f.owner);
-            if (!o || !f.property)
-                continue;
-            const QVariant v = o->property(f.property);
-            if (!v.isValid())
-                continue;
-            std::visit(
-                [&](auto member) {
-                    using T = std::remove_cvref_t<decltype(s.*member)>;
-                    if constexpr (std::is_same_v<T, int>)
-                        s.*member = v.toInt();
-                    else if constexpr (std::is_same_v<T, double>)
-                        s.*member = v.toDouble();
-                    else if constexpr (std::is_same_v<T, QColor>)
-                        s.*member = v.value<QColor>();
-                    else
-                        s.*member = v.toString();
-                },
-                f.member);
-        }
-        s.frameNamePrefix = TextUtils::cleanStr(s.frameNamePrefix, true, true);
-        s.animationSettings = toAttributes(m_w->m_global->property("webpSettings").toMap());
-        s.filters = toAttributes(m_w->m_global->property("postProcessSettings").toMap());
-        s.filtersEnabled = m_w->m_global->property("postProcessing").toInt();
         Curves *curves = m_w->m_curves;
         s.guidePaths.data = curves->pathDataText().toLatin1();
         s.guidePaths.viewportX = curves->referenceSize().width();
         s.guidePaths.viewportY = curves->referenceSize().height();
         s.guidePaths.smooth = curves->smoothValue();
->>>>>>> i17
     }
 
     void applySettings(const ProjectFile::Document &doc) override
     {
-<<<<<<< HEAD
         ProjectBinding::applySettings(doc, m_w->m_global, m_w->m_frames, m_w);
-=======
-        ProjectFile::Settings s = doc.settings;
-        s.frameNamePrefix = TextUtils::cleanStr(s.frameNamePrefix, true, true);
-        for (const ProjectFile::Field &f : ProjectFile::fields()) {
-            if (!doc.hasRenderVideoSettings && QByteArray(f.element) == "RenderVideoSettings")
-                continue;
-            if (!doc.hasFrameSettings && QByteArray(f.element) == "FrameSettings")
-                continue;
-            if (QByteArray(f.attribute) == "backgroundImage") {
-                // Only a name inside the background folder; nothing is copied from elsewhere.
-                m_w->m_global->setBackgroundImageFromProject(s.backgroundImage);
-                continue;
-            }
-            applyField(f, s);
-        }
-        for (const auto &a : s.animationSettings)
-            m_w->m_global->setWebpSetting(a.first, a.second);
-        for (const auto &a : s.filters)
-            m_w->m_global->setPostProcessSetting(a.first, a.second);
-        m_w->m_global->setPostProcessing(s.filtersEnabled);
-        applyGuidePaths(s.guidePaths);
+        applyGuidePaths(doc.settings.guidePaths);
     }
 
     // The stored text when there is one, else the older SVG form (none: no paths).
@@ -97,7 +48,6 @@ public:
             curves->loadPathData(QByteArray::fromBase64(g.data));
         else
             curves->setSvgData(QByteArray::fromBase64(g.svgData));
->>>>>>> i17
     }
 
     void applyProjectInfo(const ProjectFile::Settings &s) override
