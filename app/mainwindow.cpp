@@ -8,7 +8,7 @@
 #include "app/systemiconsprovider.h"
 #include "app/windowgeometry.h"
 #include "capture/webcamliveviewthread.h"
-#include "imaging/curves.h"
+#include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 
@@ -54,8 +54,10 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     m_dpiClass = screenDpiClass();
 
     engine()->addImageProvider(QStringLiteral("systemicons"), new SystemIconsProvider);
-    engine()->addImportPath(QStringLiteral(ZV_QML_IMPORT_DIR));
-    engine()->addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/qml"));
+    // Built: the plug-in folder sits beside the program. Installed: under the library folder.
+    const QString appDir = QCoreApplication::applicationDirPath();
+    engine()->addImportPath(QDir::cleanPath(appDir + QStringLiteral("/" ZV_QML_DIR_FROM_BIN)));
+    engine()->addImportPath(appDir + QStringLiteral("/qml"));
     m_proportions = PresetLists::proportions();
     m_presetsWidths = PresetLists::presetsWidths();
     m_projectPresets = PresetLists::projectPresets();
@@ -156,6 +158,7 @@ void MainWindow::chooseSizes()
     m_size = UiConstants::sizeStep(step);
     m_dpiScale = UiConstants::dpiScale(m_size);
     WebCamLiveViewThread::setInterfaceScale(m_dpiScale); // shot thumbnails follow the interface
+    m_curves->setInterfaceScale(m_dpiScale); // selection frame and smoothing tolerance
     m_scaledThumbSize = QSizeF(90 * m_dpiScale, 60 * m_dpiScale);
     m_timelineH = height() / 2;
     emit timelineHChanged();
