@@ -23,11 +23,30 @@ public:
     void collectSettings(ProjectFile::Settings &s) override
     {
         ProjectBinding::collectSettings(s, m_w->m_global, m_w->m_frames, m_w);
+        Curves *curves = m_w->m_curves;
+        s.guidePaths.data = curves->pathDataText().toLatin1();
+        s.guidePaths.viewportX = curves->referenceSize().width();
+        s.guidePaths.viewportY = curves->referenceSize().height();
+        s.guidePaths.smooth = curves->smoothValue();
     }
 
     void applySettings(const ProjectFile::Document &doc) override
     {
         ProjectBinding::applySettings(doc, m_w->m_global, m_w->m_frames, m_w);
+        applyGuidePaths(doc.settings.guidePaths);
+    }
+
+    // The stored text when there is one, else the older SVG form (none: no paths).
+    void applyGuidePaths(const ProjectFile::GuidePaths &g)
+    {
+        Curves *curves = m_w->m_curves;
+        curves->setSmoothValue(g.smooth);
+        if (g.viewportX > 0 && g.viewportY > 0)
+            curves->setViewport(g.viewportX, g.viewportY);
+        if (!g.data.isEmpty())
+            curves->loadPathData(QByteArray::fromBase64(g.data));
+        else
+            curves->setSvgData(QByteArray::fromBase64(g.svgData));
     }
 
     void applyProjectInfo(const ProjectFile::Settings &s) override
@@ -38,6 +57,7 @@ public:
     void resetState() override
     {
         m_w->m_global->resetToDefaults(WebcamGlobal::ProjectReset);
+        m_w->m_curves->resetForProject();
         m_w->m_frames->clear();
     }
 

@@ -3,8 +3,10 @@
 #include "core/appidentity.h"
 #include "core/ov.h"
 #include "capture/webcamwindow.h"
+#include "guides/pathrenderer.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
+#include "preview/rampreview.h"
 #include "scopes/bufferplayer.h"
 #include "scopes/histogram.h"
 #include "ui/items/aslider.h"
@@ -113,11 +115,14 @@ void registerQmlTypes()
     // Small interface items and the timeline handle and ring items.
     qmlRegisterType<Progress>("Progress", 1, 0, "Progress");
     qmlRegisterType<CycloBar>("CycloBarC", 1, 0, "CycloBarC");
+    qmlRegisterType<RamPreview>("CRamPreview", 1, 0, "CRamPreview");
     qmlRegisterType<WheelArea>("WheelArea", 1, 0, "WheelArea");
     qmlRegisterType<CursorShapeArea>("CursorShapeArea", 1, 0, "CursorShapeArea");
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
     qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
     qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
+    // The guide-path item; its geometries are the painter path and point-list types above.
+    qmlRegisterType<PathRenderer>("PathRenderer", 1, 0, "PathRenderer");
 }
 
 QString splashPicturePath(int dpiClass)
