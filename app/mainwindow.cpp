@@ -8,7 +8,7 @@
 #include "app/systemiconsprovider.h"
 #include "app/windowgeometry.h"
 #include "capture/webcamliveviewthread.h"
-#include "imaging/curves.h"
+#include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 
@@ -158,6 +158,7 @@ void MainWindow::chooseSizes()
     m_size = UiConstants::sizeStep(step);
     m_dpiScale = UiConstants::dpiScale(m_size);
     WebCamLiveViewThread::setInterfaceScale(m_dpiScale); // shot thumbnails follow the interface
+    m_curves->setInterfaceScale(m_dpiScale); // selection frame and smoothing tolerance
     m_scaledThumbSize = QSizeF(90 * m_dpiScale, 60 * m_dpiScale);
     m_timelineH = height() / 2;
     emit timelineHChanged();

@@ -18,7 +18,7 @@
 #include "project/projectcontroller.h"
 #include "project/projecthost.h"
 #include "app/uiconstants.h"
-#include "imaging/curves.h"
+#include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 

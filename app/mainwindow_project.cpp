@@ -57,6 +57,11 @@ public:
         s.animationSettings = toAttributes(m_w->m_global->property("webpSettings").toMap());
         s.filters = toAttributes(m_w->m_global->property("postProcessSettings").toMap());
         s.filtersEnabled = m_w->m_global->property("postProcessing").toInt();
+        Curves *curves = m_w->m_curves;
+        s.guidePaths.data = curves->pathDataText().toLatin1();
+        s.guidePaths.viewportX = curves->referenceSize().width();
+        s.guidePaths.viewportY = curves->referenceSize().height();
+        s.guidePaths.smooth = curves->smoothValue();
     }
 
     void applySettings(const ProjectFile::Document &doc) override
@@ -80,6 +85,20 @@ public:
         for (const auto &a : s.filters)
             m_w->m_global->setPostProcessSetting(a.first, a.second);
         m_w->m_global->setPostProcessing(s.filtersEnabled);
+        applyGuidePaths(s.guidePaths);
+    }
+
+    // The stored text when there is one, else the older SVG form (none: no paths).
+    void applyGuidePaths(const ProjectFile::GuidePaths &g)
+    {
+        Curves *curves = m_w->m_curves;
+        curves->setSmoothValue(g.smooth);
+        if (g.viewportX > 0 && g.viewportY > 0)
+            curves->setViewport(g.viewportX, g.viewportY);
+        if (!g.data.isEmpty())
+            curves->loadPathData(QByteArray::fromBase64(g.data));
+        else
+            curves->setSvgData(QByteArray::fromBase64(g.svgData));
     }
 
     void applyProjectInfo(const ProjectFile::Settings &s) override
@@ -92,6 +111,7 @@ public:
     void resetState() override
     {
         m_w->m_global->resetToDefaults(WebcamGlobal::ProjectReset);
+        m_w->m_curves->resetForProject();
         m_w->m_frames->clear();
     }
 

@@ -3,6 +3,7 @@
 #include "core/appidentity.h"
 #include "core/ov.h"
 #include "capture/webcamwindow.h"
+#include "guides/pathrenderer.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
 #include "preview/rampreview.h"
@@ -120,6 +121,8 @@ void registerQmlTypes()
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
     qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
     qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
+    // The guide-path item; its geometries are the painter path and point-list types above.
+    qmlRegisterType<PathRenderer>("PathRenderer", 1, 0, "PathRenderer");
 }
 
 QString splashPicturePath(int dpiClass)

@@ -330,6 +330,61 @@ void readSettingsElement(QXmlStreamReader &xml, const QString &element, Document
     }
 }
 
+const char *const PathData = "data";
+const char *const PathViewportX = "pathViewportX";
+const char *const PathViewportY = "pathViewportY";
+const char *const PathSmooth = "smooth";
+const char *const PathSvg = "pathData";
+
+bool isTypedPathAttribute(const QString &key)
+{
+    return key == QLatin1String(PathData) || key == QLatin1String(PathViewportX)
+           || key == QLatin1String(PathViewportY) || key == QLatin1String(PathSmooth);
+}
+
+// The typed attributes of a Path element, taken out of the kept node. An element that is there
+// starts from the defaults: what it lacks is absent, not the value before.
+GuidePaths takeGuidePaths(XmlNode &node)
+{
+    GuidePaths g;
+    Attributes rest;
+    for (const auto &a : std::as_const(node.attributes)) {
+        const QString &key = a.first;
+        if (key == QLatin1String(PathData))
+            g.data = a.second.toLatin1();
+        else if (key == QLatin1String(PathViewportX))
+            parseDouble(a.second, &g.viewportX);
+        else if (key == QLatin1String(PathViewportY))
+            parseDouble(a.second, &g.viewportY);
+        else if (key == QLatin1String(PathSmooth))
+            parseInt(a.second, &g.smooth);
+        else
+            rest.append(a);
+        if (key == QLatin1String(PathSvg))
+            g.svgData = a.second.toLatin1();
+    }
+    node.attributes = rest;
+    return g;
+}
+
+void writePath(QXmlStreamWriter &w, const Document &doc)
+{
+    const GuidePaths &g = doc.settings.guidePaths;
+    w.writeStartElement(QStringLiteral("Path"));
+    w.writeAttribute(QLatin1String(PathData), QString::fromLatin1(g.data));
+    w.writeAttribute(QLatin1String(PathViewportX), formatDouble(g.viewportX));
+    w.writeAttribute(QLatin1String(PathViewportY), formatDouble(g.viewportY));
+    w.writeAttribute(QLatin1String(PathSmooth), QString::number(g.smooth));
+    if (doc.hasPath) {
+        for (const auto &a : doc.path.attributes)
+            if (!isTypedPathAttribute(a.first))
+                w.writeAttribute(a.first, a.second);
+        for (const XmlNode &c : doc.path.children)
+            writeNode(w, c);
+    }
+    w.writeEndElement();
+}
+
 ReadResult finish(QXmlStreamReader &xml, bool stoppedAtFrames)
 {
     ReadResult r;
@@ -376,6 +431,7 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
             XmlNode node;
             if (!captureNode(xml, node, 2, doc))
                 return finish(xml, false);
+            doc.settings.guidePaths = takeGuidePaths(node);
             doc.path = std::move(node);
             doc.hasPath = true;
         } else if (knownElementOrder().contains(name) && name != QLatin1String("Version")) {
@@ -508,8 +564,7 @@ QByteArray serialize(const Document &doc)
     writeTyped(Effects);
     writeMap(QStringLiteral("AnimationSettings"), s.animationSettings);
     writeTyped(FrameSet);
-    if (doc.hasPath)
-        writeNode(w, doc.path);
+    writePath(w, doc);
     writeTyped(Render);
     writeTyped(Info);
     writeMap(QStringLiteral("Filters"), s.filters);

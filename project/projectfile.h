@@ -17,8 +17,7 @@ class QIODevice;
 // result. So an attribute that is absent, not a number or out of range keeps the current value.
 //
 // Nothing in a file is lost by reading and writing it again: elements and attributes this
-// program does not know (and the guide-path element until its storage is wired) are kept as
-// they were read and written back in place.
+// program does not know are kept as they were read and written back in place.
 //
 // Names read from a file are outside input: frame file names, the background picture and the
 // export file name must be bare file names; anything else is dropped with a warning.
@@ -44,6 +43,19 @@ struct Frame
     int hidden = 0;
     int phase = 0;
     bool operator==(const Frame &) const = default;
+};
+
+// The guide-path element. `data` is the stored path text (Base64 of the compressed records) and
+// `svgData` the older SVG form (Base64), both as the file holds them; decoding and loading are
+// the guide-path model's. The viewport is the view size the coordinates refer to (-1: unknown).
+// svgData is read only: the attribute it comes from is written back as it was read.
+struct GuidePaths
+{
+    QByteArray data;
+    QByteArray svgData;
+    double viewportX = -1, viewportY = -1;
+    int smooth = 300;
+    bool operator==(const GuidePaths &) const = default;
 };
 
 // Every typed setting the file carries. Defaults here only matter for tests: the program fills
@@ -97,6 +109,8 @@ struct Settings
     Attributes animationSettings;
     Attributes filters;
     int filtersEnabled = 0;
+    // Path
+    GuidePaths guidePaths;
 };
 
 // One typed attribute of a settings element, with the program property it mirrors.
@@ -130,7 +144,7 @@ struct Document
     bool hasFrameSettings = false;
     bool hasRenderVideoSettings = false;
     bool hasPath = false;
-    XmlNode path;                       // the guide-path element as read
+    XmlNode path; // the guide-path element's other attributes and children, kept as read
     QList<XmlNode> unknownElements;     // root children this program does not know
     QList<QPair<QString, Attributes>> unknownAttributes; // per known element
     QList<Frame> frames;

@@ -9,10 +9,10 @@ ZV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache libturbojpeg0-dev
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qt-labs-folderlistmodel
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
-    libopencv-photo-dev libwebp-dev libudev-dev libraw-dev)
+    libopencv-photo-dev libwebp-dev libudev-dev zlib1g-dev libraw-dev)
 ZV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils webp poppler-utils
     desktop-file-utils appstream shared-mime-info
-    libxml2-utils imagemagick qml6-module-qttest)
+    libxml2-utils imagemagick qml6-module-qttest locales)
 
 zv_install_packages() {
     local missing=()

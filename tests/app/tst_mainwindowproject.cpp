@@ -5,6 +5,8 @@
 #include "core/ov.h"
 #include "project/projectfile.h"
 #include "app/startup.h"
+#include "guides/guidesfixture.h"
+#include "guides/pathtext.h"
 #include "testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -302,6 +304,103 @@ private slots:
         QVERIFY(w.projPath().isEmpty());
         QVERIFY(!w.projectLoaded());
         QCOMPARE(w.progressTotal(), 0);
+    }
+
+    // Projects saved before the guide paths had a model open with the same paths, and keep them
+    // through a save and a second open.
+    void savedGuidePathsOpenUnchanged_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSizeF>("reference");
+        QTest::addColumn<int>("smooth");
+        QTest::newRow("stored text")
+            << "guidepaths_stored.zoxx"
+            << QStringList{"0:100,50,5,5,5,5", "2:120,60,140,80,160,100", "3:190,170,210,200,5,5",
+                           "0:300,40,5,5,5,5", "1:350.5,80.25,5,5,5,5"}
+            << 5 << QSizeF(640, 360) << 250;
+        QTest::newRow("older SVG form")
+            << "guidepaths_svg.zoxx"
+            << QStringList{"0:10,10,5,5,5,5", "1:100,100,5,5,5,5", "3:120,130,140,100,5,5",
+                           "0:200,20,5,5,5,5", "1:250,20,5,5,5,5"}
+            << 7 << QSizeF(320, 180) << 180;
+    }
+    void savedGuidePathsOpenUnchanged()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, first);
+        QFETCH(int, count);
+        QFETCH(QSizeF, reference);
+        QFETCH(int, smooth);
+        const QString source = QFINDTESTDATA(QStringLiteral("app/fixtures/") + fixture);
+        QVERIFY(!source.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("guides.zoxx"));
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ProjectLayout::forProjectFile(path).ensureFolders();
+
+        MainWindow w(nullptr, noProject);
+        Curves *curves = w.curves();
+        zvguides::TesterView view;
+        view.setSourceModel(curves);
+        QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        QVERIFY(curves->loaded());
+        QCOMPARE(curves->rowCount(), count);
+        const QStringList opened = zvguides::describe(*curves);
+        QCOMPARE(opened.mid(0, first.size()), first);
+        QCOMPARE(curves->referenceSize(), reference);
+        QCOMPARE(curves->smoothValue(), smooth);
+        QVERIFY(zvguides::allFinite({zvguides::pointAt(*curves, count - 1)}));
+
+        QVERIFY(w.saveProjectXmlFile(Ov::SaveProject));
+        ProjectFile::Document doc;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(ProjectFile::read(&f, doc).ok);
+        f.close();
+        QCOMPARE(doc.settings.guidePaths.viewportX, reference.width());
+        QCOMPARE(doc.settings.guidePaths.viewportY, reference.height());
+        QCOMPARE(doc.settings.guidePaths.smooth, smooth);
+        QVERIFY(!doc.settings.guidePaths.data.isEmpty());
+
+        w.closeProject();
+        QCOMPARE(curves->rowCount(), 0);
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        QCOMPARE(zvguides::describe(*curves), opened);
+        QCOMPARE(curves->referenceSize(), reference);
+        QCOMPARE(curves->smoothValue(), smooth); // not grown by the interface scale
+    }
+
+    void newProjectHasNoPathsOfTheOneBefore()
+    {
+        QTemporaryDir dir;
+        const QString source = QFINDTESTDATA(QStringLiteral("app/fixtures/guidepaths_stored.zoxx"));
+        const QString path = dir.filePath(QStringLiteral("old.zoxx"));
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ProjectLayout::forProjectFile(path).ensureFolders();
+        MainWindow w(nullptr, noProject);
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        w.curves()->setLocked(true);
+        QCOMPARE(w.curves()->viewport(), QSizeF(640, 360));
+        const QString fresh = dir.filePath(QStringLiteral("new.zoxx"));
+        w.setProjectDialogHooks([&](const QString &) { return fresh; }, {});
+        QVERIFY(w.saveProjectXmlFile(Ov::NewProject));
+        QCOMPARE(w.curves()->rowCount(), 0);
+        QCOMPARE(w.curves()->viewport(), QSizeF(-1, -1));
+        ProjectFile::Document doc;
+        QFile f(fresh);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(ProjectFile::read(&f, doc).ok);
+        QByteArray text;
+        QVERIFY(PathText::uncompress(QByteArray::fromBase64(doc.settings.guidePaths.data), &text));
+        QVERIFY(text.isEmpty());
     }
 };
 

@@ -382,9 +382,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = makeProject(dir.path(), "film", 3);
-        // A part this program does not edit survives open and save.
+        // The guide paths survive open and save, with what this program does not know of them.
         QByteArray xml = readFile(path);
-        xml.replace("<RenderVideoSettings", "<Path data=\"QUJD\" smooth=\"1\"/>\n    <RenderVideoSettings");
+        xml.replace("<RenderVideoSettings",
+                    "<Path data=\"QUJD\" smooth=\"1\" later=\"x\"/>\n    <RenderVideoSettings");
         writeFile(path, xml);
         FakeHost host;
         ProjectController c(&host);
@@ -395,7 +396,8 @@ private slots:
         QVERIFY(c.save(Ov::SaveProject));
         QVERIFY(!host.changed);
         const QByteArray saved = readFile(path);
-        QVERIFY(saved.contains("<Path data=\"QUJD\" smooth=\"1\"/>"));
+        QVERIFY(saved.contains(
+            "<Path data=\"QUJD\" pathViewportX=\"-1\" pathViewportY=\"-1\" smooth=\"1\" later=\"x\"/>"));
         FakeHost again;
         ProjectController d(&again);
         QCOMPARE(d.open(path), int(Ov::FileIsOk));

@@ -47,11 +47,15 @@ Document everyValueSet()
     s.filters = {{QStringLiteral("contrast"), QStringLiteral("2;8")},
                  {QStringLiteral("denoise"), QStringLiteral("0")}};
     s.filtersEnabled = 1;
+    s.guidePaths.data = "AAAAEHjaMzAy0DHQMdUxAgAPBwJc";
+    s.guidePaths.viewportX = 640;
+    s.guidePaths.viewportY = 360.5;
+    s.guidePaths.smooth = 1;
+    s.guidePaths.svgData = "PHN2Zy8+";
     d.hasPath = true;
     d.path.name = QStringLiteral("Path");
-    d.path.attributes = {{QStringLiteral("data"), QStringLiteral("AAEC")},
-                         {QStringLiteral("pathViewportX"), QStringLiteral("640")},
-                         {QStringLiteral("smooth"), QStringLiteral("1")}};
+    d.path.attributes = {{QStringLiteral("pathData"), QStringLiteral("PHN2Zy8+")},
+                         {QStringLiteral("laterPathAttr"), QStringLiteral("x")}};
     XmlNode unknown;
     unknown.name = QStringLiteral("FutureThing");
     unknown.attributes = {{QStringLiteral("x"), QStringLiteral("<&\">")}};
@@ -125,6 +129,7 @@ private slots:
         QCOMPARE(back.settings.filtersEnabled, 1);
         QVERIFY(back.hasPath);
         QVERIFY(back.path == written.path);
+        QVERIFY(back.settings.guidePaths == written.settings.guidePaths);
         QCOMPARE(back.unknownElements.size(), 1);
         QVERIFY(back.unknownElements.first() == written.unknownElements.first());
         QCOMPARE(back.unknownAttributes, written.unknownAttributes);
@@ -188,6 +193,67 @@ private slots:
         QVERIFY(xml.contains("gridOpacity=\"0.123457\""));
         QVERIFY(xml.contains("pathColor=\"#0102ff\""));
         QVERIFY(xml.contains("fps=\"25\""));
+    }
+
+    void guidePathElement_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("svgData");
+        QTest::addColumn<double>("viewportX");
+        QTest::addColumn<double>("viewportY");
+        QTest::addColumn<int>("smooth");
+        QTest::newRow("stored form") << QByteArray("<Path data=\"QUJD\" pathViewportX=\"640\" pathViewportY=\"360.5\" smooth=\"250\"/>")
+                                     << QByteArray("QUJD") << QByteArray() << 640.0 << 360.5 << 250;
+        QTest::newRow("older SVG form") << QByteArray("<Path pathData=\"PHN2Zy8+\" pathViewportX=\"0\" pathViewportY=\"0\"/>")
+                                        << QByteArray() << QByteArray("PHN2Zy8+") << 0.0 << 0.0 << 300;
+        QTest::newRow("bad numbers") << QByteArray("<Path data=\"\" pathViewportX=\"-5\" pathViewportY=\"nan\" smooth=\"x\"/>")
+                                     << QByteArray() << QByteArray() << -1.0 << -1.0 << 300;
+        // An element that is there starts from the defaults, not from the values before it.
+        QTest::newRow("no attributes") << QByteArray("<Path/>") << QByteArray() << QByteArray()
+                                       << -1.0 << -1.0 << 300;
+        QTest::newRow("no element") << QByteArray() << QByteArray("Ww==") << QByteArray() << 99.0
+                                    << 98.0 << 111;
+    }
+    void guidePathElement()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, svgData);
+        QFETCH(double, viewportX);
+        QFETCH(double, viewportY);
+        QFETCH(int, smooth);
+        Document doc; // the caller's current values
+        doc.settings.guidePaths.data = "Ww==";
+        doc.settings.guidePaths.viewportX = 99;
+        doc.settings.guidePaths.viewportY = 98;
+        doc.settings.guidePaths.smooth = 111;
+        const ReadResult r = read("<ZoetrixProject><Version major=\"3\"/>" + element + "</ZoetrixProject>", doc);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const GuidePaths &g = doc.settings.guidePaths;
+        QCOMPARE(g.data, data);
+        QCOMPARE(g.svgData, svgData);
+        QCOMPARE(g.viewportX, viewportX);
+        QCOMPARE(g.viewportY, viewportY);
+        QCOMPARE(g.smooth, smooth);
+    }
+
+    void guidePathElementIsWrittenWithTheOlderFormKept()
+    {
+        Document doc;
+        QVERIFY(read(QByteArray("<ZoetrixProject><Version major=\"3\"/><Path smooth=\"5\" pathData=\"PHN2Zy8+\">"
+                                "<Note>kept</Note></Path></ZoetrixProject>"), doc).ok);
+        doc.settings.guidePaths.data = "QUJD";
+        doc.settings.guidePaths.viewportX = 1280;
+        doc.settings.guidePaths.viewportY = 720.25;
+        doc.settings.guidePaths.smooth = 260;
+        const QByteArray xml = serialize(doc);
+        QVERIFY2(xml.contains("<Path data=\"QUJD\" pathViewportX=\"1280\" pathViewportY=\"720.25\" smooth=\"260\" "
+                              "pathData=\"PHN2Zy8+\">"), xml.constData());
+        QVERIFY(xml.contains("<Note>kept</Note>"));
+        // A document that never had the element gets one with the values it is given.
+        Document fresh;
+        QVERIFY(serialize(fresh).contains("<Path data=\"\" pathViewportX=\"-1\" pathViewportY=\"-1\" smooth=\"300\"/>"));
     }
 
     void absentAndInvalidValuesKeepCurrent()

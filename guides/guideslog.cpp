@@ -1,0 +1,3 @@
+#include "guides/guideslog.h"
+
+Q_LOGGING_CATEGORY(lcGuides, "zv.guides")

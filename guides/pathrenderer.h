@@ -1,0 +1,97 @@
+#pragma once
+#include <QColor>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+#include <QQuickPaintedItem>
+
+// Draws the guide paths, the handle lines of the current point and the anchor dots that the
+// guide-path model builds; it computes no geometry of its own.
+//
+// The line width the document writes is kept as written; the width drawn is that divided by
+// `scaleFactor`, limited to 0.1 .. 8, so zooming back and forth never wears the line down.
+// Handle lines are always one pixel wide. Everything paint() reads is prepared by the setters on
+// the GUI thread.
+class PathRenderer : public QQuickPaintedItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QPainterPath path READ path WRITE setPath NOTIFY pathChanged)
+    Q_PROPERTY(QPainterPath handlers READ handlers WRITE setHandlers NOTIFY handlersChanged)
+    Q_PROPERTY(QPolygonF dots READ dots WRITE setDots NOTIFY dotsChanged)
+    Q_PROPERTY(QColor pathColor READ pathColor WRITE setPathColor NOTIFY pathColorChanged)
+    Q_PROPERTY(QColor currentPathColor READ currentPathColor WRITE setCurrentPathColor NOTIFY currentPathColorChanged)
+    Q_PROPERTY(qreal pathSize READ pathSize WRITE setPathSize NOTIFY pathSizeChanged)
+    Q_PROPERTY(qreal pointSize READ pointSize WRITE setPointSize NOTIFY pointSizeChanged)
+    Q_PROPERTY(bool pointsVisible READ pointsVisible WRITE setPointsVisible NOTIFY pointsVisibleChanged)
+    Q_PROPERTY(qreal scaleFactor READ scaleFactor WRITE setScaleFactor NOTIFY scaleFactorChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(qreal marker READ marker WRITE setMarker NOTIFY markerChanged)
+
+public:
+    static constexpr qreal MinWidth = 0.1;
+    static constexpr qreal MaxWidth = 8.0;
+
+    explicit PathRenderer(QQuickItem *parent = nullptr);
+
+    QPainterPath path() const { return m_path; }
+    void setPath(const QPainterPath &path);
+    QPainterPath handlers() const { return m_handlers; }
+    void setHandlers(const QPainterPath &handlers);
+    QPolygonF dots() const { return m_dots; }
+    void setDots(const QPolygonF &dots);
+    QColor pathColor() const { return m_pathColor; }
+    void setPathColor(const QColor &color);
+    QColor currentPathColor() const { return m_currentPathColor; }
+    void setCurrentPathColor(const QColor &color);
+    // The width drawn: the written width divided by the scale factor, limited to 0.1 .. 8.
+    qreal pathSize() const { return m_effectiveWidth; }
+    void setPathSize(qreal size);
+    qreal pointSize() const { return m_pointSize; }
+    void setPointSize(qreal size);
+    bool pointsVisible() const { return m_pointsVisible; }
+    void setPointsVisible(bool on);
+    qreal scaleFactor() const { return m_scaleFactor; }
+    void setScaleFactor(qreal factor);
+    bool active() const { return m_active; }
+    void setActive(bool on);
+    // Stored as the written value / 100.
+    qreal marker() const { return m_marker; }
+    void setMarker(qreal value);
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void pathChanged();
+    void handlersChanged();
+    void dotsChanged();
+    void pathColorChanged();
+    void currentPathColorChanged();
+    void pathSizeChanged();
+    void pointSizeChanged();
+    void pointsVisibleChanged();
+    void scaleFactorChanged();
+    void activeChanged();
+    void markerChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    QPainterPath m_path, m_handlers;
+    QPolygonF m_dots;
+    QColor m_pathColor{0, 255, 0};
+    QColor m_currentPathColor;
+    qreal m_writtenWidth = 1.0;   // as the document wrote it
+    qreal m_effectiveWidth = 1.0; // as drawn
+    qreal m_pointSize = 3.0;
+    bool m_pointsVisible = true;
+    qreal m_scaleFactor = 1.0;
+    bool m_active = true;
+    qreal m_marker = 0;
+    // Pens start as Qt 4's default: black, one pixel; each takes colour and width when written.
+    QPen m_pathPen{Qt::black, 1};
+    QPen m_handlePen{Qt::black, 1};
+    QPen m_dotPen{Qt::black, 1};
+
+    void applyWidth();
+};
