@@ -81,10 +81,17 @@ int main(int argc, char *argv[])
         for (const SettingsFileCheck::Rescue &r : rescued)
             emit window.appendMessage(Ov::FileMessage, Ov::Warning, SettingsFileCheck::describe(r));
         if (cl.quitAfterFirstFrame) {
-            QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+            // A project named on the command line may still be loading at the first frame; the
+            // window refuses to close while it loads, so the quit waits for the load to end.
+            auto quitWhenIdle = [&window] {
+                if (window.progressTotal() == 0)
+                    window.quit(true);
+            };
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&, quitWhenIdle] {
                 std::printf("first-frame-ms %lld\n", static_cast<long long>(startClock.elapsed()));
                 std::fflush(stdout);
-                window.quit(true);
+                QObject::connect(&window, &MainWindow::progressTotalChanged, &app, quitWhenIdle);
+                quitWhenIdle();
             }, Qt::SingleShotConnection);
         }
         window.show();

@@ -54,8 +54,10 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     m_dpiClass = screenDpiClass();
 
     engine()->addImageProvider(QStringLiteral("systemicons"), new SystemIconsProvider);
-    engine()->addImportPath(QStringLiteral(ZV_QML_IMPORT_DIR));
-    engine()->addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/qml"));
+    // Built: the plug-in folder sits beside the program. Installed: under the library folder.
+    const QString appDir = QCoreApplication::applicationDirPath();
+    engine()->addImportPath(QDir::cleanPath(appDir + QStringLiteral("/" ZV_QML_DIR_FROM_BIN)));
+    engine()->addImportPath(appDir + QStringLiteral("/qml"));
     m_proportions = PresetLists::proportions();
     m_presetsWidths = PresetLists::presetsWidths();
     m_projectPresets = PresetLists::projectPresets();

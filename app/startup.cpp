@@ -5,6 +5,9 @@
 #include "capture/webcamwindow.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
+#include "preview/rampreview.h"
+#include "scopes/bufferplayer.h"
+#include "scopes/histogram.h"
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/qnumimput.h"
@@ -104,16 +107,19 @@ void registerQmlTypes()
     // Item types are added here as their units land; the import line of each is its own name.
     qmlRegisterType<Ov>("Ov", 1, 0, "Ov");
     qmlRegisterType<WebCamWindow>("WebCamera", 1, 0, "WebCamera");
+    qmlRegisterType<Histogram>("Histogram", 1, 0, "Histogram");
     qRegisterMetaType<QPainterPath>("QPainterPath");
     qRegisterMetaType<QPolygonF>("QPolygonF");
     qRegisterMetaType<QPolygon>("QPolygon");
     // Small interface items and the timeline handle and ring items.
     qmlRegisterType<Progress>("Progress", 1, 0, "Progress");
     qmlRegisterType<CycloBar>("CycloBarC", 1, 0, "CycloBarC");
+    qmlRegisterType<RamPreview>("CRamPreview", 1, 0, "CRamPreview");
     qmlRegisterType<WheelArea>("WheelArea", 1, 0, "WheelArea");
     qmlRegisterType<CursorShapeArea>("CursorShapeArea", 1, 0, "CursorShapeArea");
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
     qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
+    qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
 }
 
 QString splashPicturePath(int dpiClass)

@@ -26,13 +26,43 @@ bool ScopeFeed::hasComputer()
     return bool(m_computer);
 }
 
-void ScopeFeed::computeLocked(const QImage &input)
+ScopeSettings ScopeFeed::settings()
+{
+    return locked([](State &state) { return state.settings; });
+}
+
+bool ScopeFeed::computeAndPublish(const QImage &input)
 {
     Computer computer;
     {
         QMutexLocker lock(&m_computerMutex);
         computer = m_computer;
     }
-    if (computer)
-        computer(input, *this);
+    if (!computer)
+        return false;
+    ScopePictures pictures;
+    if (!computer(input, settings(), pictures))
+        return false;
+    if (pictures.waveform.isNull() && pictures.vectorscope.isNull())
+        return false;
+    publish(std::move(pictures));
+    return true;
+}
+
+void ScopeFeed::publish(ScopePictures pictures)
+{
+    if (pictures.waveform.isNull() && pictures.vectorscope.isNull())
+        return;
+    locked([&pictures](State &state) {
+        if (!pictures.waveform.isNull()) {
+            state.waveform.swap(pictures.waveform);
+            state.freshWaveform = true;
+        }
+        if (!pictures.vectorscope.isNull()) {
+            state.vectorscope.swap(pictures.vectorscope);
+            state.literas.swap(pictures.literas);
+            state.freshVectorscope = true;
+        }
+    });
+    m_notifier.notifyAvailable();
 }

@@ -611,22 +611,17 @@ void WebCamLiveViewThread::publish(const QImage &fitted)
 
 void WebCamLiveViewThread::computeScopes(const QImage &fitted)
 {
-    // Scopes work on their own copy, after the live store is released, so the capture window
-    // never waits for them.
+    // Scopes work on their own copy, after the live store is released, and the feed's lock is
+    // only taken to swap the finished pictures in: neither the capture window nor the scope
+    // player ever waits for a computation.
     ScopeFeed &feed = ScopeFeed::instance();
     const bool due = m_scopeCounter >= 4;
     ++m_scopeCounter;
     if (!due || !feed.hasComputer())
         return;
-    const int side = std::min(kScopeSide, fitted.width());
-    const QImage input = fitted.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation)
-                             .convertToFormat(QImage::Format_RGB888);
-    if (!feed.mutex.tryLock(kLockWaitMs))
-        return;
     m_scopeCounter = 1;
-    feed.computeLocked(input);
-    feed.mutex.unlock();
-    feed.notifier()->notifyAvailable();
+    const int side = std::min(kScopeSide, fitted.width());
+    feed.computeAndPublish(fitted.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
 void WebCamLiveViewThread::startShot(const cv::Mat &frame)

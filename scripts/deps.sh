@@ -11,6 +11,7 @@ ZV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache libturbojpeg0-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
     libopencv-photo-dev libwebp-dev libudev-dev)
 ZV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils webp poppler-utils
+    desktop-file-utils appstream shared-mime-info
     libxml2-utils imagemagick qml6-module-qttest)
 
 zv_install_packages() {

@@ -525,11 +525,13 @@ private slots:
     {
         std::atomic<int> calls{0};
         QSize inputSize;
-        ScopeFeed::instance().setComputer([&](const QImage &input, ScopeFeed &feed) {
-            inputSize = input.size();
-            feed.waveform = QImage(8, 8, QImage::Format_ARGB32);
-            ++calls;
-        });
+        ScopeFeed::instance().setComputer(
+            [&](const QImage &input, const ScopeSettings &, ScopePictures &out) {
+                inputSize = input.size();
+                out.waveform = QImage(8, 8, QImage::Format_ARGB32);
+                ++calls;
+                return true;
+            });
         QSignalSpy notified(ScopeFeed::instance().notifier(), &Notifyer::bufferAvail);
         FakeCameraThread t;
         EventRecorder item, window;

@@ -4,6 +4,8 @@ Notifyer::Notifyer(QObject *parent) : QObject(parent) {}
 
 void Notifyer::notifyAvailable()
 {
-    m_index = m_index <= 0 ? 1 : 0;
-    emit bufferAvail(m_index);
+    int index = m_index.load();
+    while (!m_index.compare_exchange_weak(index, index <= 0 ? 1 : 0)) {
+    }
+    emit bufferAvail(index <= 0 ? 1 : 0);
 }

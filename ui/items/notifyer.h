@@ -1,11 +1,13 @@
 #pragma once
 #include <QObject>
 
+#include <atomic>
+
 // Tells a consumer that a shared picture buffer has been refilled. The index alternates 1, 0,
 // 1, ... so a consumer that keeps two buffers can tell successive refills apart.
 //
-// Each instance is emitted from one thread only (the camera thread for the scope feed, the GUI
-// thread for the live store), so the index needs no lock. Receivers on another thread get
+// The scope feed's instance is emitted from more than one thread (the camera thread and the
+// timeline's scope worker), so the index advances atomically. Receivers on another thread get
 // bufferAvail queued through the usual automatic connection.
 class Notifyer : public QObject
 {
@@ -20,5 +22,5 @@ signals:
     void bufferAvail(int indx);
 
 private:
-    int m_index = 0;
+    std::atomic<int> m_index{0};
 };

@@ -1,0 +1,46 @@
+#pragma once
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Reads picture files at the size a caller needs, not larger. JPEG, the format of captured
+// frames, is decoded through libjpeg-turbo with DCT scaling, so a picture needed at a quarter of
+// its size costs far less than a full decode; other formats go through the image plug-ins.
+// Safe to call from any thread.
+// One picture file, opened once: its stored size is known before deciding how large to decode
+// it. JPEG files are read into memory at construction (the header and the decode use the same
+// bytes); other formats are read through the image plug-ins when decoded.
+class PictureFile
+{
+public:
+    explicit PictureFile(const QString &path);
+
+    bool isReadable() const { return m_readable; }
+    // The stored size from the header, or an invalid size.
+    QSize size() const { return m_size; }
+    // Decodes at the smallest size still at least `atLeast` in both directions (the full size
+    // when `atLeast` is empty or larger than the picture). JPEG pictures come back as RGB888.
+    QImage read(QSize atLeast, QString *error = nullptr) const;
+
+private:
+    QString m_path;
+    QByteArray m_jpeg;
+    QSize m_size;
+    bool m_readable = false;
+    QString m_error;
+};
+
+namespace PictureReader
+{
+
+// The stored size of the picture at `path` from its header, or an invalid size.
+QSize peekSize(const QString &path);
+
+// Decodes `path` at the smallest size that is still at least `atLeast` in both directions (the
+// full size when `atLeast` is empty or larger than the picture). JPEG pictures come back as
+// RGB888. `fullSize` receives the stored size. A null image on failure, with the reason in
+// `error`.
+QImage read(const QString &path, QSize atLeast, QSize *fullSize = nullptr,
+            QString *error = nullptr);
+
+} // namespace PictureReader

@@ -1,0 +1,321 @@
+#include "preview/rampreviewworker.h"
+
+#include "core/ov.h"
+#include "imaging/jpegwriter.h"
+#include "imaging/picturereader.h"
+#include "imaging/picturescaler.h"
+#include "project/currentproject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcRamPreview, "zv.preview")
+
+namespace
+{
+constexpr int kWriterNice = 10;
+}
+
+std::atomic<bool> RamPreviewWorker::s_diskCacheEnabled{true};
+
+namespace
+{
+
+QString sourceFolder(const CurrentProject::Folders &f, int folder)
+{
+    if (folder == -1)
+        return f.background;
+    return folder == 0 ? f.reference : f.captured;
+}
+
+QString diskCacheFolder(const CurrentProject::Folders &f)
+{
+    return f.content.isEmpty() ? QString() : QDir(f.content).filePath(QStringLiteral("tmp/cache"));
+}
+
+// Writes `data` to `path` under a temporary name in the same folder and renames it into place.
+bool writeWhole(const QString &path, const QByteArray &data)
+{
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(true);
+    if (!temp.open() || temp.write(data) != data.size() || !temp.flush())
+        return false;
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+RamPreviewWorker::RamPreviewWorker(QObject *parent) : QObject(parent)
+{
+    m_cache.setMaxCost(kCaptureCacheMax);
+    m_diskWriter.setMaxThreadCount(1);
+    connect(&m_lightEq, &ImLightEq::message, this, &RamPreviewWorker::message);
+}
+
+RamPreviewWorker::~RamPreviewWorker()
+{
+    m_diskWriter.waitForDone();
+    m_cache.clear();
+}
+
+bool RamPreviewWorker::diskCacheEnabled()
+{
+    return s_diskCacheEnabled.load();
+}
+
+void RamPreviewWorker::setDiskCacheEnabled(bool on)
+{
+    s_diskCacheEnabled.store(on);
+}
+
+void RamPreviewWorker::waitForDiskWrites()
+{
+    m_diskWriter.waitForDone();
+}
+
+void RamPreviewWorker::requestImage(const QString &imageName, qreal scaleFactor,
+                                    const QList<int> &params, const QVariantMap &setts)
+{
+    requestImages(QStringList{imageName}, scaleFactor, params, setts);
+}
+
+void RamPreviewWorker::requestImages(const QStringList &names, qreal scaleFactor,
+                                     const QList<int> &params, const QVariantMap &setts)
+{
+    bool announced = false;
+    QImage picture;
+    QList<QImage> layers;
+    const PreviewRequest base = PreviewRequest::fromParams(QString(), scaleFactor, params, setts);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        PreviewRequest r = base;
+        r.name = names.at(i);
+        // Only the picture on show is forced; the others are served from the cache as usual.
+        r.force = base.force && i == 0;
+        QImage got = r.name.isEmpty() ? QImage() : fetch(r, i == 0, &announced);
+        if (i == 0)
+            picture = got;
+        else
+            layers.append(got);
+    }
+    emit finishedInThread(picture, layers);
+    emit setCaching(false);
+}
+
+QImage RamPreviewWorker::fetch(const PreviewRequest &request, bool mainPicture, bool *announced)
+{
+    const QString key = request.cacheKey();
+    if (!request.force) {
+        if (const QImage *hit = m_cache.object(key))
+            return *hit;
+    }
+    if (!*announced) {
+        *announced = true;
+        emit setCaching(true);
+    }
+    QImage picture = load(request, mainPicture);
+    if (picture.isNull())
+        return {};
+    const qsizetype cost = picture.sizeInBytes();
+    if (!m_cache.insert(key, new QImage(picture), cost)) {
+        // Larger than the whole budget: shown, but not kept.
+        qCDebug(lcRamPreview).noquote() << "Failed to store " << ('"' + key + '"');
+        return picture;
+    }
+    reportUsage();
+    return picture;
+}
+
+QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
+{
+    using namespace PreviewGeometry;
+    if (!isBareName(r.name)) {
+        // Names come from the project file: one that leads out of its folder is not a frame.
+        qCDebug(lcRamPreview).noquote()
+            << "RamPreview: refusing picture name" << ('"' + r.name + '"');
+        return {};
+    }
+    const CurrentProject::Folders folders = CurrentProject::folders();
+    const QString dir = sourceFolder(folders, r.folder);
+    const QString path = dir.isEmpty() ? QString() : QDir(dir).filePath(r.name);
+    const QFileInfo source(path);
+    if (path.isEmpty() || !source.isFile()) {
+        qCDebug(lcRamPreview).noquote()
+            << QStringLiteral("RamPreview: Failed to load image \"%1\"").arg(path);
+        return {};
+    }
+
+    const PictureFile sourceFile(path);
+    QSize full = sourceFile.size();
+    const QString cacheDir = diskCacheFolder(folders);
+    const bool diskOn = diskCacheEnabled();
+    auto targetFor = [&r](QSize fullSize) {
+        return r.scaleFactor > 0 ? QSize(int(fullSize.width() * r.scaleFactor),
+                                         int(fullSize.height() * r.scaleFactor))
+                                 : QSize(r.targetWidth, r.targetHeight);
+    };
+
+    QImage decoded;
+    bool fromDisk = false;
+    if (full.isValid() && isLarge(full) && diskOn && !r.force && !cacheDir.isEmpty()) {
+        // A cached copy counts only when it was written after its source last changed.
+        const QFileInfo cached(QDir(cacheDir).filePath(diskCacheName(r.name, full)));
+        if (cached.isFile() && cached.lastModified() > source.lastModified()) {
+            const QSize fitted = fitBy(full, targetFor(full), r.policy);
+            decoded = PictureReader::read(cached.filePath(), fitted);
+            fromDisk = !decoded.isNull();
+            if (!fromDisk)
+                QFile::remove(cached.filePath());
+        }
+    }
+    if (!fromDisk) {
+        // Decode only at the size on show; the reduced copy for the disk cache is made by the
+        // writer thread, from this picture when it is large enough, else by its own decode.
+        const QSize fitted = full.isValid() ? fitBy(full, targetFor(full), r.policy) : QSize();
+        QString error;
+        decoded = sourceFile.read(fitted, &error);
+        if (decoded.isNull()) {
+            qCDebug(lcRamPreview).noquote()
+                << QStringLiteral("RamPreview: Failed to load image \"%1\"").arg(path) << error;
+            return {};
+        }
+        if (!full.isValid())
+            full = decoded.size();
+        if (isLarge(full) && !cacheDir.isEmpty()) {
+            const QSize small = reduced(full, r.policy);
+            const bool enough =
+                decoded.width() >= small.width() && decoded.height() >= small.height();
+            scheduleDiskWrite(path, enough ? decoded : QImage(), small, cacheDir, r.name, full);
+        }
+    }
+    if (!diskOn) {
+        setDiskCacheEnabled(true);
+        qCDebug(lcRamPreview) << "Will use disk cache next time";
+    }
+
+    const QSize target = targetFor(full);
+    if (r.scaleFactor > 0 && mainPicture)
+        emit imageSizeChanged(target.width(), target.height());
+    QImage picture = scalePicture(decoded, fitBy(full, target, r.policy));
+    decoded = QImage(); // the picture alone holds its pixels, so marking it below copies nothing
+    if (picture.isNull())
+        return {};
+
+    // Crop to the frame area.
+    const int w = std::min(picture.width(), r.cropWidth);
+    const qreal croppedCoef = picture.width() > 0 ? qreal(w) / picture.width() : -1.0;
+    if (r.policy != Ov::ScaleByWidth && r.policy != Ov::ScaleByHeight) {
+        const int left = std::max(0, int((picture.width() - r.cropWidth) * 0.5));
+        const int top = std::max(0, int((picture.height() - r.cropHeight) * 0.5));
+        const int h = std::min(picture.height(), r.cropHeight);
+        if (mainPicture)
+            emit proportionChanged(w >= 1 ? qreal(h) / w : 1.0);
+        if (w != picture.width() || h != picture.height())
+            picture = picture.copy(left, top, w, h);
+    }
+
+    if (r.processed()) {
+        m_lightEq.setBackgroundDir(folders.background);
+        picture = applyPostProcessing(m_lightEq, picture, r.settings, 1.0);
+    }
+    // Opaque pictures are kept in 24 bits: a quarter less memory than 32-bit for about the same
+    // painting cost. Pictures with alpha are kept premultiplied, the form that paints fastest.
+    if (picture.hasAlphaChannel()) {
+        if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else if (picture.format() != QImage::Format_RGB888) {
+        picture = picture.convertToFormat(QImage::Format_RGB888);
+    }
+
+    const qreal scale = r.scaleFactor > 0  ? r.scaleFactor
+                        : full.width() > 0 ? qreal(picture.width()) / full.width()
+                                           : 1.0;
+    picture.setText(QStringLiteral("store"), storeText(scale, croppedCoef, full, target));
+    return picture;
+}
+
+void RamPreviewWorker::scheduleDiskWrite(const QString &source, const QImage &decoded,
+                                         QSize reducedSize, const QString &folder,
+                                         const QString &name, QSize full)
+{
+    // Copies are a convenience, not a duty: while the writer is behind, further copies are
+    // skipped (and written on a later load) rather than queued, so memory stays bounded.
+    if (m_pendingWrites.load() >= kMaxPendingWrites)
+        return;
+    ++m_pendingWrites;
+    m_diskWriter.start([this, source, decoded, reducedSize, folder, name, full] {
+        // A smaller share of the processor: the copies must not slow the pictures on show.
+        // (Not the idle class, which would starve them whenever anything else runs.)
+        setpriority(PRIO_PROCESS, id_t(gettid()), kWriterNice);
+        writeDiskCopy(source, decoded, reducedSize, folder, name, full);
+        --m_pendingWrites;
+    });
+}
+
+void RamPreviewWorker::writeDiskCopy(const QString &source, const QImage &decoded,
+                                     QSize reducedSize, const QString &folder, const QString &name,
+                                     QSize full)
+{
+    const QImage from = decoded.isNull() ? PictureReader::read(source, reducedSize) : decoded;
+    const QImage small = scalePicture(from, reducedSize);
+    const QByteArray jpeg = JpegWriter::encode(small, 80);
+    if (jpeg.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QString fileName = PreviewGeometry::diskCacheName(name, full);
+    if (!writeWhole(QDir(folder).filePath(fileName), jpeg)) {
+        qCDebug(lcRamPreview) << "Cannot write disk cache file" << fileName;
+        return;
+    }
+    // A source replaced by one of another size leaves its old copy behind: drop it.
+    const QStringList present = QDir(folder).entryList(QDir::Files);
+    for (const QString &other : present) {
+        if (other != fileName && PreviewGeometry::isDiskCacheVariant(other, name))
+            QFile::remove(QDir(folder).filePath(other));
+    }
+}
+
+void RamPreviewWorker::reportUsage()
+{
+    const qreal used = m_cache.maxCost() > 0
+                           ? qreal(float(m_cache.totalCost()) / float(m_cache.maxCost()) * 100.0f)
+                           : 0.0;
+    emit cacheUsedPercentChanged(used == 0.0 ? 0.2 : used);
+}
+
+void RamPreviewWorker::clearCache(const QString &remkey)
+{
+    if (m_cache.isEmpty())
+        return;
+    if (remkey.isEmpty()) {
+        m_cache.clear();
+        emit cacheUsedPercentChanged(0);
+        return;
+    }
+    const QStringList keys = m_cache.keys();
+    for (const QString &key : keys) {
+        const QString base = PreviewRequest::baseKeyOf(key);
+        if ((base.startsWith(QLatin1String("filter_")) || base == remkey) && !m_cache.remove(key))
+            qCDebug(lcRamPreview).noquote()
+                << QStringLiteral("RamPreviewWorker::clearCache failed to remove %1").arg(key);
+    }
+    reportUsage();
+}
+
+void RamPreviewWorker::setCacheMax(int mx, bool sendSignal)
+{
+    m_cache.setMaxCost(std::max(0, mx));
+    if (sendSignal)
+        emit cacheMaxInBytesChanged(int(m_cache.maxCost()));
+    reportUsage();
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "capture/liveframestore.h"
+#include "imaging/scopesettings.h"
+
+#include <QImage>
+
+#include <atomic>
+
+// Decides which scope pictures are worth computing, for the camera and for the timeline alike.
+//
+// Scope players announce what they show (watch/unwatch, interface thread); only watched
+// pictures are computed, and the camera's computer is installed into the scope feed only while
+// anything is watched, so a program without an open scope window spends nothing on scopes.
+// A picture of the timeline takes the scopes over from the camera for kTimelineHoldMs after it
+// was handed over, so scrubbing or playing the timeline shows the frames on screen rather than
+// alternating with the live stream; a still timeline frame hands back to the camera after that.
+class ScopeService
+{
+public:
+    static constexpr int kTimelineHoldMs = 1000;
+
+    static ScopeService &instance();
+
+    // A player shows (or stops showing) the picture of an Ov::BufferPlayerMode. Other modes
+    // are ignored. Interface thread.
+    void watch(int mode);
+    void unwatch(int mode);
+    bool watchingWaveform() const { return m_waveformWatchers > 0; }
+    bool watchingVectorscope() const { return m_vectorscopeWatchers > 0; }
+
+    // Computes the watched pictures of `input` with `settings`. False when nothing is watched
+    // or nothing could be drawn. Any thread.
+    bool compute(const QImage &input, const ScopeSettings &settings, ScopePictures &out) const;
+
+    // Timeline pictures hold the camera's scope pictures back for a while. Any thread.
+    void holdCamera();
+    bool cameraHeld() const;
+
+private:
+    ScopeService() = default;
+    void installComputer();
+
+    std::atomic<int> m_waveformWatchers{0};
+    std::atomic<int> m_vectorscopeWatchers{0};
+    std::atomic<qint64> m_holdUntilMs{0}; // on the steady clock
+};

@@ -1,0 +1,71 @@
+#include "scopes/timelinescopes.h"
+
+#include "capture/liveframestore.h"
+#include "scopes/scopeservice.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace
+{
+// Scopes read at most this many pixels across, as on the live stream.
+constexpr int kScopeSide = 800;
+} // namespace
+
+TimelineScopes::TimelineScopes(QObject *parent) : QObject(parent)
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+TimelineScopes::~TimelineScopes()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pending = QImage();
+    }
+    m_pool.waitForDone();
+}
+
+void TimelineScopes::waitForIdle()
+{
+    m_pool.waitForDone();
+}
+
+void TimelineScopes::showPicture(const QImage &picture)
+{
+    const ScopeService &service = ScopeService::instance();
+    if (picture.isNull() || (!service.watchingWaveform() && !service.watchingVectorscope()))
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_pending = picture; // shares the buffer; the item replaces its picture, never writes into it
+    if (m_running)
+        return;
+    m_running = true;
+    m_pool.start([this] { work(); });
+}
+
+void TimelineScopes::work()
+{
+    ScopeService &service = ScopeService::instance();
+    ScopeFeed &feed = ScopeFeed::instance();
+    for (;;) {
+        QImage picture;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_pending.isNull()) {
+                m_running = false;
+                return;
+            }
+            picture.swap(m_pending);
+        }
+        const int side = std::min(kScopeSide, picture.width());
+        const QImage input =
+            picture.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation);
+        ScopePictures pictures;
+        if (!service.compute(input, feed.settings(), pictures))
+            continue;
+        service.holdCamera();
+        feed.publish(std::move(pictures));
+    }
+}

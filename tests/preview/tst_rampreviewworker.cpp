@@ -1,0 +1,408 @@
+// The loader behind the preview, driven directly: geometry and the stored text, the disk cache
+// (reduced copies of large pictures, exact names, freshness against the source, one size variant
+// per picture, nothing written outside its folder), the memory budget and its accounting, the
+// clearing rules, and the reports that end every request.
+#include "core/ov.h"
+#include "preview/previewrequest.h"
+#include "preview/rampreviewworker.h"
+#include "previewfixture.h"
+#include "testsupport.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QtTest>
+
+using zvtest::PreviewProject;
+
+namespace
+{
+
+QList<int> params(int targetW, int targetH, int cropW = 12000, int cropH = 12000,
+                  bool processed = false, int folder = 1, bool force = false,
+                  int policy = Ov::ScaleToFit)
+{
+    return {1, cropW, cropH, 0, processed ? 1 : 0, folder, targetW, targetH, force ? 1 : 0, policy};
+}
+
+struct Delivery {
+    QImage picture;
+    QList<QImage> layers;
+    QStringList order; // signal names in the order they came
+};
+
+Delivery ask(RamPreviewWorker &worker, const QStringList &names, const QList<int> &p,
+             const QVariantMap &settings = {}, qreal scale = 0)
+{
+    Delivery d;
+    QMetaObject::Connection a = QObject::connect(&worker, &RamPreviewWorker::finishedInThread,
+                                                 [&d](const QImage &pic, const QList<QImage> &l) {
+                                                     d.picture = pic;
+                                                     d.layers = l;
+                                                     d.order << QStringLiteral("finished");
+                                                 });
+    QMetaObject::Connection b =
+        QObject::connect(&worker, &RamPreviewWorker::setCaching, [&d](bool on) {
+            d.order << (on ? QStringLiteral("caching") : QStringLiteral("idle"));
+        });
+    worker.requestImages(names, scale, p, settings);
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    return d;
+}
+
+Delivery ask(RamPreviewWorker &worker, const QString &name, const QList<int> &p,
+             const QVariantMap &settings = {}, qreal scale = 0)
+{
+    return ask(worker, QStringList{name}, p, settings, scale);
+}
+
+QStringList baseKeys(const RamPreviewWorker &worker)
+{
+    QStringList out;
+    for (const QString &k : worker.cacheKeys())
+        out << PreviewRequest::baseKeyOf(k);
+    out.sort();
+    return out;
+}
+
+QStringList allFiles(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestRamPreviewWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { RamPreviewWorker::setDiskCacheEnabled(true); }
+
+    void largePictureIsKeptReducedOnDisk()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("big.jpg"), QSize(4000, 3000), Qt::blue));
+        RamPreviewWorker worker;
+        const Delivery d = ask(worker, QStringLiteral("big.jpg"), params(640, 480));
+        QCOMPARE(d.order, (QStringList{"caching", "finished", "idle"}));
+        QCOMPARE(d.picture.size(), QSize(640, 480));
+        QCOMPARE(d.picture.text(QStringLiteral("store")),
+                 QStringLiteral("0.16;1;4000;3000;640;480"));
+        worker.waitForDiskWrites();
+        const QString cached = project.cacheFile(QStringLiteral("big.jpg_@4000x3000.jpg"));
+        QVERIFY(QFile::exists(cached));
+        QCOMPARE(QImage(cached).size(), QSize(1152, 864));
+
+        // Once the memory copy is gone, the small file stands in for the source: prove it by
+        // giving it another colour.
+        QVERIFY(PreviewProject::write(cached, QSize(1152, 864), Qt::red));
+        QVERIFY(PreviewProject::touch(cached, 60));
+        worker.clearCache(QString());
+        const Delivery again = ask(worker, QStringLiteral("big.jpg"), params(640, 480));
+        QVERIFY(zvtest::colourNear(again.picture.pixel(10, 10), Qt::red));
+        QCOMPARE(again.picture.text(QStringLiteral("store")),
+                 QStringLiteral("0.16;1;4000;3000;640;480"));
+    }
+
+    void smallPictureWritesNoCacheFile()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("hd.jpg"), QSize(1280, 720), Qt::green));
+        RamPreviewWorker worker;
+        const Delivery d = ask(worker, QStringLiteral("hd.jpg"), params(640, 360));
+        QCOMPARE(d.picture.size(), QSize(640, 360));
+        worker.waitForDiskWrites();
+        QVERIFY(allFiles(project.folders().content + QStringLiteral("tmp")).isEmpty());
+    }
+
+    void replacedSourceIsReadAgain()
+    {
+        PreviewProject project;
+        const QString name = QStringLiteral("shot.jpg");
+        QVERIFY(project.writeCaptured(name, QSize(2000, 1000), Qt::blue));
+        RamPreviewWorker worker;
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::blue));
+        worker.waitForDiskWrites();
+        QVERIFY(QFile::exists(project.cacheFile(QStringLiteral("shot.jpg_@2000x1000.jpg"))));
+
+        // Same size, new content, changed after the cached copy was written.
+        QVERIFY(project.writeCaptured(name, QSize(2000, 1000), Qt::red));
+        QVERIFY(PreviewProject::touch(project.captured(name), 60));
+        worker.clearCache(QString());
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::red));
+        worker.waitForDiskWrites();
+
+        // Replaced by a picture of another size: the old copy goes, the new one stays.
+        QVERIFY(project.writeCaptured(name, QSize(3000, 1000), Qt::green));
+        QVERIFY(PreviewProject::touch(project.captured(name), 120));
+        worker.clearCache(QString());
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(300, 100)).picture.pixel(5, 5), Qt::green));
+        worker.waitForDiskWrites();
+        QCOMPARE(QDir(project.cacheDir()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("shot.jpg_@3000x1000.jpg")});
+    }
+
+    void forcedRequestReadsTheSourceAgain()
+    {
+        PreviewProject project;
+        const QString name = QStringLiteral("f.png");
+        QVERIFY(project.writeCaptured(name, QSize(40, 30), Qt::blue));
+        RamPreviewWorker worker;
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(40, 30)).picture.pixel(1, 1), Qt::blue));
+        QVERIFY(project.writeCaptured(name, QSize(40, 30), Qt::yellow));
+        // From the memory cache without reading the disk...
+        const Delivery cached = ask(worker, name, params(40, 30));
+        QCOMPARE(cached.order, (QStringList{"finished", "idle"}));
+        QVERIFY(zvtest::colourNear(cached.picture.pixel(1, 1), Qt::blue));
+        // ...and read again when forced.
+        const Delivery forced = ask(worker, name, params(40, 30, 12000, 12000, false, 1, true));
+        QVERIFY(zvtest::colourNear(forced.picture.pixel(1, 1), Qt::yellow));
+    }
+
+    void namesThatLeaveTheFolderReadAndWriteNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../outside.jpg";
+        QTest::newRow("two up") << "../../outside.jpg";
+        QTest::newRow("absolute") << "/tmp/outside.jpg";
+        QTest::newRow("dot dot") << "..";
+    }
+
+    void namesThatLeaveTheFolderReadAndWriteNothing()
+    {
+        QFETCH(QString, name);
+        PreviewProject project;
+        // Large pictures where a traversing name would find them.
+        QVERIFY(PreviewProject::write(project.folders().content + QStringLiteral("outside.jpg"),
+                                      QSize(2000, 1200), Qt::red));
+        QVERIFY(PreviewProject::write(project.root() + QStringLiteral("/outside.jpg"),
+                                      QSize(2000, 1200), Qt::red));
+        const QStringList before = allFiles(project.root());
+        RamPreviewWorker worker;
+        const Delivery d = ask(worker, name, params(200, 120));
+        QVERIFY(d.picture.isNull());
+        QCOMPARE(d.order.last(), QStringLiteral("idle"));
+        worker.waitForDiskWrites();
+        QCOMPARE(allFiles(project.root()), before);
+    }
+
+    void cacheFilesAreMatchedByExactName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("brackets") << "f[1].jpg";
+        QTest::newRow("question mark") << "f?.jpg";
+        QTest::newRow("star") << "*.jpg";
+    }
+
+    void cacheFilesAreMatchedByExactName()
+    {
+        QFETCH(QString, name);
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("f1.jpg"), QSize(2000, 1000), Qt::red));
+        QVERIFY(project.writeCaptured(name, QSize(2000, 1000), Qt::blue));
+        RamPreviewWorker worker;
+        QVERIFY(zvtest::colourNear(
+            ask(worker, QStringLiteral("f1.jpg"), params(200, 100)).picture.pixel(3, 3), Qt::red));
+        worker.waitForDiskWrites();
+        QVERIFY(
+            PreviewProject::touch(project.cacheFile(QStringLiteral("f1.jpg_@2000x1000.jpg")), 60));
+        const Delivery d = ask(worker, name, params(200, 100));
+        QVERIFY(zvtest::colourNear(d.picture.pixel(3, 3), Qt::blue));
+        worker.waitForDiskWrites();
+        // Writing the second picture's copy left the first one's alone.
+        QVERIFY(QFile::exists(project.cacheFile(QStringLiteral("f1.jpg_@2000x1000.jpg"))));
+        QVERIFY(QFile::exists(project.cacheFile(name + QStringLiteral("_@2000x1000.jpg"))));
+    }
+
+    void memoryIsCountedAsHeldAndEvictedLeastRecentlyUsedFirst()
+    {
+        PreviewProject project;
+        for (const char *n : {"a.png", "b.png", "c.png"})
+            QVERIFY(project.writeCaptured(QString::fromLatin1(n), QSize(100, 100), Qt::gray));
+        RamPreviewWorker worker;
+        QSignalSpy used(&worker, &RamPreviewWorker::cacheUsedPercentChanged);
+        worker.setCacheMax(75000, false);
+        const QImage a = ask(worker, QStringLiteral("a.png"), params(100, 100)).picture;
+        // Opaque frames are held in 24 bits, and the budget counts exactly what is held.
+        QCOMPARE(a.format(), QImage::Format_RGB888);
+        QCOMPARE(a.sizeInBytes(), qsizetype(100 * 100 * 3));
+        QCOMPARE(worker.cacheTotal(), a.sizeInBytes());
+        QCOMPARE(used.last().at(0).toReal(), 40.0);
+        ask(worker, QStringLiteral("b.png"), params(100, 100));
+        ask(worker, QStringLiteral("a.png"), params(100, 100)); // a is now the most recent
+        ask(worker, QStringLiteral("c.png"), params(100, 100));
+        QCOMPARE(baseKeys(worker), (QStringList{"a.png", "c.png"}));
+        QCOMPARE(worker.cacheTotal(), qsizetype(60000));
+
+        // Pictures with alpha are held in 32 bits and counted so.
+        QImage clear(100, 100, QImage::Format_ARGB32);
+        clear.fill(QColor(10, 20, 30, 128));
+        QVERIFY(clear.save(project.captured(QStringLiteral("alpha.png"))));
+        worker.setCacheMax(1000000, false);
+        const QImage alpha = ask(worker, QStringLiteral("alpha.png"), params(100, 100)).picture;
+        QCOMPARE(alpha.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(worker.cacheTotal(), qsizetype(60000 + 100 * 100 * 4));
+        worker.clearCache(QStringLiteral("alpha.png"));
+        worker.setCacheMax(75000, false);
+
+        // Lowering the budget drops the oldest first.
+        worker.setCacheMax(40000, false);
+        QCOMPARE(baseKeys(worker), QStringList{"c.png"});
+    }
+
+    void pictureLargerThanTheBudgetIsShownButNotKept()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("a.png"), QSize(100, 100), Qt::gray));
+        RamPreviewWorker worker;
+        worker.setCacheMax(1000, false);
+        const Delivery d = ask(worker, QStringLiteral("a.png"), params(100, 100));
+        QCOMPARE(d.picture.size(), QSize(100, 100));
+        QCOMPARE(d.order.last(), QStringLiteral("idle"));
+        QCOMPARE(worker.cacheCount(), 0);
+    }
+
+    void clearingByNameAlsoDropsProcessedPictures()
+    {
+        PreviewProject project;
+        for (const char *n : {"a.png", "b.png", "c.png"})
+            QVERIFY(project.writeCaptured(QString::fromLatin1(n), QSize(20, 20), Qt::red));
+        RamPreviewWorker worker;
+        const QVariantMap grey{{QStringLiteral("saturation"), 0}};
+        const QList<int> processed = params(20, 20, 12000, 12000, true);
+        ask(worker, QStringLiteral("a.png"), params(20, 20));
+        const QImage greyA = ask(worker, QStringLiteral("a.png"), processed, grey).picture;
+        QCOMPARE(qRed(greyA.pixel(2, 2)), qGreen(greyA.pixel(2, 2)));
+        ask(worker, QStringLiteral("b.png"), processed, grey);
+        ask(worker, QStringLiteral("c.png"), params(20, 20));
+        ask(worker, QStringLiteral("c.png"), params(10, 10));
+        QCOMPARE(baseKeys(worker),
+                 (QStringList{"a.png", "c.png", "c.png", "filter_a.png", "filter_b.png"}));
+        worker.clearCache(QStringLiteral("a.png"));
+        QCOMPARE(baseKeys(worker), (QStringList{"c.png", "c.png"}));
+        QSignalSpy used(&worker, &RamPreviewWorker::cacheUsedPercentChanged);
+        worker.clearCache(QString());
+        QCOMPARE(worker.cacheCount(), 0);
+        QCOMPARE(used.last().at(0).toReal(), 0.0);
+    }
+
+    void everyRequestEndsWithBothReports()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("a.png"), QSize(20, 20), Qt::red));
+        QVERIFY(PreviewProject::write(project.captured(QStringLiteral("broken.jpg")), QSize(1, 1),
+                                      Qt::red));
+        QFile broken(project.captured(QStringLiteral("broken.jpg")));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("\xff\xd8\xff not a picture");
+        broken.close();
+        RamPreviewWorker worker;
+        const Delivery missing = ask(worker, QStringLiteral("missing.png"), params(20, 20));
+        QVERIFY(missing.picture.isNull());
+        QCOMPARE(missing.order, (QStringList{"caching", "finished", "idle"}));
+        const Delivery bad = ask(worker, QStringLiteral("broken.jpg"), params(20, 20));
+        QVERIFY(bad.picture.isNull());
+        QCOMPARE(bad.order, (QStringList{"caching", "finished", "idle"}));
+        const Delivery fine = ask(worker, QStringLiteral("a.png"), params(20, 20));
+        QVERIFY(!fine.picture.isNull());
+    }
+
+    void geometryIsPartOfTheKey()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("a.png"), QSize(400, 300), Qt::red));
+        RamPreviewWorker worker;
+        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(200, 150)).picture.size(),
+                 QSize(200, 150));
+        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(100, 75)).picture.size(),
+                 QSize(100, 75));
+        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(200, 150, 100, 150)).picture.size(),
+                 QSize(100, 150));
+        QCOMPARE(ask(worker, QStringLiteral("a.png"), params(200, 150)).picture.size(),
+                 QSize(200, 150));
+    }
+
+    void fitAndCrop_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QList<int>>("request");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<qreal>("proportion");
+        QTest::newRow("fit") << QSize(400, 300) << params(200, 200) << 0.0 << QSize(200, 150)
+                             << "0.5;1;400;300;200;200" << 0.75;
+        QTest::newRow("fit and crop") << QSize(400, 300) << params(400, 300, 200, 300) << 0.0
+                                      << QSize(200, 300) << "0.5;0.5;400;300;400;300" << 1.5;
+        QTest::newRow("by height, no crop")
+            << QSize(400, 300) << params(200, 150, 100, 100, false, 1, false, Ov::ScaleByHeight)
+            << 0.0 << QSize(200, 150) << "0.5;0.5;400;300;200;150" << -1.0;
+        QTest::newRow("scale factor") << QSize(400, 300) << params(1, 1) << 0.25 << QSize(100, 75)
+                                      << "0.25;1;400;300;100;75" << 0.75;
+    }
+
+    void fitAndCrop()
+    {
+        QFETCH(QSize, source);
+        QFETCH(QList<int>, request);
+        QFETCH(qreal, scale);
+        QFETCH(QSize, expected);
+        QFETCH(QString, store);
+        QFETCH(qreal, proportion);
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("a.png"), source, Qt::red));
+        RamPreviewWorker worker;
+        QSignalSpy proportions(&worker, &RamPreviewWorker::proportionChanged);
+        QSignalSpy sizes(&worker, &RamPreviewWorker::imageSizeChanged);
+        const Delivery d = ask(worker, QStringLiteral("a.png"), request, {}, scale);
+        QCOMPARE(d.picture.size(), expected);
+        QCOMPARE(d.picture.text(QStringLiteral("store")), store);
+        if (proportion < 0)
+            QCOMPARE(proportions.count(), 0);
+        else
+            QCOMPARE(proportions.last().at(0).toReal(), proportion);
+        QCOMPARE(sizes.count(), scale > 0 ? 1 : 0);
+    }
+
+    void layersComeWithThePicture()
+    {
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("a.png"), QSize(20, 20), Qt::red));
+        QVERIFY(project.writeCaptured(QStringLiteral("b.png"), QSize(20, 20), Qt::blue));
+        RamPreviewWorker worker;
+        const Delivery d =
+            ask(worker, QStringList{"a.png", "missing.png", "b.png"}, params(20, 20));
+        QVERIFY(zvtest::colourNear(d.picture.pixel(1, 1), Qt::red));
+        QCOMPARE(d.layers.size(), 2);
+        QVERIFY(d.layers.at(0).isNull());
+        QVERIFY(zvtest::colourNear(d.layers.at(1).pixel(1, 1), Qt::blue));
+    }
+
+    void diskCacheNames()
+    {
+        using namespace PreviewGeometry;
+        QCOMPARE(diskCacheName(QStringLiteral("a.jpg"), QSize(4000, 3000)),
+                 QStringLiteral("a.jpg_@4000x3000.jpg"));
+        QVERIFY(isDiskCacheVariant(QStringLiteral("a.jpg_@10x20.jpg"), QStringLiteral("a.jpg")));
+        QVERIFY(
+            !isDiskCacheVariant(QStringLiteral("a.jpg_@1x1_@10x20.jpg"), QStringLiteral("a.jpg")));
+        QVERIFY(!isDiskCacheVariant(QStringLiteral("b.jpg_@10x20.jpg"), QStringLiteral("a.jpg")));
+        QVERIFY(!isDiskCacheVariant(QStringLiteral("a.jpg_@.jpg"), QStringLiteral("a.jpg")));
+        QVERIFY(isBareName(QStringLiteral("..a.jpg")));
+        QVERIFY(!isBareName(QStringLiteral("a/b.jpg")));
+        QVERIFY(!isBareName(QString()));
+    }
+};
+
+ZV_TEST_MAIN(TestRamPreviewWorker)
+#include "tst_rampreviewworker.moc"
