@@ -5,7 +5,8 @@
 //  - the image-sequence export of 300 1080p JPEG frames with a crop and a resize (both cores),
 //    against the bare decode + crop + resize + encode + write of the same frames in a process
 //    held to one core.
-// Usage: bench_export FRAMES_DIR [RUNS]   (FRAMES_DIR: the OUTDIR of make_frames.py; RUNS: 3)
+// Usage: bench_export FRAMES_DIR [RUNS [webp|sequence]]
+//        (FRAMES_DIR: the OUTDIR of make_frames.py; RUNS: 3, medians are printed)
 #include "core/ov.h"
 #include "export/animationexporter.h"
 #include "export/exportsnapshot.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -34,6 +36,14 @@ namespace
 constexpr int SequenceFrames = 300;
 const QSize SequenceCrop(1440, 1080);
 const QSize SequenceTarget(720, 540);
+
+// CPU seconds this process has used so far, all threads.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 double median(std::vector<double> v)
 {
@@ -163,7 +173,8 @@ QList<QString> sequenceNames(const QStringList &names)
     return out;
 }
 
-double exportOurs(const QString &framesDir, const QStringList &names, const QString &outDir)
+double exportOurs(const QString &framesDir, const QStringList &names, const QString &outDir,
+                  double *cpu)
 {
     ExportSnapshot s;
     s.contentsDir = QStringLiteral("/nonexistent-project/");
@@ -177,10 +188,12 @@ double exportOurs(const QString &framesDir, const QStringList &names, const QStr
     s.cropSize = SequenceCrop;
     s.sequenceExportSize = SequenceTarget;
     MovaRobot robot(Ov::ExportFrames, Ov::NoTarget, s.contentsDir, QStringLiteral("bench"));
+    const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
     robot.exportFrames(s);
     const double seconds = t.nsecsElapsed() / 1e9;
+    *cpu = cpuSeconds() - cpu0;
     if (!robot.outcome().succeeded() || robot.outcome().written != SequenceFrames) {
         std::fprintf(stderr, "export failed\n");
         return -1;
@@ -197,6 +210,7 @@ int bareSequence(const QString &framesDir, const QString &outDir)
     if (sched_setaffinity(0, sizeof one, &one) != 0)
         std::fprintf(stderr, "cannot hold the process to one core\n");
     const QStringList names = framesIn(framesDir, QStringLiteral("jpg"));
+    const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
     int i = 0;
@@ -212,7 +226,7 @@ int bareSequence(const QString &framesDir, const QString &outDir)
         if (jpeg.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(jpeg) != jpeg.size())
             return 1;
     }
-    std::printf("%.6f\n", t.nsecsElapsed() / 1e9);
+    std::printf("%.6f %.6f\n", t.nsecsElapsed() / 1e9, cpuSeconds() - cpu0);
     return 0;
 }
 
@@ -224,22 +238,27 @@ void benchSequence(const QString &root, int runs)
         std::printf("sequence: no JPEG frames in %s\n", qPrintable(dir));
         return;
     }
-    std::vector<double> ours, bare;
+    std::vector<double> ours, bare, ourCpu, bareCpu;
     for (int r = 0; r < runs; ++r) {
         QTemporaryDir a, b;
-        ours.push_back(exportOurs(dir, names, a.path()));
+        double cpu = 0;
+        ours.push_back(exportOurs(dir, names, a.path(), &cpu));
+        ourCpu.push_back(cpu);
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--bare-sequence"), dir, b.path()});
         p.waitForFinished(-1);
-        bare.push_back(p.readAllStandardOutput().trimmed().toDouble());
+        const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
+        bare.push_back(fields.value(0).toDouble());
+        bareCpu.push_back(fields.value(1).toDouble());
     }
     const double o = median(ours), b = median(bare);
     std::printf("sequence  %d frames 1080p JPEG, crop %dx%d, resize to %dx%d: ours %.2f s "
-                "(%.1f ms/frame, %d cores), bare %.2f s on one core, ratio %.2fx (target <= 0.7x)\n",
+                "(%.1f ms/frame, %d cores, %.2f s of CPU), bare %.2f s on one core (%.2f s of "
+                "CPU), ratio %.2fx (target <= 0.7x)\n",
                 SequenceFrames, SequenceCrop.width(), SequenceCrop.height(),
                 SequenceTarget.width(), SequenceTarget.height(), o, o * 1000 / SequenceFrames,
-                QThread::idealThreadCount(), b, o / b);
+                QThread::idealThreadCount(), median(ourCpu), b, median(bareCpu), o / b);
     std::fflush(stdout);
 }
 
@@ -253,12 +272,16 @@ int main(int argc, char **argv)
     if (args.size() == 4 && args.at(1) == QLatin1String("--bare-sequence"))
         return bareSequence(args.at(2), args.at(3));
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_export FRAMES_DIR [RUNS]\n"
+        std::fprintf(stderr, "usage: bench_export FRAMES_DIR [RUNS [webp|sequence]]\n"
                              "FRAMES_DIR is the OUTDIR of /work/shared/tools/make_frames.py\n");
         return 2;
     }
     const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 3;
-    benchSequence(args.at(1), runs);
-    benchWebp(args.at(1), runs);
+    const bool webpOnly = args.size() > 3 && args.at(3) == QLatin1String("webp");
+    const bool sequenceOnly = args.size() > 3 && args.at(3) == QLatin1String("sequence");
+    if (!webpOnly)
+        benchSequence(args.at(1), runs);
+    if (!sequenceOnly)
+        benchWebp(args.at(1), runs);
     return 0;
 }

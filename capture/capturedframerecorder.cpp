@@ -15,13 +15,27 @@ CapturedFrameRecorder::CapturedFrameRecorder(WebcamGlobal *global, FramesModel *
 
 void CapturedFrameRecorder::attach(WebCamWindow *item)
 {
-    if (m_item)
+    if (m_item) {
         disconnect(m_item, nullptr, this, nullptr);
+        // The old item will not report to this recorder any more.
+        endOutstanding();
+    }
     m_item = item;
     if (!item)
         return;
     connect(item, &WebCamWindow::frameSaved, this, &CapturedFrameRecorder::frameSaved);
     connect(item, &WebCamWindow::frameSaveError, this, &CapturedFrameRecorder::frameSaveError);
+    // An item destroyed during a shot takes its camera thread along: the shot never reports.
+    connect(item, &QObject::destroyed, this, &CapturedFrameRecorder::endOutstanding);
+}
+
+void CapturedFrameRecorder::endOutstanding()
+{
+    if (!m_outstanding)
+        return;
+    m_outstanding = false;
+    if (m_global)
+        m_global->setCapturingInprogress(-1);
 }
 
 QVariantMap CapturedFrameRecorder::frameRecord(const QString &tumbName, const QString &fullName)
@@ -52,6 +66,7 @@ bool CapturedFrameRecorder::requestShot(const QString &frameExt, const QString &
         m_global->setCapturingInprogress(-1);
         break;
     }
+    m_outstanding = true;
     m_item->captureFrame(frameExt, fullPath, tumbPath, m_global->cropAreaW(), m_global->cropAreaH(),
                          m_global->crop(), m_global->grayscale(), m_global->rotate());
     return true;
@@ -59,12 +74,14 @@ bool CapturedFrameRecorder::requestShot(const QString &frameExt, const QString &
 
 void CapturedFrameRecorder::frameSaveError()
 {
+    m_outstanding = false;
     if (m_global)
         m_global->setCapturingInprogress(-1);
 }
 
 void CapturedFrameRecorder::frameSaved()
 {
+    m_outstanding = false;
     if (!m_global || !m_frames)
         return;
     m_global->setCapturingInprogress(-1);

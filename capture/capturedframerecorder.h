@@ -14,7 +14,8 @@ class WebcamGlobal;
 // (appended, or written over the current frame in replace mode).
 //
 // Contract: every accepted request ends with capturingInprogress back at -1, whether the shot
-// was saved or not; a saved shot always becomes a frame.
+// was saved or not, and also when its item is destroyed or replaced before it reports; a saved
+// shot always becomes a frame.
 class CapturedFrameRecorder : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,10 @@ public slots:
     void frameSaveError();
 
 private:
+    // Ends the request in hand without a result (its item went away).
+    void endOutstanding();
+
+    bool m_outstanding = false;
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
     QPointer<WebCamWindow> m_item;

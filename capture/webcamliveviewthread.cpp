@@ -495,25 +495,27 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
 
     cv::Mat frame;
     if (!readDevice(frame) || frame.empty() || frame.cols < 1 || frame.rows < 1 ||
-        frame.total() == 0) {
+        frame.total() == 0 || !toEightBit(frame)) {
+        // A frame that cannot be used counts like one that was not read: a source that only
+        // delivers such frames fails like an unplugged camera, and a pending shot with it.
+        ++m_failureCount;
+        return Grab::Failed;
+    }
+    // The shot's frame is shown too: skipping it would stall the live view for a whole period
+    // (more, when frames take longer to read than the period).
+    const bool shot = m_captureRequested && startShot(frame);
+
+    const QSize native(frame.cols, frame.rows);
+    const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
+    if (fitted.isNull()) {
+        if (shot) {
+            m_failureCount = 0;
+            return Grab::Shot;
+        }
         ++m_failureCount;
         return Grab::Failed;
     }
     m_failureCount = 0;
-    if (frame.depth() != CV_8U ||
-        (frame.channels() != 1 && frame.channels() != 3 && frame.channels() != 4))
-        return Grab::Skipped;
-
-    // The shot's frame is shown too: skipping it would stall the live view for a whole period
-    // (more, when frames take longer to read than the period).
-    const bool shot = m_captureRequested;
-    if (shot)
-        startShot(frame);
-
-    const QSize native(frame.cols, frame.rows);
-    const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
-    if (fitted.isNull())
-        return shot ? Grab::Shot : Grab::Skipped;
     const QSize fittedSize = fitted.size();
 
     computeHistograms(fitted);
@@ -539,6 +541,35 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
     publish(fitted);
     computeScopes(fitted);
     return Grab::Published;
+}
+
+bool WebCamLiveViewThread::toEightBit(cv::Mat &frame)
+{
+    if (frame.channels() != 1 && frame.channels() != 3 && frame.channels() != 4)
+        return false;
+    if (frame.depth() == CV_8U)
+        return true;
+    // Full range of the source depth onto 0..255; floating-point frames hold 0..1.
+    double scale = 1.0, shift = 0.0;
+    switch (frame.depth()) {
+    case CV_8S: shift = 128.0; break;
+    case CV_16U: scale = 1.0 / 256.0; break;
+    case CV_16S: scale = 1.0 / 256.0; shift = 128.0; break;
+    case CV_32S: scale = 1.0 / 16777216.0; shift = 128.0; break;
+    case CV_16F:
+    case CV_32F:
+    case CV_64F: scale = 255.0; break;
+    default: return false;
+    }
+    try {
+        cv::Mat converted;
+        frame.convertTo(converted, CV_8U, scale, shift);
+        frame = converted;
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "converting a frame to 8 bits failed:" << e.what();
+        return false;
+    }
+    return frame.depth() == CV_8U;
 }
 
 QImage WebCamLiveViewThread::fitFrame(const cv::Mat &frame, int availWidth, int availHeight,
@@ -624,11 +655,15 @@ void WebCamLiveViewThread::computeScopes(const QImage &fitted)
     feed.computeAndPublish(fitted.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
-void WebCamLiveViewThread::startShot(const cv::Mat &frame)
+bool WebCamLiveViewThread::startShot(const cv::Mat &frame)
 {
     ShotRequest request;
     {
+        // The request is taken only if it still stands: a pause may have failed it since the
+        // flag was read, and a failed request must not be saved as well.
         QMutexLocker lock(&m_shotMutex);
+        if (!m_captureRequested)
+            return false;
         request = m_shot;
         m_captureRequested = false;
     }
@@ -678,4 +713,5 @@ void WebCamLiveViewThread::startShot(const cv::Mat &frame)
             post(kind, payload, final);
         });
     });
+    return true;
 }

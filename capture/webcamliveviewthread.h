@@ -74,6 +74,10 @@ public:
     // A camera frame (grey, BGR or BGRA) scaled to fit the available area and converted to an
     // opaque ARGB32 picture; null when the frame cannot be used. Pure, so any thread may call it.
     static QImage fitFrame(const cv::Mat &frame, int availWidth, int availHeight, bool smooth);
+    // Brings a grey, BGR or BGRA frame of any depth to 8 bits per channel in place (the full
+    // range of the depth onto 0..255, floating point taken as 0..1); false when the frame has
+    // another channel count or cannot be converted.
+    static bool toEightBit(cv::Mat &frame);
 
     // The OpenCV property an Ov::WebcamProperties value stands for, or -1.
     static int cvPropertyFor(int webcamProperty);
@@ -101,13 +105,14 @@ protected:
     virtual void releaseDevice();
 
 private:
-    enum class Grab { Failed, Skipped, Shot, Published };
+    enum class Grab { Failed, Shot, Published };
     Grab grabFrame();
     bool grabSucceeded(Grab g) const { return g != Grab::Failed; }
     void publish(const QImage &fitted);
     void computeHistograms(const QImage &fitted);
     void computeScopes(const QImage &fitted);
-    void startShot(const cv::Mat &frame);
+    // Takes the pending shot from this frame; false when no shot is pending any more.
+    bool startShot(const cv::Mat &frame);
     void drainPropertyRequests();
     void failPendingShot();
     // Sleeps up to `msec`, waking early on a stop request; false when a stop was requested.

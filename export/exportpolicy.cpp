@@ -70,9 +70,13 @@ QImage fitIntoCanvas(const QImage &image, int w, int h, int *top, int *left, boo
         *top = y;
     if (left)
         *left = x;
+    const bool margins = x > 0 || y > 0 || x + image.width() < w || y + image.height() < h;
+    // An opaque picture that covers the canvas stays opaque: later steps (scaling above all)
+    // take the cheaper path for pictures without alpha.
+    const bool opaque = !margins && image.format() == QImage::Format_RGB32;
     QImage canvas;
     if (fits(w, h))
-        canvas = QImage(w, h, CanvasFormat);
+        canvas = QImage(w, h, opaque ? QImage::Format_RGB32 : CanvasFormat);
     if (canvas.isNull()) {
         if (ok)
             *ok = false;
@@ -80,10 +84,10 @@ QImage fitIntoCanvas(const QImage &image, int w, int h, int *top, int *left, boo
     }
     if (ok)
         *ok = true;
-    const QImage source = asCanvasFormat(image);
+    const QImage source = opaque ? image : asCanvasFormat(image);
     // Painting a picture over a transparent canvas leaves exactly its pixels, so the overlap
     // is copied row by row; only the margins need clearing.
-    if (x > 0 || y > 0 || x + source.width() < w || y + source.height() < h)
+    if (margins)
         canvas.fill(Qt::transparent);
     const QRect target = QRect(x, y, source.width(), source.height()) & canvas.rect();
     if (target.isEmpty())

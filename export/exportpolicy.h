@@ -24,7 +24,9 @@ struct Message
 
 // The picture centred on a fully transparent w x h canvas: cropped symmetrically where it is
 // larger, padded where it is smaller. `top` and `left` receive the picture's offset (negative
-// when cropped). A canvas that cannot be made (`ok` false) leaves the picture as it was.
+// when cropped). A canvas that cannot be made (`ok` false) leaves the picture as it was. An
+// opaque (RGB32) picture that covers the whole canvas gives an RGB32 canvas, else the canvas is
+// ARGB32_Premultiplied.
 QImage fitIntoCanvas(const QImage &image, int w, int h, int *top = nullptr, int *left = nullptr,
                      bool *ok = nullptr);
 

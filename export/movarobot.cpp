@@ -414,7 +414,7 @@ void MovaRobot::processFrameRange(int jobType, const ExportSnapshot &s)
     m_outcome.written = savedCount;
     // A stop seen while the last frame still waited is an interruption too: that frame is
     // missing from the output.
-    if (endedEarly && m_currentIndex <= m_rangeEnd) {
+    if (endedEarly && leftBehind(m_currentIndex, m_rangeEnd)) {
         m_outcome.interrupted = true;
         reportError(tr("Processing image. Robot interrupted"));
     }

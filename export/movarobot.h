@@ -1,5 +1,4 @@
 #pragma once
-#include <QFont>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -30,8 +29,9 @@ class EncoderBase;
 //
 // Adding a job kind: a slot here (in its own movarobot_<kind>.cpp) that takes its snapshot,
 // calls startJob(kind, items, detail), works item by item checking stopRequested() and
-// processPending(), reports through reportError() and ends with finishJob(). The main window
-// starts it from beginRobotJob() and handles its completion in stopMovaRobot().
+// processPending(), reports through reportError() (an early end with leftBehind() true gets the
+// kind's interruption message) and ends with finishJob(). The main window starts it from
+// beginRobotJob() and handles its completion in stopMovaRobot().
 class MovaRobot : public QObject
 {
     Q_OBJECT
@@ -92,6 +92,9 @@ private:
     // The stop flag, or the job thread asked to end (the window closing).
     bool stopRequested() const;
     void processPending();
+    // Whether a loop that ended early at item `current` left items of its range (up to `last`,
+    // inclusive) undone: a stop seen while the last item still waited counts.
+    static bool leftBehind(int current, int last) { return current <= last; }
     // The frame loop shared by the sequence export and the render.
     void processFrameRange(int jobType, const ExportSnapshot &snapshot);
 
@@ -127,7 +130,6 @@ private:
     int m_postProcessing = Ov::NoProcessing;
     int m_ramPreviewHeight = 0;
     std::shared_ptr<EncoderBase> m_encoder;
-    QFont m_timecodeFont;
     EncoderFactory m_encoderFactory;
     int m_lookAhead = -1; // -1: FramePrefetcher::defaultLookAhead()
     Outcome m_outcome;

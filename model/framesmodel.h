@@ -432,6 +432,7 @@ private:
     bool m_staticCheckOnly = false;
     bool m_staticRerun = false;
     bool m_staticPending = false;
+    bool m_staticAborted = false; // abortAction() ended the running search: drop its result
 
     // Playback
     qreal m_timelineFps = 25.0;

@@ -9,6 +9,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace
 {
 QString actionName(int action)
@@ -236,6 +238,8 @@ void FramesModel::abortAction()
     if (m_staticCancel)
         m_staticCancel->store(true);
     m_staticRerun = false;
+    // Its result must not start a search of the frames that come next either.
+    m_staticAborted = m_staticPending;
     if (!busy())
         return;
     qCDebug(lcFrames).noquote() << QStringLiteral("Action %1 ended at %2 of %3")
@@ -509,12 +513,14 @@ void FramesModel::startStaticnessSearch(int from, int to, bool checkOnly)
         // A newer request supersedes the running one: stop it and start again when it returns.
         m_staticCancel->store(true);
         m_staticRerun = true;
+        m_staticAborted = false;
         return;
     }
     m_staticRerun = false;
     if (m_frames.empty())
         return;
     m_staticPending = true;
+    m_staticAborted = false; // a new search replaces the dropped one and its pending result
     StaticnessSearch::Input input;
     input.frames.reserve(qsizetype(m_frames.size()));
     for (const auto &f : m_frames)
@@ -537,6 +543,8 @@ void FramesModel::applyStaticness()
 {
     const StaticnessSearch::Result result = m_staticWatcher.result();
     m_staticPending = false;
+    if (std::exchange(m_staticAborted, false))
+        return;
     if (m_staticRerun || result.cancelled || result.serial != m_editSerial) {
         // The list changed under the copy: its rows no longer match, so search again.
         // While an action runs the list keeps changing; its completion asks for a new search.

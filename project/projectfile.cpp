@@ -396,14 +396,14 @@ void writePath(QXmlStreamWriter &w, const Document &doc)
 {
     const GuidePaths &g = doc.settings.guidePaths;
     w.writeStartElement(QStringLiteral("Path"));
-    w.writeAttribute(QLatin1String(PathData), QString::fromLatin1(g.data));
+    w.writeAttribute(QLatin1String(PathData), TextUtils::toXmlText(QString::fromLatin1(g.data)));
     w.writeAttribute(QLatin1String(PathViewportX), formatDouble(g.viewportX));
     w.writeAttribute(QLatin1String(PathViewportY), formatDouble(g.viewportY));
     w.writeAttribute(QLatin1String(PathSmooth), QString::number(g.smooth));
     if (doc.hasPath) {
         for (const auto &a : doc.path.attributes)
             if (!isTypedPathAttribute(a.first))
-                w.writeAttribute(a.first, a.second);
+                w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
         for (const XmlNode &c : doc.path.children)
             writeNode(w, c);
     }

@@ -322,6 +322,109 @@ private slots:
             QCOMPARE(recent.contains(name), left.contains(name));
     }
 
+    void cleanupKeepsWhatUndoCanBringBack()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "undo", 4, "u:");
+        const QString cap = dir.path() + "/undo_files/cap/";
+        writeFile(cap + "stray.jpg", "x");
+        MainWindow w(nullptr, noProject);
+        TesterView view;
+        view.setSourceModel(w.framesModel());
+        QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        FramesModel *m = w.framesModel();
+        QVERIFY(m->removeSingleFrame(1, true, true)); // f1 goes
+        m->setCurrentIndex(2);                         // f3 now
+        m->cleanupCurrentFrame();                      // f3's pictures are cleared
+        QCOMPARE(m->get(2).value("capFull").toString(), QString());
+        QVERIFY(w.saveProjectXmlFile(Ov::SaveProjectAndCleanup));
+        QTRY_COMPARE(w.currentThreadOperation(), int(Ov::ONoOperation));
+        QVERIFY(!QFileInfo::exists(cap + "stray.jpg")); // the cleanup did run
+        m->undo();
+        m->undo();
+        QCOMPARE(m->rowCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            const QVariantMap f = m->get(i);
+            const QString full = f.value("capFull").toString();
+            const QString thumb = f.value("capTumb").toString();
+            QCOMPARE(full, QStringLiteral("f%1.jpg").arg(i));
+            QVERIFY2(QFileInfo::exists(cap + full), qPrintable(full));
+            QVERIFY2(QFileInfo::exists(cap + "tmb/" + thumb), qPrintable(thumb));
+        }
+        // Redo is history too: removed again, cleaned up, the frame still comes back whole.
+        m->redo();
+        QCOMPARE(m->rowCount(), 3);
+        QVERIFY(w.saveProjectXmlFile(Ov::SaveProjectAndCleanup));
+        QTRY_COMPARE(w.currentThreadOperation(), int(Ov::ONoOperation));
+        m->undo();
+        QCOMPARE(m->get(1).value("capFull").toString(), QStringLiteral("f1.jpg"));
+        QVERIFY(QFileInfo::exists(cap + "f1.jpg"));
+    }
+
+    void resetDuringBulkActionLeavesNothingBehind_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("openOther");
+        QTest::newRow("delete, then open another") << int(Ov::ActDelete) << true;
+        QTest::newRow("delete, then close") << int(Ov::ActDelete) << false;
+        QTest::newRow("clear captured, then close") << int(Ov::ActClearCaptured) << false;
+        QTest::newRow("mirror, then open another") << int(Ov::ActSetMirrored) << true;
+    }
+    void resetDuringBulkActionLeavesNothingBehind()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, openOther);
+        QTemporaryDir dir;
+        const QString big = makeProject(dir.path(), "big", 6000, "b:");
+        const QString small = makeProject(dir.path(), "small", 5, "s:");
+        MainWindow w(nullptr, noProject);
+        QCOMPARE(w.projectFileOpen(big), int(Ov::FileIsOk));
+        QTRY_VERIFY_WITH_TIMEOUT(w.projectLoaded(), 60000);
+        FramesModel *m = w.framesModel();
+        QCOMPARE(m->rowCount(), 6000);
+        // Watched from here on (the tester walks every row on each inserted one).
+        TesterView view;
+        view.setSourceModel(m);
+        QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m->selectAll();
+        if (action == Ov::ActClearCaptured)
+            m->cleanSelectedCapFrames();
+        else if (action == Ov::ActSetMirrored)
+            m->setSelectedMirrored();
+        else
+            m->actionOnSelectedFrames(action);
+        QCOMPARE(m->currentAction(), action);
+        QTest::qWait(20);
+        QCOMPARE(m->currentAction(), action); // the action really is in flight
+        w.setAllowQuietExit(true);            // the user chose not to save
+        if (openOther) {
+            QCOMPARE(w.projectFileOpen(small), int(Ov::FileIsOk));
+            QTRY_VERIFY(w.projectLoaded());
+        } else {
+            w.closeProject();
+        }
+        QTest::qWait(100);
+        QVERIFY(!m->threading());
+        if (!openOther) {
+            QCOMPARE(m->rowCount(), 0);
+            QVERIFY(!w.projectLoaded());
+            return;
+        }
+        QCOMPARE(m->rowCount(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(m->get(i).value("capFull").toString(), QStringLiteral("f%1.jpg").arg(i));
+            QVERIFY(!m->get(i).value("mirrored").toBool());
+        }
+        QVERIFY(w.saveProjectXmlFile(Ov::SaveProject));
+        ProjectFile::Document doc;
+        QFile f(small);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(ProjectFile::read(&f, doc).ok);
+        QCOMPARE(doc.frames.size(), 5);
+    }
+
     void openFailuresLeaveNoProject()
     {
         QTemporaryDir dir;

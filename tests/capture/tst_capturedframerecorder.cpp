@@ -84,8 +84,10 @@ private slots:
 
     void cleanup()
     {
-        m_item->disconnects();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_item->threadIsRunning(), 10000);
+        if (m_item) { // a failed test may have left none
+            m_item->disconnects();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_item->threadIsRunning(), 10000);
+        }
         m_recorder.reset();
         m_item.reset();
         m_tester.reset();
@@ -200,6 +202,35 @@ private slots:
         QTRY_COMPARE(m_global->capturingInprogress(), -1);
         QCOMPARE(m_frames->framesCount(), 0);
         m_item->setPaused(false);
+    }
+
+    void destroyedItemEndsTheRequest_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("item destroyed") << true;
+        QTest::newRow("another item attached") << false;
+    }
+    void destroyedItemEndsTheRequest()
+    {
+        QFETCH(bool, destroy);
+        m_frames->setCaptureMode(Ov::CaptureModeAppend);
+        QSignalSpy messages(m_global.get(), &WebcamGlobal::appendMessage);
+        QVERIFY(shoot());
+        QCOMPARE(m_global->capturingInprogress(), 0);
+        auto next = std::make_unique<WebCamWindow>();
+        next->setGlobal(m_global.get());
+        if (destroy)
+            m_item.reset(); // during the shot
+        m_recorder->attach(next.get());
+        QCOMPARE(m_global->capturingInprogress(), -1);
+        m_item = std::move(next); // the fixture's cleanup disconnects it
+        m_item->connects();
+        QTRY_VERIFY_WITH_TIMEOUT(m_item->isConnected(), 10000);
+        QVERIFY(shoot());
+        QCOMPARE(messages.count(), 0); // never "Taking a picture. Please wait"
+        QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 1, 10000);
+        QCOMPARE(field(0, "capFull"), QStringLiteral("frame_%1.jpg").arg(m_shot));
+        QCOMPARE(m_global->capturingInprogress(), -1);
     }
 
     void recordShape()

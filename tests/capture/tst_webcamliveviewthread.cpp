@@ -27,8 +27,9 @@ constexpr int kFile = CommandLine::FileSourceDeviceIndex;
 class FakeCameraThread : public WebCamLiveViewThread
 {
 public:
-    int channels = 3;
-    bool deliver = true;
+    std::atomic<int> channels{3};
+    std::atomic<int> depth{CV_8U};
+    std::atomic<bool> deliver{true};
     std::atomic<bool> setResult{true};
     std::atomic<int> brightnessWrites{0};
     std::atomic<int> reads{0};
@@ -40,10 +41,24 @@ protected:
         ++reads;
         if (!deliver)
             return false;
-        const int type = channels == 1 ? CV_8UC1 : channels == 4 ? CV_8UC4 : CV_8UC3;
+        const int ch = channels;
         // B, G, R(, A) = 10, 20, 30(, 40): grey frames are plain 77.
-        frame =
-            cv::Mat(120, 160, type, channels == 1 ? cv::Scalar(77) : cv::Scalar(10, 20, 30, 40));
+        frame = cv::Mat(120, 160, CV_MAKETYPE(CV_8U, ch),
+                        ch == 1 ? cv::Scalar(77) : cv::Scalar(10, 20, 30, 40));
+        // Other depths carry the same picture over their own full range.
+        double scale = 1.0, shift = 0.0;
+        switch (int(depth)) {
+        case CV_8S: shift = -128.0; break;
+        case CV_16U: scale = 257.0; break;
+        case CV_16S: scale = 256.0; shift = -128.0 * 256.0; break;
+        case CV_32S: scale = 16777216.0; shift = -128.0 * 16777216.0; break;
+        case CV_16F:
+        case CV_32F:
+        case CV_64F: scale = 1.0 / 255.0; break;
+        default: break;
+        }
+        if (depth != CV_8U)
+            frame.convertTo(frame, depth, scale, shift);
         return true;
     }
     bool setDeviceProperty(int prop, double value) override
@@ -462,6 +477,137 @@ private slots:
         QCOMPARE(live.size(), QSize(160, 120));
         QCOMPARE(live.pixelColor(7, 7), expected);
         QCOMPARE(qAlpha(live.pixel(7, 7)), 255);
+        stopAndWait(t);
+    }
+
+    void deepFramesAreConverted_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("16 bit") << int(CV_16U);
+        QTest::newRow("signed 16 bit") << int(CV_16S);
+        QTest::newRow("signed 8 bit") << int(CV_8S);
+        QTest::newRow("signed 32 bit") << int(CV_32S);
+        QTest::newRow("half float") << int(CV_16F);
+        QTest::newRow("float") << int(CV_32F);
+        QTest::newRow("double") << int(CV_64F);
+    }
+
+    void deepFramesAreConverted()
+    {
+        // A camera whose frames are not 8-bit connects, shows its picture and takes shots.
+        QFETCH(int, depth);
+        FakeCameraThread t;
+        t.depth = depth;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.setAvailWidth(800);
+        t.setAvailHeight(600);
+        t.start();
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::FrameSizeChanged), 1, 10000);
+        QTRY_VERIFY(window.count(WebCamEvent::LiveFrameReady) >= 2);
+        const QImage live = storePicture();
+        QCOMPARE(live.size(), QSize(160, 120));
+        const QColor c = live.pixelColor(7, 7);
+        QVERIFY2(qAbs(c.red() - 30) <= 1 && qAbs(c.green() - 20) <= 1 && qAbs(c.blue() - 10) <= 1,
+                 qPrintable(c.name()));
+        const QString full = m_dir.filePath(QStringLiteral("deep%1.png").arg(depth));
+        QVERIFY(t.requestCapture("png", full, m_dir.filePath(QStringLiteral("deep%1_t.jpg").arg(depth)),
+                                 0, 0, false, false, false));
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
+        const QColor shot = QImage(full).pixelColor(7, 7);
+        QVERIFY2(qAbs(shot.red() - 30) <= 1 && qAbs(shot.blue() - 10) <= 1, qPrintable(shot.name()));
+        stopAndWait(t);
+    }
+
+    void sixteenBitSequenceConnectsAndShoots()
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("deep"));
+        QDir().mkpath(dir);
+        for (int i = 0; i < 30; ++i) {
+            const QImage deep = markedPicture(320, 240, i).convertToFormat(QImage::Format_RGBX64);
+            QVERIFY(deep.save(QStringLiteral("%1/frame_%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')), "PNG"));
+        }
+        QCOMPARE(QImage(dir + QStringLiteral("/frame_0000.png")).depth(), 64); // really 16 bits a channel
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        t.setPowerFactor(200);
+        startFileThread(t, item, window, dir + QStringLiteral("/frame_%04d.png"));
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::FrameSizeChanged), 1, 10000);
+        QCOMPARE(item.last(WebCamEvent::FrameSizeChanged).toMap().value("width").toInt(), 320);
+        const QString full = m_dir.filePath(QStringLiteral("from16.jpg"));
+        QVERIFY(t.requestCapture("jpg", full, m_dir.filePath(QStringLiteral("from16_t.jpg")), 0, 0,
+                                 false, false, false));
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
+        QCOMPARE(QImage(full).size(), QSize(320, 240));
+        stopAndWait(t);
+    }
+
+    void unusableFramesFailAPendingShot()
+    {
+        FakeCameraThread t;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.setPowerFactor(100);
+        t.start();
+        QTRY_VERIFY(t.liveLoopRunning());
+        // From now on the device delivers frames of two channels, which nothing can show.
+        t.channels = 2;
+        QVERIFY(t.requestCapture("jpg", m_dir.filePath("two.jpg"), m_dir.filePath("two_t.jpg"), 0, 0,
+                                 false, false, false));
+        QVERIFY(t.wait(15000)); // gone, as an unplugged camera
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
+        QCOMPARE(item.count(WebCamEvent::ShotFailed), 1);
+        QCOMPARE(item.count(WebCamEvent::ShotSaved), 0);
+        QVERIFY(!t.capturePending());
+    }
+
+    void unusableFramesFromTheStartNeverConnect()
+    {
+        FakeCameraThread t;
+        t.channels = 2;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.start();
+        QTRY_VERIFY(t.reads >= 1);
+        QVERIFY(t.requestCapture("jpg", m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"), 0,
+                                 0, false, false, false));
+        QVERIFY(t.wait(30000)); // after the warm-up's retries
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(item.count(WebCamEvent::FrameSizeChanged), 0);
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
+        QCOMPARE(item.count(WebCamEvent::ShotFailed), 1);
+        QVERIFY(!t.capturePending());
+    }
+
+    void pauseRacingAShotEndsItOnce()
+    {
+        // A pause fails a pending shot; the frame that was about to take it must not save it
+        // as well. Each accepted request ends exactly once.
+        FakeCameraThread t;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.start();
+        QTRY_VERIFY(t.liveLoopRunning());
+        int accepted = 0;
+        for (int i = 0; i < 60; ++i) {
+            t.setPowerFactor(33);
+            if (t.requestCapture("jpg", m_dir.filePath(QStringLiteral("race%1.jpg").arg(i)),
+                                 m_dir.filePath(QStringLiteral("race%1_t.jpg").arg(i)), 0, 0, false,
+                                 false, false))
+                ++accepted;
+            QThread::usleep(quint64(200 * (i % 20)));
+            t.setPowerFactor(1000);
+            QTRY_VERIFY(!t.capturePending());
+        }
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(accepted, 60);
+        QCOMPARE(item.count(WebCamEvent::ShotSaved) + item.count(WebCamEvent::ShotFailed), accepted);
+        t.setPowerFactor(33);
         stopAndWait(t);
     }
 

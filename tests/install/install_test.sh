@@ -51,7 +51,8 @@ qmldir="$(find "$p" -path '*/zoetrix-vemble/qml/OsSpecific/qmldir')"
 # A sanitizer build of the plug-in needs its runtime loaded first into Qt's own test runner.
 preload=""
 plugin="$(dirname "$qmldir")/libdevicewatch.so"
-if ldd "$plugin" | grep -q libasan; then
+# grep reads the whole list (no -q): under pipefail an early exit would fail ldd with SIGPIPE.
+if ldd "$plugin" | grep libasan >/dev/null; then
     preload="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)"
 fi
 LD_PRELOAD="$preload" QT_QPA_PLATFORM=offscreen /usr/lib/qt6/bin/qmltestrunner -import "$(dirname "$(dirname "$qmldir")")" \

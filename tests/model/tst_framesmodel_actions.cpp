@@ -48,6 +48,7 @@ private slots:
     void stopEndsASelectionPass();
     void clearEndsARunningAction_data();
     void clearEndsARunningAction();
+    void clearDropsARunningSearch();
     void refusals();
     void staticness_data();
     void staticness();
@@ -409,6 +410,23 @@ void TestFramesActions::clearEndsARunningAction()
         QVERIFY(!f->frameAt(i)->ingroup);
     }
     QVERIFY(!f->threading());
+}
+
+void TestFramesActions::clearDropsARunningSearch()
+{
+    // A search asked for in the old project must not come back to mark the next one's frames.
+    QTemporaryDir pictures; // none of the frames' pictures is there
+    Fixture f(2000, true, false);
+    f->frameDirs().insert(QStringLiteral("capFull"), pictures.path() + QLatin1Char('/'));
+    f->checkImagesMissing(0, 0);
+    QVERIFY(f->staticnessSearchRunning());
+    f->clear();
+    f.fill(3);
+    QVERIFY(QTest::qWaitFor([&] { return !f->staticnessSearchRunning(); }, 10000));
+    QTest::qWait(200);
+    QVERIFY(!f->staticnessSearchRunning());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!f->frameAt(i)->capfullmiss);
 }
 
 void TestFramesActions::staticness_data()

@@ -31,6 +31,8 @@ public:
     int afterConfirm = -1;
     int appendCalls = 0;
     int appendDelayUs = 0; // makes a large project take long enough to act during its loading
+    QList<Frame> restorable; // what undo and redo could bring back
+    int stopCalls = 0;
 
     void collectSettings(ProjectFile::Settings &s) override { s = settings; }
     void applySettings(const ProjectFile::Document &doc) override { settings = doc.settings; }
@@ -51,7 +53,8 @@ public:
     }
     void setFramesLoaded(bool loaded) override { framesLoaded = loaded; }
     void emptySelection() override {}
-    void stopFrameActions() override {}
+    void stopFrameActions() override { ++stopCalls; }
+    QList<Frame> restorableFrames() override { return restorable; }
     void setFolders(const ProjectLayout &l) override { folders = l; }
     void storeLastProjectDir(const QString &) override {}
     void removeRecentProject(const QString &base) override { removedRecent << base; }
@@ -733,6 +736,170 @@ private slots:
         c.waitForOperations(); // what the close protocol does, forced quit included
         QCOMPARE(QDir(dir.path() + "/other_files/video").entryList(QDir::Files).size(), 400);
         QCOMPARE(QDir(dir.path() + "/other_files/cap").entryList(QDir::Files).size(), 2);
+    }
+
+    void interruptedImportLeavesTheNextProjectAlone_data()
+    {
+        QTest::addColumn<bool>("closeFirst");
+        QTest::newRow("open from the recent list") << false;
+        QTest::newRow("close, then open") << true;
+    }
+    void interruptedImportLeavesTheNextProjectAlone()
+    {
+        QFETCH(bool, closeFirst);
+        QTemporaryDir dir;
+        const QString p = makeProject(dir.path(), "p", 2, "p");
+        const QString source = makeProject(dir.path(), "s", 3, "s");
+        const QString q = makeProject(dir.path(), "q", 3, "q");
+        const QByteArray qBefore = readFile(q);
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(p), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        host.openAnswer = source;
+        QVERIFY(c.importFrames()); // the source's frame list is being read
+        if (closeFirst)
+            c.close();
+        QCOMPARE(c.open(q), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded() && c.currentOperation() == Ov::ONoOperation);
+        QTest::qWait(100);
+        QCOMPARE(c.layout().projectName, QStringLiteral("q"));
+        QCOMPARE(host.modelFrames.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(host.modelFrames.at(i).capFull, QStringLiteral("q_%1.jpg").arg(i));
+        QCOMPARE(readFile(q), qBefore); // nothing was saved into Q
+        const QStringList qPictures = QDir(dir.path() + "/q_files/cap").entryList(QDir::Files);
+        QCOMPARE(qPictures, (QStringList{"q_0.jpg", "q_1.jpg", "q_2.jpg"}));
+        // A cleanup then keeps every one of Q's pictures.
+        QVERIFY(c.save(Ov::SaveProjectAndCleanup));
+        QTRY_COMPARE(c.currentOperation(), int(Ov::ONoOperation));
+        QCOMPARE(QDir(dir.path() + "/q_files/cap").entryList(QDir::Files), qPictures);
+        QCOMPARE(readFile(dir.path() + "/q_files/cap/q_1.jpg"), QByteArray("q:q_1.jpg"));
+    }
+
+    void resetEndsFrameActions()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 3);
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        host.stopCalls = 0;
+        c.close();
+        QVERIFY(host.stopCalls > 0);
+        host.stopCalls = 0;
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QVERIFY(host.stopCalls > 0);
+    }
+
+    void editsDuringSaveAsCopyStay()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 4);
+        for (int i = 0; i < 200; ++i)
+            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i), QByteArray(4096, 'v'));
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        host.saveAnswer = dir.path() + "/copy.zoxx";
+        QVERIFY(c.save(Ov::SaveProjectAs));
+        QCOMPARE(c.currentOperation(), int(Ov::OCopyFramesOnSaveAs));
+        // While the copy runs: a frame deleted and one captured into the new project's folder.
+        host.modelFrames.removeAt(1);
+        Frame shot;
+        shot.capFull = QStringLiteral("shot.jpg");
+        shot.capTumb = QStringLiteral("shot_t.jpg");
+        writeFile(c.layout().capturedDir + shot.capFull, "shot");
+        writeFile(c.layout().capturedThumbDir + shot.capTumb, "shot");
+        host.modelFrames.append(shot);
+        host.changed = true;
+        const QList<Frame> edited = host.modelFrames;
+        QTRY_COMPARE(c.currentOperation(), int(Ov::ONoOperation));
+        QTest::qWait(50);
+        QCOMPARE(c.layout().projectPath, dir.path() + "/copy.zoxx");
+        QVERIFY(c.projectLoaded());
+        QCOMPARE(host.modelFrames, edited);
+        QVERIFY(host.changed); // the edits are not in the file yet
+        QVERIFY(c.save(Ov::SaveProjectAndCleanup));
+        QTRY_COMPARE(c.currentOperation(), int(Ov::ONoOperation));
+        QCOMPARE(readFile(dir.path() + "/copy_files/cap/shot.jpg"), QByteArray("shot"));
+        QCOMPARE(readFile(dir.path() + "/copy_files/cap/p_2.jpg"), QByteArray("p:p_2.jpg"));
+        QVERIFY(!host.changed);
+    }
+
+    void saveAsWithoutEditsIsSaved()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 2);
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        host.changed = true;
+        host.saveAnswer = dir.path() + "/copy.zoxx";
+        QVERIFY(c.save(Ov::SaveProjectAs));
+        QTRY_COMPARE(c.currentOperation(), int(Ov::ONoOperation));
+        QVERIFY(!host.changed);
+        QCOMPARE(c.layout().projectPath, dir.path() + "/copy.zoxx");
+    }
+
+    void failedSaveAsCopyStaysWithTheOldProject()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 3);
+        // The new project's picture folder cannot be made: a file stands in its place.
+        writeFile(dir.path() + "/copy_files/cap", "in the way");
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        host.saveAnswer = dir.path() + "/copy.zoxx";
+        QVERIFY(c.save(Ov::SaveProjectAs));
+        host.modelFrames.removeAt(0);
+        const QList<Frame> edited = host.modelFrames;
+        QTRY_COMPARE(c.currentOperation(), int(Ov::ONoOperation));
+        QTest::qWait(50);
+        QCOMPARE(c.layout().projectPath, path);
+        QCOMPARE(host.folders.projectPath, path);
+        QVERIFY(c.projectLoaded());
+        QCOMPARE(host.modelFrames, edited);
+        QVERIFY(host.changed);
+        QVERIFY(!c.allowQuietExit());
+        QVERIFY2(host.errors.last().startsWith("Save As could not copy"), qPrintable(host.errors.last()));
+    }
+
+    void cleanupKeepsWhatUndoCanRestoreAndNewShots()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 3);
+        const QString cap = dir.path() + "/film_files/cap/";
+        // Thousands of stray pictures keep the cleanup busy in the first folder while a shot
+        // lands in the thumbnail folder it cleans next.
+        for (int i = 0; i < 3000; ++i)
+            writeFile(cap + QStringLiteral("stray%1.jpg").arg(i), "x");
+        writeFile(cap + "undone.jpg", "undo me");
+        writeFile(cap + "tmb/undone_t.jpg", "undo me");
+        writeFile(cap + "tiff/undone.tiff", "undo me");
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        Frame undone;
+        undone.capFull = QStringLiteral("undone.jpg");
+        undone.capTumb = QStringLiteral("undone_t.jpg");
+        host.restorable = {undone};
+        QTest::qWait(20); // the strays are clearly older than the save
+        QVERIFY(c.save(Ov::SaveProjectAndCleanup));
+        writeFile(cap + "tmb/shot_t.jpg", "new shot");
+        QTRY_COMPARE(c.currentOperation(), int(Ov::ONoOperation));
+        QCOMPARE(QDir(cap).entryList({"stray*"}, QDir::Files).size(), 0);
+        QCOMPARE(readFile(cap + "undone.jpg"), QByteArray("undo me"));
+        QCOMPARE(readFile(cap + "tmb/undone_t.jpg"), QByteArray("undo me"));
+        QCOMPARE(readFile(cap + "tiff/undone.tiff"), QByteArray("undo me"));
+        QCOMPARE(readFile(cap + "tmb/shot_t.jpg"), QByteArray("new shot"));
+        QCOMPARE(readFile(cap + "p_1.jpg"), QByteArray("p:p_1.jpg"));
     }
 
     void closeWaitsAndResets()
