@@ -588,6 +588,9 @@ Rectangle {
         if (MainWindow.openLightboxWndwOnStart) MainWindow.subWindow(Ov.LightboxWindow)
         if (MainWindow.openOscilloscopyWndwOnStart) MainWindow.subWindow(Ov.Oscilloscope)
         if (MainWindow.openVillageWndwOnStart) MainWindow.subWindow(Ov.VideoVillageWindow)
+        // Frames per shot: the capture pane's choice 0..7 (extra copies), stored as text.
+        var perShot = parseInt(MainWindow.getSetting("framestocapture", 0))
+        FramesModel.shootMultipleFrames = isNaN(perShot) || perShot < 0 || perShot > 7 ? 0 : perShot
         WebcamGlobal.rightPanelPinned = String(MainWindow.getSetting("rightPanelPinned", true)) !== "false"
         WebcamGlobal.rightPanelExpanded = String(MainWindow.getSetting("rightPanelExpanded", false)) === "true"
         returnFocus()
