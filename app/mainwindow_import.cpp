@@ -26,24 +26,28 @@ Q_LOGGING_CATEGORY(lcImportWindow, "zv.app.import")
 
 // ---- picking pictures ----
 
-void MainWindow::importPictures() { importPictures(Ov::CapturedImages, false); }
+void MainWindow::importPictures()
+{
+    importPictures(Ov::CapturedImages, false);
+}
 
-void MainWindow::importPictures(int importTarget) { importPictures(importTarget, false); }
+void MainWindow::importPictures(int importTarget)
+{
+    importPictures(importTarget, false);
+}
 
 void MainWindow::importPictures(int importTarget, bool filenameAsMask)
 {
-    const QString key = importTarget == Ov::ReferenceImages
-                            ? QStringLiteral("lastrefimportimgdir")
-                            : QStringLiteral("lastcapimportimgdir");
+    const QString key = importTarget == Ov::ReferenceImages ? QStringLiteral("lastrefimportimgdir")
+                                                            : QStringLiteral("lastcapimportimgdir");
     const QVariant stored = m_settings.value(key, QString());
     QString start;
     if (stored.metaType().id() == QMetaType::QString)
         start = stored.toString();
     else
-        qCDebug(lcImportWindow).noquote()
-            << QStringLiteral("wrong typeName '%1' must be QString").arg(QString::fromLatin1(stored.typeName()));
-    const QString caption =
-        filenameAsMask ? tr("Select one file") : tr("Select one or more files");
+        qCDebug(lcImportWindow).noquote() << QStringLiteral("wrong typeName '%1' must be QString")
+                                                 .arg(QString::fromLatin1(stored.typeName()));
+    const QString caption = filenameAsMask ? tr("Select one file") : tr("Select one or more files");
     const QStringList picked =
         m_fileDialogs->openFileNames(caption, start, FileFilters::importImages());
     if (picked.isEmpty())
@@ -76,9 +80,15 @@ void MainWindow::clipboardChanged()
         emit weHaveClipboardFrames();
 }
 
-int MainWindow::countClipboardFrames() { return int(m_clipboardFrames.size()); }
+int MainWindow::countClipboardFrames()
+{
+    return int(m_clipboardFrames.size());
+}
 
-void MainWindow::clearClipboardFrames() { m_clipboardFrames.clear(); }
+void MainWindow::clearClipboardFrames()
+{
+    m_clipboardFrames.clear();
+}
 
 void MainWindow::importClipboardFrames(int importTarget)
 {

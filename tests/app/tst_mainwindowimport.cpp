@@ -3,9 +3,11 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "core/ov.h"
+#include "dngfixture.h"
 #include "export/importfixtures.h"
 #include "export/importplacer.h"
 #include "export/movarobot.h"
+#include "imaging/rawdecoder.h"
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
 #include "testsupport.h"
@@ -13,12 +15,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QMimeData>
-#include <QThread>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace
@@ -85,8 +87,8 @@ QString makeProject(const QString &dir, const QString &name, int frames)
 
 bool idle(const MainWindow &w)
 {
-    return w.currentRobotJob() == Ov::NoJob && !w.movaRobotThreadStarted()
-           && w.progressTotal() == 0 && !w.importPlacer();
+    return w.currentRobotJob() == Ov::NoJob && !w.movaRobotThreadStarted() &&
+           w.progressTotal() == 0 && !w.importPlacer();
 }
 
 // The captured picture names of the model, row by row.
@@ -207,16 +209,15 @@ private slots:
                  (QStringList{"pic_0.jpg", "pic_1.jpg", "pic_2.jpg"}));
         for (int row = 4; row <= 6; ++row) {
             QVERIFY(names.at(row).startsWith("frame_norm_00000"));
-            QVERIFY(QFileInfo::exists(cap + "tmb/"
-                                      + m->data(m->index(row), Ov::CapTumb).toString()));
+            QVERIFY(
+                QFileInfo::exists(cap + "tmb/" + m->data(m->index(row), Ov::CapTumb).toString()));
         }
         QCOMPARE(m->currentIndex(), 6);
         QVERIFY(!offThread);
         // The interface let go of the model for the run and came back once.
         QCOMPARE(detached.size(), 1);
         QCOMPARE(attached.size(), 1);
-        QCOMPARE(win.w->settings().value("lastcapimportimgdir").toString(),
-                 dir.path() + "/in/");
+        QCOMPARE(win.w->settings().value("lastcapimportimgdir").toString(), dir.path() + "/in/");
         QVERIFY(win.w->robotImportList().isEmpty());
         QCOMPARE(win.w->robotErrorCount(), 0);
     }
@@ -229,8 +230,8 @@ private slots:
         // Created out of order, so the folder's own order is not the numbers' order.
         const QString in = dir.path() + "/in/";
         QStringList made;
-        for (const char *name : {"shot-10.png", "shot-2.png", "other-1.png", "shot-1.png",
-                                 "shot-9.jpg"}) {
+        for (const char *name :
+             {"shot-10.png", "shot-2.png", "other-1.png", "shot-1.png", "shot-9.jpg"}) {
             QImage img = zvimport::twoTone(32, 24);
             img.setPixel(0, 0, qRgb(int(made.size()) * 40, 0, 0));
             QVERIFY(zvimport::writeBytes(in + name, zvimport::encoded(img, "png")));
@@ -260,8 +261,8 @@ private slots:
         QCOMPARE(sourcesOf(win.w->framesModel(), dir.path() + "/gap_files/cap/", files),
                  (QStringList{"pic_0.jpg", "pic_2.jpg"}));
         QCOMPARE(win.messageTexts(),
-                 QStringList{"Image '" + files.at(1)
-                             + "' does not exists, is not a file or is not readable"});
+                 QStringList{"Image '" + files.at(1) +
+                             "' does not exists, is not a file or is not readable"});
         QCOMPARE(win.messages->first().at(0).toInt(), int(Ov::RobotMessage));
         QCOMPARE(win.w->robotErrorCount(), 1);
     }
@@ -270,11 +271,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString spaced = dir.path() + "/my shots/take 1.png";
-        QVERIFY(zvimport::writeBytes(spaced,
-                                     zvimport::encoded(zvimport::twoTone(32, 24), "png")));
+        QVERIFY(zvimport::writeBytes(spaced, zvimport::encoded(zvimport::twoTone(32, 24), "png")));
         QVERIFY(zvimport::writeBytes(dir.path() + "/notes.txt", "text"));
-        const QUrl escaped(QStringLiteral("file://")
-                           + QString::fromLatin1(QUrl::toPercentEncoding(spaced, "/")));
+        const QUrl escaped(QStringLiteral("file://") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(spaced, "/")));
         QVERIFY(escaped.toString(QUrl::FullyEncoded).contains("%20"));
         const auto offer = [&] {
             auto *data = new QMimeData;
@@ -327,15 +327,51 @@ private slots:
         Window win;
         QVERIFY(win.open(makeProject(dir.path(), "drop", 0)));
         const QStringList files = zvimport::makeJpegs(dir.path() + "/in #1", 2);
-        QVERIFY(win.w->dropUrls({QUrl::fromLocalFile(files.at(1)), QUrl::fromLocalFile(files.at(0))}));
+        QVERIFY(
+            win.w->dropUrls({QUrl::fromLocalFile(files.at(1)), QUrl::fromLocalFile(files.at(0))}));
         QVERIFY(win.waitIdle());
         // In name order, whatever the order of the drop.
         QCOMPARE(sourcesOf(win.w->framesModel(), dir.path() + "/drop_files/cap/", files),
                  (QStringList{"pic_0.jpg", "pic_1.jpg"}));
         // A picture together with something else is not a picture drop.
-        QVERIFY(!win.w->dropUrls({QUrl::fromLocalFile(files.at(0)),
-                                  QUrl(QStringLiteral("http://example.org/a.png"))}));
+        QVERIFY(!win.w->dropUrls(
+            {QUrl::fromLocalFile(files.at(0)), QUrl(QStringLiteral("http://example.org/a.png"))}));
         QVERIFY(idle(*win.w));
+    }
+
+    void rawFilesOfTheFramesAreDevelopedAgain()
+    {
+        if (!RawDecoder::available())
+            QSKIP("built without the RAW library");
+        QTemporaryDir dir;
+        Window win;
+        QVERIFY(win.open(makeProject(dir.path(), "raw", 3)));
+        const QString cap = dir.path() + "/raw_files/cap/";
+        QVERIFY(zvtest::writeDng(cap + "raw/f1.cr2", 96, 64));
+        FramesModel *m = win.w->framesModel();
+        m->setAddInsteadOfReplace(true); // developing again never inserts frames
+
+        // The current frame only: frame 0 has no RAW file, which is said; nothing changes.
+        m->setCurrentIndex(0);
+        win.w->global()->setUpdateRAWImageType(Ov::UpdateRAWCurrentOnly);
+        win.w->updateRAWPreviews();
+        QVERIFY(win.waitIdle());
+        QCOMPARE(win.messageTexts(), QStringList{"The current frame has no RAW file"});
+        QVERIFY(!QFileInfo::exists(cap + "f1.jpg"));
+
+        // Every frame: frame 1 takes the developed picture under its own name.
+        win.messages->clear();
+        win.w->global()->setUpdateRAWImageType(Ov::UpdateRAWAll);
+        win.w->updateRAWPreviews();
+        QVERIFY(win.waitIdle());
+        QCOMPARE(capNames(m), (QStringList{"f0.jpg", "f1.jpg", "f2.jpg"}));
+        QCOMPARE(QImage(cap + "f1.jpg").size(), QSize(96, 64));
+        const QString thumb = m->data(m->index(1), Ov::CapTumb).toString();
+        QVERIFY2(thumb.startsWith("frame_mini_000001_"), qPrintable(thumb));
+        QVERIFY(QFileInfo::exists(cap + "tmb/" + thumb));
+        QCOMPARE(win.messageTexts(),
+                 QStringList{"Successfully updated image '" + cap + "raw/f1.cr2'"});
+        QCOMPARE(win.messages->first().at(1).toInt(), int(Ov::Info));
     }
 
     void stoppedImportKeepsWhatCameAndSaysSo()
@@ -375,8 +411,7 @@ private slots:
         win.w->importPictures(Ov::CapturedImages);
         MovaRobot *robot = win.w->movaRobot();
         QVERIFY(robot);
-        connect(robot, &MovaRobot::importedFrame, win.w.get(),
-                [&win] { win.w->closeProject(); });
+        connect(robot, &MovaRobot::importedFrame, win.w.get(), [&win] { win.w->closeProject(); });
         QVERIFY(win.waitIdle());
         QVERIFY(!win.w->projectLoaded());
         QCOMPARE(win.w->framesModel()->framesCount(), 0);
@@ -386,7 +421,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.path() + "/old.zox";
-        writeFile(path, "<Project><Version ver=\"2.5\"/><ProjectInfo movieTitle=\"Old\"/></Project>");
+        writeFile(path,
+                  "<Project><Version ver=\"2.5\"/><ProjectInfo movieTitle=\"Old\"/></Project>");
         const QString camera = dir.path() + "/old_files/camera/";
         QStringList made;
         for (const char *name : {"f10.jpg", "f9.jpg", "f1.jpg", "notes.txt"}) {
@@ -406,7 +442,8 @@ private slots:
             {});
         QCOMPARE(win.w->projectFileOpen(path), int(Ov::LegacyFile));
         QVERIFY(win.w->legacyProject());
-        QVERIFY(QTest::qWaitFor([&] { return idle(*win.w) && win.w->framesModel()->framesCount() == 3; }, 60000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return idle(*win.w) && win.w->framesModel()->framesCount() == 3; }, 60000));
         FramesModel *m = win.w->framesModel();
         QCOMPARE(sourcesOf(m, dir.path() + "/old_files/cap/", made),
                  (QStringList{"f1.jpg", "f9.jpg", "f10.jpg"}));
@@ -415,8 +452,12 @@ private slots:
         // The first save asks for a new name and writes a current project there.
         QVERIFY(win.w->saveProjectXmlFile(Ov::SaveProject));
         QCOMPARE(asked.size(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(newPath) && win.w->projectLoaded()
-                                             && m->framesCount() == 3; }, 60000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return QFileInfo::exists(newPath) && win.w->projectLoaded() &&
+                       m->framesCount() == 3;
+            },
+            60000));
         ProjectFile::Document doc;
         QFile saved(newPath);
         QVERIFY(saved.open(QIODevice::ReadOnly));
