@@ -713,7 +713,7 @@ bool MainWindow::dropUrls(const QList<QUrl> &urls)
     // as a single file.
     const QStringList pictures = PictureImport::localPictures(urls);
     if (!pictures.isEmpty() && pictures.size() == urls.size())
-        return runMovaRobot(Ov::GenThumbnails, pictures, Ov::CapturedImages);
+        return startImport(pictures, Ov::CapturedImages);
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return false;
     const QString path = urls.first().toLocalFile();

@@ -470,7 +470,8 @@ private:
     void finishImportJob();
     // The project is going away: a running import stops and places nothing more.
     void abortImportJob();
-    bool importPicturesAllowed() const;
+    // Starts the import job; a refusal while a project is open is said to the user.
+    bool startImport(const QStringList &files, int importTarget);
 
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;

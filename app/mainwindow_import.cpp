@@ -61,7 +61,21 @@ void MainWindow::importPictures(int importTarget, bool filenameAsMask)
         if (files.isEmpty())
             files = picked;
     }
-    runMovaRobot(Ov::GenThumbnails, files, importTarget);
+    startImport(files, importTarget);
+}
+
+bool MainWindow::startImport(const QStringList &files, int importTarget)
+{
+    if (runMovaRobot(Ov::GenThumbnails, files, importTarget))
+        return true;
+    // Refused with a project open: another job runs. Said, so the pictures are not taken for
+    // imported.
+    if (projectLoaded()) {
+        emit m_global->appendMessage(Ov::CommonMessage, Ov::Warning,
+                                     tr("The pictures were not imported: another job is running. "
+                                        "Please try again when it has finished."));
+    }
+    return false;
 }
 
 // ---- clipboard ----
@@ -95,8 +109,8 @@ void MainWindow::importClipboardFrames(int importTarget)
     if (m_clipboardFrames.isEmpty() || !projectLoaded())
         return;
     const QStringList files = m_clipboardFrames;
-    runMovaRobot(Ov::GenThumbnails, files, importTarget);
     m_clipboardFrames.clear();
+    startImport(files, importTarget);
 }
 
 // ---- the import job ----

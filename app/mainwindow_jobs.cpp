@@ -51,8 +51,6 @@ bool MainWindow::runMovaRobot(int jobtype, const QStringList &list, int importTa
         qCDebug(lcJobs) << "One Robot is already running";
         return false;
     }
-    if (list != m_robotImportList)
-        m_robotImportList = list;
     setProgressTotal(100);
     setProgressCurrent(0);
     setProgressAction(tr("Initializing. Please wait..."));
@@ -61,6 +59,10 @@ bool MainWindow::runMovaRobot(int jobtype, const QStringList &list, int importTa
         qCDebug(lcJobs) << "MainWindow::runMovaRobot Error: Thread is still running";
         return false;
     }
+    // Only an accepted start takes the list: the job that is starting reads the list when it
+    // begins, and a refused request must not change what it imports.
+    if (list != m_robotImportList)
+        m_robotImportList = list;
     auto *robot = new MovaRobot(jobtype, importTarget, m_projContntDirPath, m_projName);
     if (m_robot) {
         // The previous worker has completed and its thread is closing: this one starts when

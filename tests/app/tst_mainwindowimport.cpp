@@ -329,6 +329,11 @@ private slots:
         const QStringList files = zvimport::makeJpegs(dir.path() + "/in #1", 2);
         QVERIFY(
             win.w->dropUrls({QUrl::fromLocalFile(files.at(1)), QUrl::fromLocalFile(files.at(0))}));
+        // A second drop while the first job runs is refused, and the user is told.
+        QVERIFY(!win.w->dropUrls({QUrl::fromLocalFile(files.at(0))}));
+        QCOMPARE(win.messageTexts(),
+                 QStringList{"The pictures were not imported: another job is running. Please "
+                             "try again when it has finished."});
         QVERIFY(win.waitIdle());
         // In name order, whatever the order of the drop.
         QCOMPARE(sourcesOf(win.w->framesModel(), dir.path() + "/drop_files/cap/", files),
