@@ -68,8 +68,8 @@ bool MainWindow::startImport(const QStringList &files, int importTarget)
 {
     if (runMovaRobot(Ov::GenThumbnails, files, importTarget))
         return true;
-    // Refused with a project open: another job runs. Said, so the pictures are not taken for
-    // imported.
+    // Refused with a project open means another job runs: say so, or the user would take the
+    // pictures for imported.
     if (projectLoaded()) {
         emit m_global->appendMessage(Ov::CommonMessage, Ov::Warning,
                                      tr("The pictures were not imported: another job is running. "
