@@ -9,6 +9,7 @@
 #include "core/ov.h"
 #include "export/exposuresheet.h"
 #include "export/importplacer.h"
+#include "export/movarobot.h"
 #include "export/pictureimport.h"
 #include "model/framerecord.h"
 
@@ -159,6 +160,12 @@ bool MainWindow::beginImportJob(int jobtype, int importTarget)
 {
     if (importTarget != Ov::CapturedImages && importTarget != Ov::ReferenceImages) {
         qCDebug(lcImportWindow) << "runMovaRobot: Unknown target";
+        return false;
+    }
+    // Between the start and this moment the project may have been closed or another opened:
+    // the pictures belong to the project they were asked for, or to none.
+    if (!projectLoaded() || !m_robot || m_robot->contentsDir() != m_projContntDirPath) {
+        qCDebug(lcImportWindow) << "Import dropped: its project is no longer open";
         return false;
     }
     const PictureImportJob::Request request = importRequest(jobtype, importTarget);

@@ -422,6 +422,25 @@ private slots:
         QCOMPARE(win.w->framesModel()->framesCount(), 0);
     }
 
+    // The job begins a moment after it is asked for; a project opened in between never
+    // receives the pictures, nor does the one that was closed.
+    void importAskedForAClosedProjectImportsNothing()
+    {
+        QTemporaryDir dir;
+        Window win;
+        QVERIFY(win.open(makeProject(dir.path(), "first", 0)));
+        const QString second = makeProject(dir.path(), "second", 2);
+        const QStringList files = zvimport::makeJpegs(dir.path() + "/in", 3);
+        QVERIFY(win.w->runMovaRobot(Ov::GenThumbnails, files, Ov::CapturedImages));
+        QCOMPARE(win.w->projectFileOpen(second), int(Ov::FileIsOk));
+        QVERIFY(win.waitIdle());
+        QTRY_VERIFY(win.w->projectLoaded());
+        QCOMPARE(capNames(win.w->framesModel()), (QStringList{"f0.jpg", "f1.jpg"}));
+        for (const char *cap : {"/first_files/cap", "/second_files/cap"})
+            QVERIFY(QDir(dir.path() + cap).entryList({"frame_*"}, QDir::Files).isEmpty());
+        QVERIFY(win.messageTexts().filter("Target dir").isEmpty());
+    }
+
     void legacyProjectConvertsIntoCapturedFrames()
     {
         QTemporaryDir dir;
