@@ -19,6 +19,20 @@
 #include <memory>
 
 namespace {
+// Records the picture dialogs asked for and chooses nothing.
+class AskedDialogs : public FileDialogs
+{
+public:
+    int *asked = nullptr;
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString existingDirectory(const QString &, const QString &) override { return {}; }
+    QStringList openFileNames(const QString &, const QString &, const QString &) override
+    {
+        ++*asked;
+        return {};
+    }
+};
+
 const QStringList noProject{QStringLiteral("ZoetrixVemble")};
 
 bool waitReady(MainWindow &w)
@@ -173,6 +187,7 @@ private slots:
         QTest::newRow("Delete twice") << int(Qt::Key_Delete) << none << "deleteTwice" << "3";
         QTest::newRow("Return armed deletes") << int(Qt::Key_Return) << none << "returnArmed" << "3";
         QTest::newRow("Ctrl+D duplicates current") << int(Qt::Key_D) << ctrl << "frames" << "5";
+        QTest::newRow("Ctrl+I asks for pictures") << int(Qt::Key_I) << ctrl << "importAsked" << "1";
         QTest::newRow("Backspace removes the guide point") << int(Qt::Key_Backspace) << none << "guidePoints" << "3";
     }
 
@@ -208,6 +223,12 @@ private slots:
         }
         if (what == "saved")
             w->global()->setProjectChanged(true);
+        int asked = 0;
+        if (what == "importAsked") {
+            auto dialogs = std::make_unique<AskedDialogs>();
+            dialogs->asked = &asked;
+            w->setFileDialogs(std::move(dialogs));
+        }
         if (what == "guidePoints") {
             w->curves()->newRect(10, 10, 100, 100);
             QCOMPARE(w->curves()->count(), 4);
@@ -230,6 +251,8 @@ private slots:
             QCOMPARE(xmlFrames(path).size(), expected.toInt());
         } else if (what == "guidePoints")
             QCOMPARE(w->curves()->count(), expected.toInt());
+        else if (what == "importAsked")
+            QCOMPARE(asked, expected.toInt());
         else if (what == "printScreen")
             QCOMPARE(uifix::item(*w, "keyShortcuts")->property("printScreenMode").toBool(), true);
         QVERIFY2(collector.warnings().isEmpty(), qPrintable(collector.warnings().join(u'\n')));

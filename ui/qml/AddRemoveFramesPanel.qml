@@ -2,12 +2,15 @@ import QtQuick
 import Ov 1.0
 
 // The add panel of the timeline, the same for Add and Replace: pictures, a sequence, another
-// project's frames or an empty frame. Picture import arrives with its own unit; until then its
-// rows are shown disabled.
+// project's frames or an empty frame.
 Rectangle {
     id: panel
     signal closeRequested()
-    property bool pictureImportAvailable: false
+    property bool pictureImportAvailable: MainWindow.projectLoaded
+    function importPictures(target, asSequence) {
+        closeRequested()
+        MainWindow.importPictures(target, asSequence)
+    }
     width: content.width + DefFontSizeNormal_x2
     height: content.height + DefFontSizeNormal
     color: GlobalButtonColor
@@ -26,14 +29,14 @@ Rectangle {
         Row {
             spacing: DefFontSizeMicro
             Text { width: DefFontSizeNormal_x8; anchors.verticalCenter: parent.verticalCenter; color: controlsTextColor; font.pixelSize: DefFontSizeSmaler; text: qsTr("Captured") }
-            ZButton { width: DefFontSizeNormal_x7; text: qsTr("Frames"); enabled: panel.pictureImportAvailable }
-            ZButton { width: DefFontSizeNormal_x7; text: qsTr("Sequence"); enabled: panel.pictureImportAvailable }
+            ZButton { objectName: "importCapturedFrames"; width: DefFontSizeNormal_x7; text: qsTr("Frames"); enabled: panel.pictureImportAvailable; onClicked: panel.importPictures(Ov.CapturedImages, false) }
+            ZButton { objectName: "importCapturedSequence"; width: DefFontSizeNormal_x7; text: qsTr("Sequence"); enabled: panel.pictureImportAvailable; onClicked: panel.importPictures(Ov.CapturedImages, true) }
         }
         Row {
             spacing: DefFontSizeMicro
             Text { width: DefFontSizeNormal_x8; anchors.verticalCenter: parent.verticalCenter; color: controlsTextColor; font.pixelSize: DefFontSizeSmaler; text: qsTr("Reference") }
-            ZButton { width: DefFontSizeNormal_x7; text: qsTr("Frames"); enabled: panel.pictureImportAvailable && FramesModel.doubleDecker }
-            ZButton { width: DefFontSizeNormal_x7; text: qsTr("Sequence"); enabled: panel.pictureImportAvailable && FramesModel.doubleDecker }
+            ZButton { width: DefFontSizeNormal_x7; text: qsTr("Frames"); enabled: panel.pictureImportAvailable && FramesModel.doubleDecker; onClicked: panel.importPictures(Ov.ReferenceImages, false) }
+            ZButton { width: DefFontSizeNormal_x7; text: qsTr("Sequence"); enabled: panel.pictureImportAvailable && FramesModel.doubleDecker; onClicked: panel.importPictures(Ov.ReferenceImages, true) }
         }
         Row {
             spacing: DefFontSizeMicro

@@ -118,7 +118,8 @@ Item {
         case Qt.Key_Y: FramesModel.redo(); return true
         case Qt.Key_Q: MainWindow.quit(false); return true
         case Qt.Key_I:
-            // Picture import arrives with its own dialog; until then the key does nothing.
+            if (MainWindow.projectLoaded)
+                MainWindow.importPictures(Ov.CapturedImages)
             return true
         case Qt.Key_Equal:
         case Qt.Key_Plus: WebcamGlobal.focusNear1(); return true
