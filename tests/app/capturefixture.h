@@ -17,10 +17,16 @@
 
 namespace capfix {
 
-// Points the program's file camera at a generated picture sequence (once per test program).
+// Twenty pictures looped by links to 6000 frames, so the camera (which ends like an unplugged
+// device at the end of its source) outlasts every test.
 inline void useFileCamera(const QString &dir)
 {
-    const QString source = uifix::makeCameraSource(dir, 60);
+    const QString pictures = dir + QStringLiteral("/pictures");
+    uifix::makeCameraSource(pictures, 20);
+    for (int i = 1; i <= 6000; ++i)
+        QFile::link(QStringLiteral("%1/%2.png").arg(pictures).arg((i - 1) % 20 + 1, 4, 10, QLatin1Char('0')),
+                    QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
+    const QString source = dir + QStringLiteral("/%04d.png");
     CommandLine::setActiveCameraSource(source);
     qputenv("ZOETRIX_CAMERA_SOURCE", QFile::encodeName(source));
 }
@@ -35,7 +41,8 @@ inline std::unique_ptr<MainWindow> openWindow(const QString &project = {}, QSize
     if (!QTest::qWaitForWindowExposed(w.get()))
         return nullptr;
     w->requestActivate();
-    QTest::qWaitForWindowActive(w.get());
+    // Activation may be refused offscreen; the tests send their events to the window directly.
+    (void)QTest::qWaitForWindowActive(w.get());
     if (w->status() != QQuickView::Ready)
         return nullptr;
     if (!project.isEmpty()) {
@@ -75,6 +82,8 @@ inline QQuickItem *find(MainWindow &w, const QString &name)
 
 inline bool click(MainWindow &w, const QString &name, Qt::MouseButton button = Qt::LeftButton)
 {
+    // A frame first: positioners lay out their children when the window polishes.
+    QTest::qWait(30);
     QQuickItem *item = find(w, name);
     if (!item || !item->isVisible() || item->width() <= 0)
         return false;

@@ -43,7 +43,7 @@ class TestCaptureLayers : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<zvtest::QmlWarningCollector> m_collector;
-    std::unique_ptr<MainWindow> m_w; // connected, ten frames
+    std::unique_ptr<MainWindow> m_w; // connected, twenty frames
     WebcamGlobal *g() { return m_w->global(); }
 
     void resetEffects()
@@ -53,6 +53,8 @@ class TestCaptureLayers : public QObject
         g()->setBlend(Ov::NoBlend);
         g()->setGrayscale(false);
         g()->setCamboxState("liveViewPreviewIsOn");
+        // A stopped flip-flop ends its cycle first.
+        QTRY_COMPARE_WITH_TIMEOUT(capfix::find(*m_w, "cameraBox")->property("flipOpacity").toReal(), 1.0, 5000);
         QTRY_VERIFY(g()->ready());
     }
 
@@ -63,7 +65,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         capfix::useFileCamera(m_dir.path() + "/camera");
         m_collector = std::make_unique<zvtest::QmlWarningCollector>();
-        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "layers", 10));
+        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "layers", 20));
         QVERIFY(m_w);
         m_collector->watch(m_w->engine());
         QVERIFY(capfix::connectCamera(*m_w));
@@ -113,7 +115,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("past 2 at 0") << int(Ov::StackPast) << 2 << 0 << QStringList{};
         QTest::newRow("past 2 at 5") << int(Ov::StackPast) << 2 << 5 << QStringList{"f3.png", "f4.png"};
-        QTest::newRow("future 4 at last but one") << int(Ov::StackFuture) << 4 << 8 << QStringList{"f9.png"};
+        QTest::newRow("future 4 at last but one") << int(Ov::StackFuture) << 4 << 18 << QStringList{"f19.png"};
         QTest::newRow("future 2 at 3") << int(Ov::StackFuture) << 2 << 3 << QStringList{"f5.png", "f4.png"};
     }
     void onionSkinStrip()
@@ -206,6 +208,8 @@ private slots:
         m_w->framesModel()->setCurrentIndex(3);
         apply(before);
         apply(action);
+        if (action == "play")
+            QTRY_VERIFY(m_w->framesModel()->playing());
         QCOMPARE(g()->stackMode() != Ov::NoStack, stackMode == "on");
         QCOMPARE(g()->flipFlop(), flipFlop);
         QCOMPARE(g()->blend(), blend);

@@ -11,7 +11,7 @@ class TestCapturePane : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<zvtest::QmlWarningCollector> m_collector;
-    std::unique_ptr<MainWindow> m_w; // connected, with a project of ten frames
+    std::unique_ptr<MainWindow> m_w; // connected, with a project of twenty frames
 
     QQuickItem *controls() { return capfix::find(*m_w, "webCameraControls"); }
     QQuickItem *slider(int propId) { return capfix::find(*m_w, QStringLiteral("slider_%1").arg(propId)); }
@@ -24,11 +24,13 @@ private slots:
         QVERIFY(m_dir.isValid());
         capfix::useFileCamera(m_dir.path() + "/camera");
         m_collector = std::make_unique<zvtest::QmlWarningCollector>();
-        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "pane", 10));
+        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "pane", 20));
         QVERIFY(m_w);
         m_collector->watch(m_w->engine());
         QVERIFY(capfix::connectCamera(*m_w));
         showCameraTab(0);
+        // The camera's answers to the questions asked on connection arrive first.
+        QTest::qWait(1000);
     }
     void cleanupTestCase()
     {
@@ -147,8 +149,16 @@ private slots:
         QVERIFY(button->property("text").toString().endsWith("ON"));
         QCOMPARE(writes.count(), 1);
         QCOMPARE(writes.at(0), (QList<QVariant>{int(Ov::WebcamAutofocus), 1}));
+        // The file camera has no focus: it refuses the write, and the button goes off.
+        QTRY_VERIFY(!button->isEnabled());
+        // A camera reporting auto-focus on: the click turns it off and sends 0.
+        emit m_w->global()->webCameraPropChanged(Ov::WebcamAutofocus, 1);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->property("checked").toBool(), true);
         QVERIFY(capfix::click(*m_w, "autofocusButton"));
+        QCOMPARE(writes.count(), 2);
         QCOMPARE(writes.at(1), (QList<QVariant>{int(Ov::WebcamAutofocus), 0}));
+        QVERIFY(button->property("text").toString().endsWith("OFF"));
     }
 
     void focusKeysStepTheFocus_data()
@@ -226,7 +236,7 @@ private slots:
         QFETCH(int, expected);
         QTemporaryDir dir;
         m_w->addSetting("framestocapture", 3);
-        auto w = capfix::openWindow(uifix::makeProject(dir.path(), "replace", frames, false));
+        auto w = capfix::openWindow(uifix::makeProject(dir.path(), "replace", frames, false), QSize(1920, 1080));
         QVERIFY(w);
         w->framesModel()->setCaptureMode(Ov::CaptureModeAppend);
         w->framesModel()->setCurrentIndex(current);

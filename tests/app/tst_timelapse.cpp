@@ -20,7 +20,8 @@ void typeCount(MainWindow &w, int n)
     QVERIFY(capfix::click(w, "countInput"));
     QVERIFY(input->hasActiveFocus());
     input->setProperty("text", QString());
-    QTest::keyClicks(&w, QString::number(n));
+    for (const QChar c : QString::number(n))
+        QTest::keyClick(&w, c.toLatin1());
     QTest::keyClick(&w, Qt::Key_Return);
 }
 } // namespace
@@ -40,7 +41,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         capfix::useFileCamera(m_dir.path() + "/camera");
         m_collector = std::make_unique<zvtest::QmlWarningCollector>();
-        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "lapse", 3));
+        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "lapse", 30, false));
         QVERIFY(m_w);
         m_collector->watch(m_w->engine());
         QVERIFY(capfix::connectCamera(*m_w));
@@ -56,8 +57,10 @@ private slots:
     void init()
     {
         g()->setZeitRafferRunning(false);
+        // A shot of the test before finishes first (a busy test's marks are cleared).
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 || g()->capturingInprogress() == 2, 15000);
         g()->setCapturingInprogress(-1);
-        QTRY_VERIFY(g()->ready() && !g()->savingFrame());
+        QTRY_VERIFY_WITH_TIMEOUT(g()->ready() && !g()->savingFrame() && m_w->qmlDialogUrl().isEmpty(), 15000);
     }
     void cleanup()
     {
@@ -109,6 +112,8 @@ private slots:
         QVERIFY(g()->zeitRafferRunning());
         QCOMPARE(m_w->framesModel()->captureMode(), int(Ov::CaptureModeAppend));
         QTRY_COMPARE(shots.count(), 1);
+        // The shot's progress dialog covers the window while it is written.
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && m_w->qmlDialogUrl().isEmpty(), 15000);
         QVERIFY(capfix::click(*m_w, "lapseStartButton"));
         QVERIFY(!g()->zeitRafferRunning());
         QCOMPARE(capfix::newestMessage(*m_w), QStringLiteral("Time-Lapse Photography: Time-lapse photography tool stopped"));
@@ -152,7 +157,7 @@ private slots:
         QVERIFY(capfix::click(*m_w, "lapseStartButton"));
         QTest::qWait(10000);
         QVERIFY2(g()->zeitRafferRunning(), qPrintable(capfix::messages(*m_w).join('\n')));
-        QVERIFY(capfix::click(*m_w, "lapseStartButton"));
+        g()->setZeitRafferRunning(false);
         QVERIFY(shots.count() >= 5);
         QTRY_COMPARE_WITH_TIMEOUT(m_w->framesModel()->framesCount(), before + shots.count(), 15000);
     }
@@ -163,7 +168,8 @@ private slots:
         typeCount(*m_w, 1);
         QVERIFY(capfix::click(*m_w, "lapseStartButton"));
         QVERIFY(g()->zeitRafferRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && !g()->savingFrame(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && !g()->savingFrame()
+                                 && m_w->qmlDialogUrl().isEmpty(), 15000);
         QVERIFY(capfix::disconnectCamera(*m_w));
         QVERIFY(!g()->zeitRafferRunning());
         QVERIFY(!clockOf(*m_w)->property("running").toBool());

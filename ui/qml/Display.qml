@@ -48,6 +48,7 @@ Rectangle {
         z: 10
 
         Item {
+            id: grid
             objectName: "gridOverlay"
             anchors.fill: parent
             visible: WebcamGlobal.gridOn
@@ -55,18 +56,18 @@ Rectangle {
             readonly property real vStep: Math.max(4, WebcamGlobal.gridVStep * display.pixelScale)
             readonly property real hStep: Math.max(4, WebcamGlobal.gridHStep * display.pixelScale)
             Repeater {
-                model: parent.visible ? Math.floor(overlays.width / parent.vStep) : 0
+                model: grid.visible ? Math.floor(overlays.width / grid.vStep) : 0
                 delegate: Rectangle {
                     required property int index
-                    x: (index + 1) * parent.vStep; width: 1; height: overlays.height
+                    x: (index + 1) * grid.vStep; width: 1; height: overlays.height
                     color: WebcamGlobal.guidesColor
                 }
             }
             Repeater {
-                model: parent.visible ? Math.floor(overlays.height / parent.hStep) : 0
+                model: grid.visible ? Math.floor(overlays.height / grid.hStep) : 0
                 delegate: Rectangle {
                     required property int index
-                    y: (index + 1) * parent.hStep; height: 1; width: overlays.width
+                    y: (index + 1) * grid.hStep; height: 1; width: overlays.width
                     color: WebcamGlobal.guidesColor
                 }
             }
@@ -94,6 +95,7 @@ Rectangle {
             }
         }
         Item {
+            id: cross
             objectName: "crossOverlay"
             anchors.fill: parent
             visible: WebcamGlobal.crossOn
@@ -101,12 +103,12 @@ Rectangle {
             readonly property real arm: WebcamGlobal.wideCross ? overlays.width : DefFontSizeNormal_x4
             Rectangle {
                 anchors.centerIn: parent
-                width: Math.min(parent.arm, overlays.width); height: 1
+                width: Math.min(cross.arm, overlays.width); height: 1
                 color: WebcamGlobal.guidesColor
             }
             Rectangle {
                 anchors.centerIn: parent
-                width: 1; height: WebcamGlobal.wideCross ? overlays.height : Math.min(parent.arm, overlays.height)
+                width: 1; height: WebcamGlobal.wideCross ? overlays.height : Math.min(cross.arm, overlays.height)
                 color: WebcamGlobal.guidesColor
             }
         }
@@ -120,7 +122,7 @@ Rectangle {
                 model: [0.9, 0.8]
                 delegate: Rectangle {
                     required property var modelData
-                    anchors.centerIn: parent
+                    x: (overlays.width - width) / 2; y: (overlays.height - height) / 2
                     width: overlays.width * modelData; height: overlays.height * modelData
                     color: "transparent"
                     border.width: 1
