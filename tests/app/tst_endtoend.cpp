@@ -36,7 +36,7 @@ bool show(MainWindow &w)
     if (!QTest::qWaitForWindowExposed(&w))
         return false;
     w.requestActivate();
-    QTest::qWaitForWindowActive(&w);
+    (void)QTest::qWaitForWindowActive(&w);
     return true;
 }
 } // namespace
@@ -50,7 +50,9 @@ private slots:
     void captureSessionSurvivesReopening()
     {
         QTemporaryDir dir;
-        const QString source = uifix::makeCameraSource(dir.path() + "/camera", 60);
+        // The file camera reads about 30 pictures a second and ends (as if unplugged) after the
+        // last: enough pictures for the whole session on a slow machine.
+        const QString source = uifix::makeCameraSource(dir.path() + "/camera", 900, QSize(160, 120));
         CommandLine::setActiveCameraSource(source);
         qputenv("ZOETRIX_CAMERA_SOURCE", QFile::encodeName(source));
         const QString path = dir.path() + "/session.zoxx";

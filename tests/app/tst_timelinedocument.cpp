@@ -27,7 +27,7 @@ bool waitReady(MainWindow &w)
     if (!QTest::qWaitForWindowExposed(&w))
         return false;
     w.requestActivate();
-    QTest::qWaitForWindowActive(&w);
+    (void)QTest::qWaitForWindowActive(&w);
     QCoreApplication::processEvents();
     return w.status() == QQuickView::Ready;
 }
