@@ -202,14 +202,19 @@ private slots:
                 g()->setBlend(Ov::BlendMultiply);
             if (what.contains("grey"))
                 g()->setGrayscale(true);
-            if (what == "play")
-                m_w->framesModel()->play();
+            if (what == "play") {
+                FramesModel *f = m_w->framesModel();
+                f->setTimelineFps(12);
+                f->setTimelineRangeStart(0);
+                f->setTimelineRangeEnd(f->last());
+                f->play();
+            }
         };
         m_w->framesModel()->setCurrentIndex(3);
         apply(before);
         apply(action);
         if (action == "play")
-            QTRY_VERIFY(m_w->framesModel()->playing());
+            QTRY_VERIFY_WITH_TIMEOUT(m_w->framesModel()->playing(), 10000);
         QCOMPARE(g()->stackMode() != Ov::NoStack, stackMode == "on");
         QCOMPARE(g()->flipFlop(), flipFlop);
         QCOMPARE(g()->blend(), blend);

@@ -11,25 +11,32 @@ Rectangle {
     property string cameraSource: ""
     readonly property alias cameraBox: cameraBox
     readonly property bool dialogOpen: MainWindow.qmlDialogUrl !== ""
-    // The live picture's size on screen; the overlays are drawn over it.
-    readonly property real pictureWidth: WebcamGlobal.scaledWidth * WebcamGlobal.camScaleFactor
-    readonly property real pictureHeight: WebcamGlobal.scaledHeight * WebcamGlobal.camScaleFactor
-    readonly property real pixelScale: WebcamGlobal.width > 0 ? pictureWidth / WebcamGlobal.width : 0
+    // The live picture's size on screen (the capture item sizes itself to it); the overlays
+    // are drawn over it, the grid in the camera's own pixels.
+    readonly property var liveItem: MainWindow.capturingDeviceObject
+    readonly property real pictureWidth: liveItem ? liveItem.width : 0
+    readonly property real pictureHeight: liveItem ? liveItem.height : 0
+    readonly property real pixelScale: WebcamGlobal.width > 0 && pictureWidth > 0
+                                       ? pictureWidth / WebcamGlobal.width : 1
     property bool busyShown: false
     property bool quickDisconnectShown: false
     color: GlobalDarkestColor
     clip: true
 
-    onWidthChanged: rescale()
-    onHeightChanged: rescale()
     function rescale() {
-        if (visible && width > 0 && height > 0)
-            WebcamGlobal.calculateDisplayAndCoordSystemScale(width, height)
+        if (visible && flicker.width > 0 && flicker.height > 0)
+            WebcamGlobal.calculateDisplayAndCoordSystemScale(flicker.width, flicker.height)
     }
 
     FlickerBox {
         id: flicker
-        anchors.fill: parent
+        onWidthChanged: display.rescale()
+        onHeightChanged: display.rescale()
+        anchors {
+            left: parent.left; right: parent.right; bottom: parent.bottom
+            top: WebcamGlobal.connected ? tabsRow.bottom : parent.top
+            topMargin: WebcamGlobal.connected ? DefFontSizeMicro : 0
+        }
         CameraBox {
             id: cameraBox
             anchors.fill: parent
@@ -41,9 +48,9 @@ Rectangle {
     Item {
         id: overlays
         objectName: "overlays"
-        anchors.centerIn: parent
-        width: Math.min(display.pictureWidth, display.width)
-        height: Math.min(display.pictureHeight, display.height)
+        anchors.centerIn: flicker
+        width: Math.min(display.pictureWidth, flicker.width)
+        height: Math.min(display.pictureHeight, flicker.height)
         visible: WebcamGlobal.connected && display.pixelScale > 0
         z: 10
 
@@ -53,8 +60,8 @@ Rectangle {
             anchors.fill: parent
             visible: WebcamGlobal.gridOn
             opacity: WebcamGlobal.gridOpacity
-            readonly property real vStep: Math.max(4, WebcamGlobal.gridVStep * display.pixelScale)
-            readonly property real hStep: Math.max(4, WebcamGlobal.gridHStep * display.pixelScale)
+            readonly property real vStep: Math.max(8, WebcamGlobal.gridVStep * display.pixelScale)
+            readonly property real hStep: Math.max(8, WebcamGlobal.gridHStep * display.pixelScale)
             Repeater {
                 model: grid.visible ? Math.floor(overlays.width / grid.vStep) : 0
                 delegate: Rectangle {

@@ -72,8 +72,8 @@ Column {
             width: parent.width - DefFontSizeNormal_x6 - parent.spacing
             fontSize: DefFontSizeSmaler
             enabled: WebcamGlobal.connected
-            text: WebcamGlobal.ready ? Math.round(WebcamGlobal.coordSystemWidth) + "x" + Math.round(WebcamGlobal.coordSystemHeight)
-                                     : qsTr("Please wait…")
+            // The picture size the camera delivers now.
+            text: WebcamGlobal.ready ? WebcamGlobal.width + "x" + WebcamGlobal.height : qsTr("Please wait…")
             toolTip: qsTr("Camera resolution")
             onClicked: resolutionMenu.open()
             C.BusyIndicator {
@@ -105,8 +105,8 @@ Column {
                 objectName: "resolution" + index
                 width: list.width
                 height: DefFontSizeNormal_x2
-                readonly property bool current: Math.round(WebcamGlobal.coordSystemWidth) === modelData[1]
-                                                && Math.round(WebcamGlobal.coordSystemHeight) === modelData[2]
+                readonly property bool current: WebcamGlobal.width === modelData[1]
+                                                && WebcamGlobal.height === modelData[2]
                 color: entryArea.containsMouse ? "#4a4a4a" : "transparent"
                 Text {
                     anchors { left: parent.left; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }

@@ -63,9 +63,9 @@ Column {
                 color: defaultGrayColor
                 elide: Text.ElideRight
                 font.pixelSize: DefFontSizeSmaler
-                text: WebcamGlobal.connected
-                      ? qsTr("Connected, %1 fps").arg(Math.round(WebcamGlobal.fps))
-                      : qsTr("Not connected")
+                text: !WebcamGlobal.connected ? qsTr("Not connected")
+                      : WebcamGlobal.fps > 0 ? qsTr("Connected, %1 fps").arg(Math.round(WebcamGlobal.fps))
+                      : qsTr("Connected")
             }
         }
     }
