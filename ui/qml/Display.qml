@@ -60,8 +60,10 @@ Rectangle {
             anchors.fill: parent
             visible: WebcamGlobal.gridOn
             opacity: WebcamGlobal.gridOpacity
-            readonly property real vStep: Math.max(8, WebcamGlobal.gridVStep * display.pixelScale)
-            readonly property real hStep: Math.max(8, WebcamGlobal.gridHStep * display.pixelScale)
+            // Steps in camera pixels; a step too small to read (projects store small values)
+            // is widened so the grid never turns into a mesh of more than 24 cells a side.
+            readonly property real vStep: Math.max(overlays.width / 24, WebcamGlobal.gridVStep * display.pixelScale, 8)
+            readonly property real hStep: Math.max(overlays.height / 24, WebcamGlobal.gridHStep * display.pixelScale, 8)
             Repeater {
                 model: grid.visible ? Math.floor(overlays.width / grid.vStep) : 0
                 delegate: Rectangle {
