@@ -79,13 +79,24 @@ private slots:
                 uifix::key(w, Qt::Key_Return);
                 QTRY_COMPARE_WITH_TIMEOUT(f->framesCount(), n, 15000);
             }
-            QCOMPARE(QSet<QString>(order(f).begin(), order(f).end()).size(), 10);
+            const QStringList shot = order(f);
+            QCOMPARE(QSet<QString>(shot.begin(), shot.end()).size(), 10);
 
-            uifix::key(w, Qt::Key_Z, Qt::ControlModifier);
+            // A shot itself records no undo step; deleting one does. Delete twice removes the
+            // current frame; undo brings it back in place, redo removes it again.
+            QVERIFY(f->currentIndex() >= 0);
+            uifix::key(w, Qt::Key_Delete);
+            uifix::key(w, Qt::Key_Delete);
             QTRY_COMPARE(f->framesCount(), 9);
+            uifix::key(w, Qt::Key_Z, Qt::ControlModifier);
+            QTRY_COMPARE(f->framesCount(), 10);
+            QCOMPARE(order(f), shot);
             uifix::key(w, Qt::Key_Y, Qt::ControlModifier);
+            QTRY_COMPARE(f->framesCount(), 9);
+            uifix::key(w, Qt::Key_Z, Qt::ControlModifier);
             QTRY_COMPARE(f->framesCount(), 10);
             const QStringList captured = order(f);
+            QCOMPARE(captured, shot);
 
             // Move the first frame behind the fourth with an Alt drag.
             uifix::key(w, Qt::Key_Home);
