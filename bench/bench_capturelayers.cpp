@@ -139,7 +139,14 @@ int main(int argc, char **argv)
     const int steps = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 40;
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
-    const QString sequence = frames.absolutePath() + QStringLiteral("/%04d.jpg");
+    // The camera ends like an unplugged device at the end of its source: loop the pictures to
+    // 3000 frames so it outlasts the run.
+    const QString loop = dir.path() + QStringLiteral("/camera");
+    QDir().mkpath(loop);
+    for (int i = 0; i < 3000; ++i)
+        QFile::link(pictures.at(i % pictures.size()),
+                    QStringLiteral("%1/%2.jpg").arg(loop).arg(i, 4, 10, QLatin1Char('0')));
+    const QString sequence = loop + QStringLiteral("/%04d.jpg");
     CommandLine::setActiveCameraSource(sequence);
     qputenv("ZOETRIX_CAMERA_SOURCE", QFile::encodeName(sequence));
 
