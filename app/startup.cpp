@@ -4,6 +4,7 @@
 #include "core/ov.h"
 #include "capture/webcamwindow.h"
 #include "guides/pathrenderer.h"
+#include "model/onionskinstrip.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
 #include "preview/rampreview.h"
@@ -13,6 +14,7 @@
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
 #include "ui/items/qnumimput.h"
+#include "ui/items/timelapseclock.h"
 #include "ui/items/wheelarea.h"
 
 #include <QCoreApplication>
@@ -125,6 +127,9 @@ void registerQmlTypes()
     qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
     // The guide-path item; its geometries are the painter path and point-list types above.
     qmlRegisterType<PathRenderer>("PathRenderer", 1, 0, "PathRenderer");
+    // Capture tab helpers: which frames the onion skin shows, and the time-lapse clock.
+    qmlRegisterType<OnionSkinStrip>("OnionSkin", 1, 0, "OnionSkinStrip");
+    qmlRegisterType<TimeLapseClock>("TimeLapseClock", 1, 0, "TimeLapseClock");
 }
 
 QString splashPicturePath(int dpiClass)

@@ -1,28 +1,30 @@
 import QtQuick
 import Ov 1.0
 
-// The capture tab's pane. Holds the controls document of the active capturing device; the
-// camera settings, capture modes and overlays arrive with the capture controls.
+// The capture tab's pane: connecting the device, its settings, the display layers and
+// time-lapse in tabs, and at the bottom what Capture does and the Capture button itself.
 Rectangle {
     id: pane
     objectName: "captureControlsPane"
     property var camerasList: []
     color: GlobalDarkerColor
     clip: true
-    Column {
-        anchors { fill: parent; margins: DefFontSizeNormal }
-        spacing: DefFontSizeNormal
-        Text {
-            width: parent.width
-            color: activeColor
-            font.pixelSize: DefFontSizeBigger
-            elide: Text.ElideRight
-            text: MainWindow.cameraQML ? MainWindow.cameraQML.name : ""
+
+    WebCameraConnectBox {
+        id: connectBox
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: DefFontSizeMicro }
+        camerasList: pane.camerasList
+    }
+    CameraTabs {
+        id: cameraTabs
+        anchors {
+            left: parent.left; right: parent.right; top: connectBox.bottom; bottom: capmodes.top
+            margins: DefFontSizeMicro
         }
-        Loader {
-            width: parent.width
-            source: MainWindow.cameraQML ? MainWindow.cameraQML.controls : ""
-            onLoaded: item.camerasList = Qt.binding(function() { return pane.camerasList })
-        }
+        camerasList: pane.camerasList
+    }
+    CapmodesTab {
+        id: capmodes
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: DefFontSizeMicro }
     }
 }

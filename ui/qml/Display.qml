@@ -1,20 +1,214 @@
 import QtQuick
+import QtQuick.Controls.Basic as C
 import Ov 1.0
 
-// The picture area of the capture tab: the live view of the active capturing device and, while
-// no camera is connected, a note on how to connect one.
+// The picture area of the capture tab: the layer stack (live view, captured and reference
+// frame, onion skin) inside the zoomable flick box, the alignment overlays over the live
+// picture, the display tab and overlay switches, and the busy and resume indicators.
 Rectangle {
     id: display
+    objectName: "display"
     property string cameraSource: ""
+    readonly property alias cameraBox: cameraBox
+    readonly property bool dialogOpen: MainWindow.qmlDialogUrl !== ""
+    // The live picture's size on screen (the capture item sizes itself to it); the overlays
+    // are drawn over it, the grid in the camera's own pixels.
+    readonly property var liveItem: MainWindow.capturingDeviceObject
+    readonly property real pictureWidth: liveItem ? liveItem.width : 0
+    readonly property real pictureHeight: liveItem ? liveItem.height : 0
+    readonly property real pixelScale: WebcamGlobal.width > 0 && pictureWidth > 0
+                                       ? pictureWidth / WebcamGlobal.width : 1
+    property bool busyShown: false
+    property bool quickDisconnectShown: false
     color: GlobalDarkestColor
     clip: true
 
-    Loader {
-        id: cameraLoader
-        objectName: "cameraLoader"
-        anchors.fill: parent
-        source: display.cameraSource
+    function rescale() {
+        if (visible && flicker.width > 0 && flicker.height > 0)
+            WebcamGlobal.calculateDisplayAndCoordSystemScale(flicker.width, flicker.height)
     }
+
+    FlickerBox {
+        id: flicker
+        onWidthChanged: display.rescale()
+        onHeightChanged: display.rescale()
+        anchors {
+            left: parent.left; right: parent.right; bottom: parent.bottom
+            top: WebcamGlobal.connected ? tabsRow.bottom : parent.top
+            topMargin: WebcamGlobal.connected ? DefFontSizeMicro : 0
+        }
+        CameraBox {
+            id: cameraBox
+            anchors.fill: parent
+            cameraSource: display.cameraSource
+        }
+    }
+
+    // ---- alignment overlays (over the live picture, in picture pixels) ----
+    Item {
+        id: overlays
+        objectName: "overlays"
+        anchors.centerIn: flicker
+        width: Math.min(display.pictureWidth, flicker.width)
+        height: Math.min(display.pictureHeight, flicker.height)
+        visible: WebcamGlobal.connected && display.pixelScale > 0
+        z: 10
+
+        Item {
+            id: grid
+            objectName: "gridOverlay"
+            anchors.fill: parent
+            visible: WebcamGlobal.gridOn
+            opacity: WebcamGlobal.gridOpacity
+            // Steps in camera pixels; a step too small to read (projects store small values)
+            // is widened so the grid never turns into a mesh of more than 24 cells a side.
+            readonly property real vStep: Math.max(overlays.width / 24, WebcamGlobal.gridVStep * display.pixelScale, 8)
+            readonly property real hStep: Math.max(overlays.height / 24, WebcamGlobal.gridHStep * display.pixelScale, 8)
+            Repeater {
+                model: grid.visible ? Math.floor(overlays.width / grid.vStep) : 0
+                delegate: Rectangle {
+                    required property int index
+                    x: (index + 1) * grid.vStep; width: 1; height: overlays.height
+                    color: WebcamGlobal.guidesColor
+                }
+            }
+            Repeater {
+                model: grid.visible ? Math.floor(overlays.height / grid.hStep) : 0
+                delegate: Rectangle {
+                    required property int index
+                    y: (index + 1) * grid.hStep; height: 1; width: overlays.width
+                    color: WebcamGlobal.guidesColor
+                }
+            }
+        }
+        Item {
+            objectName: "thirdsOverlay"
+            anchors.fill: parent
+            visible: WebcamGlobal.ruleOfThirdsGridOn
+            opacity: WebcamGlobal.thirdsGridOpacity
+            Repeater {
+                model: 2
+                delegate: Rectangle {
+                    required property int index
+                    x: Math.round(overlays.width * (index + 1) / 3); width: 1; height: overlays.height
+                    color: WebcamGlobal.guidesColor
+                }
+            }
+            Repeater {
+                model: 2
+                delegate: Rectangle {
+                    required property int index
+                    y: Math.round(overlays.height * (index + 1) / 3); height: 1; width: overlays.width
+                    color: WebcamGlobal.guidesColor
+                }
+            }
+        }
+        Item {
+            id: cross
+            objectName: "crossOverlay"
+            anchors.fill: parent
+            visible: WebcamGlobal.crossOn
+            opacity: WebcamGlobal.sightOpacity
+            readonly property real arm: WebcamGlobal.wideCross ? overlays.width : DefFontSizeNormal_x4
+            Rectangle {
+                anchors.centerIn: parent
+                width: Math.min(cross.arm, overlays.width); height: 1
+                color: WebcamGlobal.guidesColor
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 1; height: WebcamGlobal.wideCross ? overlays.height : Math.min(cross.arm, overlays.height)
+                color: WebcamGlobal.guidesColor
+            }
+        }
+        Item {
+            objectName: "safeAreaOverlay"
+            anchors.fill: parent
+            visible: WebcamGlobal.safeAreaOn
+            opacity: WebcamGlobal.safeAreaOpacity
+            // Action safe (90 %) and title safe (80 %).
+            Repeater {
+                model: [0.9, 0.8]
+                delegate: Rectangle {
+                    required property var modelData
+                    x: (overlays.width - width) / 2; y: (overlays.height - height) / 2
+                    width: overlays.width * modelData; height: overlays.height * modelData
+                    color: "transparent"
+                    border.width: 1
+                    border.color: WebcamGlobal.guidesColor
+                }
+            }
+        }
+    }
+
+    // ---- display tabs and overlay switches ----
+    Row {
+        id: tabsRow
+        objectName: "displayTabs"
+        anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
+        spacing: 2
+        visible: WebcamGlobal.connected
+        z: 20
+        Repeater {
+            model: [
+                { name: qsTr("Live view"), state: "liveViewPreviewIsOn", tip: qsTr("Show the live picture on top [Tab]") },
+                { name: qsTr("Captured"), state: "capturePreviewIsOn", tip: qsTr("Show the current captured frame on top [Tab]") },
+                { name: qsTr("Reference"), state: "referencePreviewIsOn", tip: qsTr("Show the current reference picture on top [Tab]") }
+            ]
+            delegate: ZButton {
+                required property var modelData
+                required property int index
+                objectName: "displayTab" + index
+                width: Math.max(implicitWidth, DefFontSizeNormal_x6)
+                height: DefFontSizeNormal_x2
+                fontSize: DefFontSizeSmaler
+                text: modelData.name
+                toolTip: modelData.tip
+                checked: WebcamGlobal.camboxState === modelData.state
+                enabled: WebcamGlobal.flipFlop === Ov.NoFlipFlop
+                         && (index !== 2 || cameraBox.referenceTabEnabled)
+                onClicked: WebcamGlobal.camboxState = modelData.state
+            }
+        }
+    }
+    Row {
+        objectName: "overlaySwitches"
+        anchors { right: parent.right; top: parent.top; margins: DefFontSizeMicro }
+        spacing: 2
+        visible: WebcamGlobal.connected && display.width > tabsRow.width + width + DefFontSizeNormal_x2
+        z: 20
+        ZButton {
+            objectName: "gridSwitch"
+            height: DefFontSizeNormal_x2; fontSize: DefFontSizeSmaler
+            text: qsTr("Grid"); toolTip: qsTr("Alignment grid")
+            checked: WebcamGlobal.gridOn
+            onClicked: WebcamGlobal.gridOn = !WebcamGlobal.gridOn
+        }
+        ZButton {
+            objectName: "thirdsSwitch"
+            height: DefFontSizeNormal_x2; fontSize: DefFontSizeSmaler
+            text: qsTr("Thirds"); toolTip: qsTr("Rule of thirds")
+            checked: WebcamGlobal.ruleOfThirdsGridOn
+            onClicked: WebcamGlobal.ruleOfThirdsGridOn = !WebcamGlobal.ruleOfThirdsGridOn
+        }
+        ZButton {
+            objectName: "crossSwitch"
+            height: DefFontSizeNormal_x2; fontSize: DefFontSizeSmaler
+            text: qsTr("Cross"); toolTip: qsTr("Centre cross; right click for a full-size cross")
+            checked: WebcamGlobal.crossOn
+            onClicked: WebcamGlobal.crossOn = !WebcamGlobal.crossOn
+            onRightClicked: WebcamGlobal.wideCross = !WebcamGlobal.wideCross
+        }
+        ZButton {
+            objectName: "safeAreaSwitch"
+            height: DefFontSizeNormal_x2; fontSize: DefFontSizeSmaler
+            text: qsTr("Safe area"); toolTip: qsTr("Action and title safe areas")
+            checked: WebcamGlobal.safeAreaOn
+            onClicked: WebcamGlobal.safeAreaOn = !WebcamGlobal.safeAreaOn
+        }
+    }
+
+    // ---- no camera ----
     Column {
         anchors.centerIn: parent
         spacing: DefFontSizeMicro
@@ -40,10 +234,67 @@ Rectangle {
         }
     }
     Text {
-        anchors { left: parent.left; bottom: parent.bottom; margins: DefFontSizeMicro }
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: DefFontSizeMicro }
         visible: WebcamGlobal.connected && WebcamGlobal.cameraMessageText !== ""
         color: controlsTextColor
+        elide: Text.ElideRight
         font.pixelSize: DefFontSizeSmaler
+        style: Text.Outline
+        styleColor: GlobalDarkestColor
         text: WebcamGlobal.cameraMessageText
+        z: 20
+    }
+
+    // ---- right click, quick disconnect ----
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        z: 5
+        onClicked: (mouse) => WebcamGlobal.displayRightClick()
+    }
+    ZButton {
+        objectName: "quickDisconnect"
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: DefFontSizeNormal_x2 }
+        visible: display.quickDisconnectShown && WebcamGlobal.connected
+        width: Math.max(implicitWidth, DefFontSizeNormal_x8)
+        text: qsTr("Disconnect")
+        toolTip: qsTr("Disconnect device")
+        z: 30
+        onClicked: {
+            display.quickDisconnectShown = false
+            MainWindow.qmlDialogUrl = "CamDisconnectConfirmDialog.qml"
+        }
+    }
+
+    // ---- resume after inactivity, busy ----
+    ZButton {
+        id: playButton
+        objectName: "resumeButton"
+        anchors.centerIn: parent
+        width: DefFontSizeNormal_x8; height: DefFontSizeNormal_x3
+        visible: WebcamGlobal.paused && WebcamGlobal.userIsInactive && WebcamGlobal.connected
+        text: "\u25B6 " + qsTr("Resume")
+        toolTip: qsTr("The live view was paused while you were away")
+        z: 30
+        onClicked: WebcamGlobal.paused = false
+    }
+    C.BusyIndicator {
+        objectName: "busyIndicator"
+        anchors.centerIn: parent
+        width: DefFontSizeNormal_x4; height: width
+        running: display.busyShown && !display.dialogOpen && !playButton.visible && WebcamGlobal.connected
+        visible: running
+        z: 30
+    }
+
+    Connections {
+        target: WebcamGlobal
+        function onReadyChanged() { display.busyShown = !WebcamGlobal.ready }
+        function onPausedChanged() { display.busyShown = WebcamGlobal.paused }
+        function onDisplayRightClick() {
+            WebcamGlobal.eyedropperOn = false
+            display.quickDisconnectShown = !display.quickDisconnectShown
+        }
+        function onConnectedChanged() { if (!WebcamGlobal.connected) display.quickDisconnectShown = false }
     }
 }

@@ -1,51 +1,265 @@
 import QtQuick
+import QtQuick.Controls.Basic as C
 import Ov 1.0
 
-// Controls of a connected webcam: connect, disconnect and the device list. The full pane of
-// camera settings arrives with the capture controls.
+// Settings of a web camera or video capture device: resolution, picture switches, reading pace,
+// the driver's properties as sliders and auto-focus. Everything goes to the global state, the
+// capture item or the camera; nothing is kept here beyond the widgets.
 Column {
     id: controls
+    objectName: "webCameraControls"
     property var camerasList: []
     spacing: DefFontSizeMicro
-    Text {
-        width: parent.width
-        color: controlsTextColor
-        font.pixelSize: DefFontSizeNormal
-        elide: Text.ElideRight
-        text: WebcamGlobal.connected ? qsTr("Connected: %1").arg(WebcamGlobal.cameraName || qsTr("web camera"))
-                                     : qsTr("Not connected")
+
+    // Name, width, height and aspect of each offered resolution; an entry's value is its
+    // position in this list.
+    readonly property var resolutions: [
+        ["VGA", 640, 480, "(4:3)"], ["SVGA", 800, 600, "(4:3)"], ["XGA", 1024, 768, "(4:3)"],
+        ["HD 720p", 1280, 720, "(16:9)"], ["SXGA", 1280, 1024, "(5:4)"], ["HD+", 1600, 900, "(16:9)"],
+        ["Full HD 1080p", 1920, 1080, "(16:9)"], ["WUXGA", 1920, 1200, "(16:10)"],
+        ["QWXGA", 2048, 1152, "(16:9)"], ["QXGA", 2048, 1536, "(4:3)"], ["WQXGA", 2560, 1600, "(8:5)"],
+        ["WQXGA+", 3200, 1800, "(16:9)"], ["Ultra HD", 3840, 2160, "(16:9)"],
+        ["WQUXGA", 3840, 2400, "(16:10)"], ["DCI 4K", 3996, 2160, "(1.85:1)"],
+        ["4K Ultra HD", 4096, 2160, "(1.90:1)"]
+    ]
+    // Title, property, minimum, maximum, default, step.
+    readonly property var sliders: [
+        [qsTr("Focus"), Ov.WebcamFocus, 0, 40, 0, 5],
+        [qsTr("Zoom"), Ov.WebcamZoom, 1, 100, 1, 1],
+        [qsTr("Brightness"), Ov.WebcamBrightness, 0, 255, 128, 1],
+        [qsTr("Contrast"), Ov.WebcamContrast, 0, 255, 32, 1],
+        [qsTr("Saturation"), Ov.WebcamSaturation, 0, 255, 32, 1],
+        [qsTr("Gain"), Ov.WebcamGain, 0, 127, 26, 1],
+        [qsTr("Sharpness"), Ov.WebcamSharpness, 0, 255, 72, 1]
+    ]
+    property bool autofocusOn: false
+    property bool autofocusSupported: true
+
+    function slider(propId) {
+        for (var i = 0; i < sliderRepeater.count; ++i) {
+            var s = sliderRepeater.itemAt(i)
+            if (s && s.propId === propId)
+                return s
+        }
+        return null
     }
-    Repeater {
-        model: controls.camerasList
-        delegate: ZButton {
-            required property var modelData
-            width: controls.width
-            text: modelData.name
-            checked: modelData.value === WebcamGlobal.camindex
-            enabled: !WebcamGlobal.connected
-            onClicked: WebcamGlobal.camindex = modelData.value
+    // Focus nearer or farther: the "Focus" slider by its step, sent as if moved by hand.
+    function stepFocus(up) {
+        var s = slider(Ov.WebcamFocus)
+        if (!s || !WebcamGlobal.connected)
+            return
+        if (up)
+            s.stepUp()
+        else
+            s.stepDown()
+    }
+    function writeAutofocus() { WebcamGlobal.webCameraProperty(Ov.WebcamAutofocus, autofocusOn ? 1 : 0) }
+
+    // ---- resolution ----
+    Row {
+        width: controls.width
+        spacing: DefFontSizeMicro
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: DefFontSizeNormal_x6
+            color: controlsTextColor
+            font.pixelSize: DefFontSizeSmaler
+            text: qsTr("Resolution")
+        }
+        ZButton {
+            id: resolutionButton
+            objectName: "resolutionButton"
+            width: parent.width - DefFontSizeNormal_x6 - parent.spacing
+            fontSize: DefFontSizeSmaler
+            enabled: WebcamGlobal.connected
+            // The picture size the camera delivers now.
+            text: WebcamGlobal.ready ? WebcamGlobal.width + "x" + WebcamGlobal.height : qsTr("Please wait…")
+            toolTip: qsTr("Camera resolution")
+            onClicked: resolutionMenu.open()
+            C.BusyIndicator {
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 2 }
+                height: parent.height - 4; width: height
+                running: !WebcamGlobal.ready && WebcamGlobal.connected
+                visible: running
+            }
         }
     }
+    C.Popup {
+        id: resolutionMenu
+        objectName: "resolutionMenu"
+        x: controls.width - width
+        y: resolutionButton.y + resolutionButton.height
+        width: Math.min(controls.width, DefFontSizeNormal_x22)
+        height: Math.min(list.contentHeight + 2 * padding, DefFontSizeNormal * 24)
+        padding: 2
+        modal: false
+        background: Rectangle { color: GlobalButtonColor; border.color: activeColor; radius: globalCorner }
+        contentItem: ListView {
+            id: list
+            clip: true
+            model: controls.resolutions
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                objectName: "resolution" + index
+                width: list.width
+                height: DefFontSizeNormal_x2
+                readonly property bool current: WebcamGlobal.width === modelData[1]
+                                                && WebcamGlobal.height === modelData[2]
+                color: entryArea.containsMouse ? "#4a4a4a" : "transparent"
+                Text {
+                    anchors { left: parent.left; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
+                    color: parent.current ? activeColor : "#d0d0d0"
+                    font.pixelSize: DefFontSizeSmaler
+                    text: modelData[0]
+                }
+                Text {
+                    anchors { right: parent.right; rightMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
+                    color: controlsTextColor
+                    font.pixelSize: DefFontSizeSmaler
+                    text: modelData[1] + "x" + modelData[2] + " " + modelData[3]
+                }
+                MouseArea {
+                    id: entryArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: {
+                        resolutionMenu.close()
+                        WebcamGlobal.setFrameSize(modelData[1], modelData[2])
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- picture switches ----
+    Grid {
+        columns: 2
+        width: controls.width
+        rowSpacing: 0
+        enabled: WebcamGlobal.connected
+        opacity: enabled ? 1.0 : 0.4
+        ZCheck {
+            objectName: "rotateSwitch"
+            width: controls.width / 2
+            text: qsTr("Rotate 180") + "°"
+            checked: WebcamGlobal.rotate
+            onToggled: (on) => WebcamGlobal.rotate = on
+        }
+        ZCheck {
+            objectName: "grayscaleSwitch"
+            width: controls.width / 2
+            text: qsTr("B/W")
+            checked: WebcamGlobal.grayscale
+            onToggled: (on) => WebcamGlobal.grayscale = on
+        }
+        ZCheck {
+            objectName: "smoothSwitch"
+            width: controls.width / 2
+            text: qsTr("Anti-Alias")
+            toolTip: qsTr("Anti-aliasing mode")
+            checked: WebcamGlobal.smoothRender
+            onToggled: (on) => WebcamGlobal.smoothRender = on
+        }
+        ZCheck {
+            objectName: "cropSwitch"
+            width: controls.width / 2
+            text: qsTr("Save Cropped")
+            toolTip: qsTr("Crop captured image to specified frame size") + " " + WebcamGlobal.cropAreaW + "x" + WebcamGlobal.cropAreaH
+            checked: WebcamGlobal.crop
+            onToggled: (on) => WebcamGlobal.crop = on
+        }
+    }
+
+    PowerFactor {
+        id: powerFactor
+        width: controls.width
+        visible: WebcamGlobal.connected
+    }
+
+    // ---- camera commands ----
     Row {
+        width: controls.width
         spacing: DefFontSizeMicro
         ZButton {
-            objectName: "connectButton"
-            width: (controls.width - DefFontSizeMicro) / 2
-            text: qsTr("Connect")
-            enabled: !WebcamGlobal.connected
-            onClicked: WebcamGlobal.capturingDeviceConnect()
-        }
-        ZButton {
-            width: (controls.width - DefFontSizeMicro) / 2
-            text: qsTr("Disconnect")
+            objectName: "readSettingsButton"
+            width: (parent.width - parent.spacing) / 2
+            fontSize: DefFontSizeSmaler
+            text: qsTr("Read camera settings")
             enabled: WebcamGlobal.connected
-            onClicked: MainWindow.qmlDialogUrl = "CamDisconnectConfirmDialog.qml"
+            onClicked: WebcamGlobal.updateWebcamSettings()
+        }
+        WebCameraSettings {
+            width: (parent.width - parent.spacing) / 2
+            fontSize: DefFontSizeSmaler
         }
     }
     ZButton {
+        id: autofocusButton
+        objectName: "autofocusButton"
         width: controls.width
-        text: qsTr("Refresh device list")
-        enabled: !WebcamGlobal.connected
-        onClicked: WebcamGlobal.getCapturingDevicesList()
+        fontSize: DefFontSizeSmaler
+        enabled: WebcamGlobal.connected && controls.autofocusSupported
+        checked: controls.autofocusOn
+        text: qsTr("Auto Focus") + ": " + (controls.autofocusOn ? qsTr("ON") : qsTr("OFF"))
+        onClicked: {
+            // The value sent is the state the button shows after the click.
+            controls.autofocusOn = !controls.autofocusOn
+            controls.writeAutofocus()
+        }
+    }
+
+    // ---- properties ----
+    Text {
+        width: controls.width
+        color: activeColor
+        font.pixelSize: DefFontSizeSmaler
+        text: qsTr("Camera Controls")
+        C.ToolTip.visible: WebcamGlobal.showToolTips && groupArea.containsMouse
+        C.ToolTip.text: qsTr("Camera settings: focus, zoom, brightness, contrast, etc.")
+        MouseArea { id: groupArea; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
+    }
+    Repeater {
+        id: sliderRepeater
+        model: controls.sliders
+        delegate: WebcamSlider {
+            required property var modelData
+            width: controls.width
+            enabled: WebcamGlobal.connected
+            title: modelData[0]
+            propId: modelData[1]
+            minimum: modelData[2]
+            maximum: modelData[3]
+            defaultValue: modelData[4]
+            step: modelData[5]
+            Component.onCompleted: value = modelData[4]
+        }
+    }
+
+    Connections {
+        target: WebcamGlobal
+        function onWebCameraPropChanged(propId, value) {
+            if (propId !== Ov.WebcamAutofocus)
+                return
+            controls.autofocusSupported = value >= 0
+            if (value >= 0)
+                controls.autofocusOn = value > 0
+        }
+        function onConnectedChanged() {
+            if (WebcamGlobal.connected)
+                WebcamGlobal.webCameraProperty(Ov.WebcamAutofocus, -1)
+        }
+        function onFocusNear1() { controls.stepFocus(true) }
+        function onFocusNear2() { controls.stepFocus(true) }
+        function onFocusFar1() { controls.stepFocus(false) }
+        function onFocusFar2() { controls.stepFocus(false) }
+    }
+
+    Component.onCompleted: {
+        WebcamGlobal.getCapturingDevicesList()
+        // The button asks the camera rather than imposing its own start state on it.
+        if (WebcamGlobal.connected)
+            WebcamGlobal.webCameraProperty(Ov.WebcamAutofocus, -1)
     }
 }

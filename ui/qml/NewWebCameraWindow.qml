@@ -17,9 +17,13 @@ Item {
         availWidth: Math.max(1, cameraWindow.width)
         availHeight: Math.max(1, cameraWindow.height)
         paused: WebcamGlobal.paused
+        rotate: WebcamGlobal.rotate
+        grayscale: WebcamGlobal.grayscale
+        renderSmooth: WebcamGlobal.smoothRender
         onMessage: (mtype, mtext) => WebcamGlobal.appendMessage(Ov.CameraMessage, mtype, mtext)
         onFpsChanged: WebcamGlobal.fps = fps
-        onBusyChanged: WebcamGlobal.ready = !busy
+        // The picture area derives `ready` from this and its own pending loads.
+        onBusyChanged: WebcamGlobal.busy = busy
         onProgressTotalChanged: MainWindow.progressTotal = progressTotal
         onProgressCurrentChanged: MainWindow.progressCurrent = progressCurrent
         onProgressActionChanged: MainWindow.progressAction = progressAction
@@ -43,13 +47,15 @@ Item {
         }
         function onCapturingDeviceDisconnect() { webcam.disconnects() }
         function onShowCamSettings() { webcam.showSettingsDialog(1) }
+        function onSetFrameSize(fraWidth, fraHeight) { webcam.setFrameSize(fraWidth, fraHeight) }
     }
 
     Component.onCompleted: {
-        WebcamGlobal.ready = !webcam.busy
+        WebcamGlobal.busy = webcam.busy
         MainWindow.capturingDeviceObject = webcam
     }
     Component.onDestruction: {
+        WebcamGlobal.busy = false
         if (MainWindow.capturingDeviceObject === webcam)
             MainWindow.capturingDeviceObject = null
     }

@@ -1,0 +1,241 @@
+// The "Auto Capture" tab on the real window with the file camera: the rate and its interval,
+// the first shot at Start, the unit rule, the mode switch, busy firings, stopping, stored
+// settings and a real run that appends every shot.
+#include "capturefixture.h"
+#include "qmlgate.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+
+namespace {
+QObject *clockOf(MainWindow &w)
+{
+    QQuickItem *lapse = capfix::find(w, "zeitRaffer");
+    return lapse ? lapse->property("clock").value<QObject *>() : nullptr;
+}
+
+void typeCount(MainWindow &w, int n)
+{
+    QQuickItem *input = capfix::find(w, "countInput");
+    QVERIFY(capfix::click(w, "countInput"));
+    QVERIFY(input->hasActiveFocus());
+    input->setProperty("text", QString());
+    for (const QChar c : QString::number(n))
+        QTest::keyClick(&w, c.toLatin1());
+    QTest::keyClick(&w, Qt::Key_Return);
+}
+} // namespace
+
+class TestTimeLapse : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<zvtest::QmlWarningCollector> m_collector;
+    std::unique_ptr<MainWindow> m_w; // connected, with a project
+    WebcamGlobal *g() { return m_w->global(); }
+
+private slots:
+    void initTestCase()
+    {
+        Startup::registerQmlTypes();
+        QVERIFY(m_dir.isValid());
+        capfix::useFileCamera(m_dir.path() + "/camera");
+        m_collector = std::make_unique<zvtest::QmlWarningCollector>();
+        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "lapse", 30, false));
+        QVERIFY(m_w);
+        m_collector->watch(m_w->engine());
+        QVERIFY(capfix::connectCamera(*m_w));
+        QVERIFY(capfix::click(*m_w, "cameraTab2"));
+        QTRY_VERIFY(capfix::find(*m_w, "lapseStartButton")->isVisible());
+    }
+    void cleanupTestCase()
+    {
+        if (m_w)
+            capfix::disconnectCamera(*m_w);
+        m_w.reset();
+    }
+    void init()
+    {
+        g()->setZeitRafferRunning(false);
+        // A shot of the test before finishes first (a busy test's marks are cleared).
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 || g()->capturingInprogress() == 2, 15000);
+        g()->setCapturingInprogress(-1);
+        QTRY_VERIFY_WITH_TIMEOUT(g()->ready() && !g()->savingFrame() && m_w->qmlDialogUrl().isEmpty(), 15000);
+    }
+    void cleanup()
+    {
+        g()->setZeitRafferRunning(false);
+        QVERIFY2(m_collector->warnings().isEmpty(), qPrintable(m_collector->warnings().join(u'\n')));
+    }
+
+    void intervalPerUnit_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("7 per minute") << 0 << 7 << "00.00.08";
+        QTest::newRow("120 per hour") << 1 << 120 << "00.00.30";
+        QTest::newRow("1 per day") << 2 << 1 << "24.00.00";
+    }
+    void intervalPerUnit()
+    {
+        QFETCH(int, unit);
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QVERIFY(capfix::click(*m_w, QStringLiteral("unit%1").arg(unit)));
+        typeCount(*m_w, count);
+        QObject *clock = clockOf(*m_w);
+        QCOMPARE(clock->property("unit").toInt(), unit);
+        QCOMPARE(clock->property("count").toInt(), count);
+        QCOMPARE(capfix::find(*m_w, "intervalText")->property("text").toString(), text);
+        // Focus goes back to the keyboard document after typing.
+        QVERIFY(!capfix::find(*m_w, "countInput")->hasActiveFocus());
+    }
+
+    void unitRuleOnChoosingMin()
+    {
+        QVERIFY(capfix::click(*m_w, "unit1"));
+        typeCount(*m_w, 120);
+        QCOMPARE(clockOf(*m_w)->property("count").toInt(), 120);
+        QVERIFY(capfix::click(*m_w, "unit0"));
+        QCOMPARE(clockOf(*m_w)->property("count").toInt(), 30);
+        QCOMPARE(capfix::find(*m_w, "countInput")->property("text").toString(), QStringLiteral("30"));
+    }
+
+    void startShootsAtOnceAndAppends()
+    {
+        QVERIFY(capfix::click(*m_w, "unit0"));
+        typeCount(*m_w, 7);
+        m_w->framesModel()->setCaptureMode(Ov::CaptureModeReplace);
+        QSignalSpy shots(g(), &WebcamGlobal::captureFrame);
+        QVERIFY(capfix::click(*m_w, "lapseStartButton"));
+        QVERIFY(g()->zeitRafferRunning());
+        QCOMPARE(m_w->framesModel()->captureMode(), int(Ov::CaptureModeAppend));
+        QTRY_COMPARE(shots.count(), 1);
+        // The shot's progress dialog covers the window while it is written.
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && m_w->qmlDialogUrl().isEmpty(), 15000);
+        QVERIFY(capfix::click(*m_w, "lapseStartButton"));
+        QVERIFY(!g()->zeitRafferRunning());
+        QCOMPARE(capfix::newestMessage(*m_w), QStringLiteral("Time-Lapse Photography: Time-lapse photography tool stopped"));
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && !g()->savingFrame(), 15000);
+    }
+
+    void busyFiringStopsWithBothMessages_data()
+    {
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("capture in progress") << "inprogress";
+        QTest::newRow("frame being saved") << "saving";
+        QTest::newRow("not ready") << "notready";
+    }
+    void busyFiringStopsWithBothMessages()
+    {
+        QFETCH(QString, busy);
+        QSignalSpy shots(g(), &WebcamGlobal::captureFrame);
+        if (busy == "inprogress")
+            g()->setCapturingInprogress(2);
+        else if (busy == "saving")
+            g()->setSavingFrame(true);
+        else
+            g()->setReady(false);
+        QVERIFY(capfix::click(*m_w, "lapseStartButton"));
+        QTRY_VERIFY(!g()->zeitRafferRunning());
+        QCOMPARE(shots.count(), 0);
+        const QStringList list = capfix::messages(*m_w);
+        QVERIFY(list.size() >= 2);
+        QCOMPARE(list.at(1), QStringLiteral("Time-Lapse Photography: Cannot capture. Try to increase interval"));
+        QCOMPARE(list.at(0), QStringLiteral("Time-Lapse Photography: Time-lapse photography tool stopped"));
+        g()->setSavingFrame(false);
+        g()->setReady(true);
+    }
+
+    void thirtyPerMinuteAppendsEveryShot()
+    {
+        QVERIFY(capfix::click(*m_w, "unit0"));
+        typeCount(*m_w, 30);
+        const int before = m_w->framesModel()->framesCount();
+        QSignalSpy shots(g(), &WebcamGlobal::captureFrame);
+        QVERIFY(capfix::click(*m_w, "lapseStartButton"));
+        QTest::qWait(10000);
+        QVERIFY2(g()->zeitRafferRunning(), qPrintable(capfix::messages(*m_w).join('\n')));
+        g()->setZeitRafferRunning(false);
+        QVERIFY(shots.count() >= 5);
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->framesModel()->framesCount(), before + shots.count(), 15000);
+    }
+
+    void disconnectingStops()
+    {
+        QVERIFY(capfix::click(*m_w, "unit2"));
+        typeCount(*m_w, 1);
+        QVERIFY(capfix::click(*m_w, "lapseStartButton"));
+        QVERIFY(g()->zeitRafferRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && !g()->savingFrame()
+                                 && m_w->qmlDialogUrl().isEmpty(), 15000);
+        QVERIFY(capfix::disconnectCamera(*m_w));
+        QVERIFY(!g()->zeitRafferRunning());
+        QVERIFY(!clockOf(*m_w)->property("running").toBool());
+        QVERIFY(capfix::connectCamera(*m_w));
+    }
+
+    void closingTheProjectStops()
+    {
+        QTemporaryDir dir;
+        QVERIFY(capfix::click(*m_w, "unit2"));
+        typeCount(*m_w, 1);
+        QVERIFY(capfix::click(*m_w, "lapseStartButton"));
+        QVERIFY(g()->zeitRafferRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && !g()->savingFrame(), 15000);
+        QCOMPARE(m_w->projectFileOpen(uifix::makeProject(dir.path(), "other", 2)), int(Ov::FileIsOk));
+        QTRY_VERIFY_WITH_TIMEOUT(m_w->projectLoaded() && m_w->framesModel()->loaded(), 10000);
+        QVERIFY(!g()->zeitRafferRunning());
+    }
+
+    // ---- own windows ----
+
+    void startNeedsAProject()
+    {
+        auto w = capfix::openWindow();
+        QVERIFY(w);
+        QVERIFY(capfix::connectCamera(*w));
+        QVERIFY(capfix::click(*w, "cameraTab2"));
+        QQuickItem *start = capfix::find(*w, "lapseStartButton");
+        QTRY_VERIFY(start->isVisible());
+        QVERIFY(!start->isEnabled());
+        emit w->global()->capturingDeviceDisconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->global()->connected(), 10000);
+    }
+
+    void storedSettingsAreValidated_data()
+    {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("0") << "0" << "0" << 1 << 0;
+        QTest::newRow("abc") << "abc" << "abc" << 7 << 0;
+        QTest::newRow("unit past the list") << "12" << "9" << 12 << 0;
+        QTest::newRow("count above hour") << "500" << "1" << 120 << 1;
+    }
+    void storedSettingsAreValidated()
+    {
+        QFETCH(QString, freq);
+        QFETCH(QString, type);
+        QFETCH(int, count);
+        QFETCH(int, unit);
+        m_w->addSetting("zeitRafferFreq", freq);
+        m_w->addSetting("zeitRafferType", type);
+        auto w = capfix::openWindow();
+        QVERIFY(w);
+        QObject *clock = clockOf(*w);
+        QVERIFY(clock);
+        QCOMPARE(clock->property("count").toInt(), count);
+        QCOMPARE(clock->property("unit").toInt(), unit);
+        QVERIFY(clock->property("interval").toInt() > 0);
+        // Saving writes the validated values back.
+        emit w->global()->saved();
+        QCOMPARE(w->getSetting("zeitRafferFreq", "").toString(), QString::number(count));
+        QCOMPARE(w->getSetting("zeitRafferType", "").toString(), QString::number(unit));
+    }
+};
+
+QTEST_MAIN(TestTimeLapse)
+#include "tst_timelapse.moc"

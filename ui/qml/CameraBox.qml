@@ -1,0 +1,227 @@
+import QtQuick
+import Ov 1.0
+
+// The capture tab's picture: the live view with the current frame's captured and reference
+// pictures stacked around it, ordered by WebcamGlobal.camboxState, plus the onion-skin strip
+// and the flip-flop animations. The rules that tie onion skin, blend, greyscale, flip-flop,
+// playback and the connection together are the handlers at the end.
+Item {
+    id: box
+    objectName: "cameraBox"
+    property string cameraSource: ""
+    property bool referenceTabEnabled: true
+    // Flip-flop shows one or both frame layers, and animates their opacity.
+    property bool capturedShown: true
+    property bool referenceShown: true
+    property real flipOpacity: 1.0
+    readonly property bool flipFlopOn: WebcamGlobal.flipFlop !== Ov.NoFlipFlop
+    readonly property string state_: WebcamGlobal.camboxState
+    readonly property alias stack: stack
+    readonly property alias capturedLayer: captured
+    readonly property alias referenceLayer: reference
+    // The one writer of WebcamGlobal.ready: the camera is not busy and no strip picture loads.
+    readonly property bool layersReady: !WebcamGlobal.busy && stack.pendingLoads === 0
+    onLayersReadyChanged: WebcamGlobal.ready = layersReady
+
+    function layerZ(layer) {
+        var order = state_ === "capturePreviewIsOn" ? ["captured", "reference", "live"]
+                  : state_ === "referencePreviewIsOn" ? ["reference", "live", "captured"]
+                  : ["live", "captured", "reference"]
+        return 3 - order.indexOf(layer)
+    }
+
+    // Live view -> captured -> reference -> live view; the reference tab is skipped while
+    // onion skin has it switched off.
+    function switchTab() {
+        if (flipFlopOn)
+            return
+        if (state_ === "capturePreviewIsOn")
+            WebcamGlobal.camboxState = referenceTabEnabled ? "referencePreviewIsOn" : "liveViewPreviewIsOn"
+        else if (state_ === "referencePreviewIsOn")
+            WebcamGlobal.camboxState = "liveViewPreviewIsOn"
+        else
+            WebcamGlobal.camboxState = "capturePreviewIsOn"
+    }
+
+    function showTab(name) {
+        if (!flipFlopOn)
+            WebcamGlobal.camboxState = name
+    }
+
+    function onionSkinOpacity() {
+        var stored = parseFloat(MainWindow.getSetting("opacityCaptured_onionskin", ""))
+        return isNaN(stored) || stored < 0 || stored > 100 ? 50 : stored
+    }
+
+    function applyStackMode() {
+        if (WebcamGlobal.stackMode !== Ov.NoStack) {
+            WebcamGlobal.eyedropperOn = false
+            WebcamGlobal.flipFlop = Ov.NoFlipFlop
+            WebcamGlobal.camboxState = "capturePreviewIsOn"
+            WebcamGlobal.opacityCaptured = onionSkinOpacity()
+            WebcamGlobal.opacityLiveView = 100
+            referenceTabEnabled = false
+        } else {
+            WebcamGlobal.opacityCaptured = 100
+            WebcamGlobal.opacityLiveView = 100
+            referenceTabEnabled = true
+        }
+    }
+
+    function applyFlipFlop() {
+        if (flipFlopOn) {
+            WebcamGlobal.stackMode = Ov.NoStack
+            WebcamGlobal.blend = Ov.NoBlend
+            capturedShown = state_ !== "referencePreviewIsOn"
+            referenceShown = state_ !== "capturePreviewIsOn"
+        } else {
+            capturedShown = true
+            referenceShown = true
+        }
+        if (WebcamGlobal.flipFlop === Ov.FadeFlipFlop) {
+            flash.stopCycle()
+            fade.begin()
+        } else if (WebcamGlobal.flipFlop === Ov.FlashFlipFlop) {
+            fade.stopCycle()
+            flash.begin()
+        } else {
+            fade.stopCycle()
+            flash.stopCycle()
+        }
+    }
+
+    function switchEffectsOff() {
+        WebcamGlobal.stackMode = Ov.NoStack
+        WebcamGlobal.flipFlop = Ov.NoFlipFlop
+        WebcamGlobal.blend = Ov.NoBlend
+    }
+
+    RamBox {
+        id: reference
+        objectName: "referenceLayer"
+        anchors.fill: parent
+        z: box.layerZ("reference")
+        imageName: FramesModel.currentReference
+        playingCaptured: false
+        scaleFactor: WebcamGlobal.coordSystemScale * WebcamGlobal.referenceImageScale / 100
+        visible: WebcamGlobal.connected && box.referenceTabEnabled && box.referenceShown
+        layerOpacity: WebcamGlobal.opacityReference / 100 * box.flipOpacity
+    }
+
+    RamBox {
+        id: captured
+        objectName: "capturedLayer"
+        anchors.fill: parent
+        z: box.layerZ("captured")
+        imageName: FramesModel.currentCaptured
+        playingCaptured: true
+        scaleFactor: WebcamGlobal.coordSystemScale
+        visible: WebcamGlobal.connected && box.capturedShown
+        layerOpacity: WebcamGlobal.opacityCaptured / 100 * box.flipOpacity
+        Stack {
+            id: stack
+            objectName: "onionSkinStack"
+            x: captured.pictureX; y: captured.pictureY
+            width: captured.pictureWidth; height: captured.pictureHeight
+            opacity: box.flipOpacity
+        }
+    }
+
+    Loader {
+        id: live
+        objectName: "cameraLoader"
+        anchors.fill: parent
+        z: box.layerZ("live")
+        source: box.cameraSource
+        opacity: WebcamGlobal.opacityLiveView / 100
+    }
+
+    // Flip-flop: both end on full opacity, so a stopped animation leaves the layers shown.
+    SequentialAnimation {
+        id: fade
+        loops: Animation.Infinite
+        alwaysRunToEnd: true
+        function begin() { if (!running) start(); paused = WebcamGlobal.paused }
+        function stopCycle() { if (running) { paused = false; stop() } }
+        NumberAnimation { target: box; property: "flipOpacity"; from: 1; to: 0; duration: WebcamGlobal.flipFlopDuration }
+        NumberAnimation { target: box; property: "flipOpacity"; from: 0; to: 1; duration: WebcamGlobal.flipFlopDuration }
+    }
+    SequentialAnimation {
+        id: flash
+        loops: Animation.Infinite
+        alwaysRunToEnd: true
+        function begin() { if (!running) start(); paused = WebcamGlobal.paused }
+        function stopCycle() { if (running) { paused = false; stop() } }
+        PropertyAction { target: box; property: "flipOpacity"; value: 0 }
+        PauseAnimation { duration: WebcamGlobal.flipFlopDuration }
+        PropertyAction { target: box; property: "flipOpacity"; value: 1 }
+        PauseAnimation { duration: WebcamGlobal.flipFlopDuration }
+    }
+
+    Connections {
+        target: WebcamGlobal
+        function onSwitchDisplayTab() { box.switchTab() }
+        function onDisplayTabShowLiveView() { box.showTab("liveViewPreviewIsOn") }
+        function onDisplayTabShowCaptiured() { box.showTab("capturePreviewIsOn") }
+        function onDisplayTabShowReference() { if (box.referenceTabEnabled) box.showTab("referencePreviewIsOn") }
+        function onStackModeChanged() { box.applyStackMode() }
+        function onBlendChanged() {
+            if (WebcamGlobal.blend !== Ov.NoBlend) {
+                WebcamGlobal.grayscale = false
+                WebcamGlobal.eyedropperOn = false
+                WebcamGlobal.flipFlop = Ov.NoFlipFlop
+            }
+        }
+        function onGrayscaleChanged() { if (WebcamGlobal.grayscale) WebcamGlobal.blend = Ov.NoBlend }
+        function onFlipFlopTypeChanged() { box.applyFlipFlop() }
+        function onCamboxStateChanged() { if (box.flipFlopOn) box.applyFlipFlop() }
+        function onFlipFlopRunningChanged() {
+            if (WebcamGlobal.flipFlopRunning && box.state_ === "liveViewPreviewIsOn")
+                WebcamGlobal.camboxState = "capturePreviewIsOn"
+        }
+        function onConnectedChanged() {
+            if (!WebcamGlobal.connected) {
+                WebcamGlobal.eyedropperOn = false
+                box.switchEffectsOff()
+            }
+        }
+        function onPausedChanged() {
+            if (fade.running) fade.paused = WebcamGlobal.paused
+            if (flash.running) flash.paused = WebcamGlobal.paused
+        }
+        function onCoordSystemScaleChanged() { captured.reload(); reference.reload() }
+        function onClearCache() { captured.clearCache(); reference.clearCache() }
+        function onReloadReferenceImage() { reference.reload() }
+    }
+
+    Connections {
+        target: FramesModel
+        function onPlayingChanged() { if (FramesModel.playing) box.switchEffectsOff() }
+        function onDoubleDeckerChanged() {
+            WebcamGlobal.opacityReference = FramesModel.doubleDecker ? 100 : 0
+            if (box.state_ === "referencePreviewIsOn")
+                WebcamGlobal.camboxState = "capturePreviewIsOn"
+        }
+        function onCurrentShouldBeUpdated() { captured.forceUpdateCurrentImage() }
+    }
+
+    Connections {
+        target: MainWindow
+        function onProjLoadedChanged() {
+            if (!MainWindow.projectLoaded)
+                return
+            WebcamGlobal.camboxState = "liveViewPreviewIsOn"
+            if (!FramesModel.doubleDecker)
+                WebcamGlobal.opacityReference = 0
+        }
+    }
+
+    Component.onCompleted: {
+        WebcamGlobal.camboxState = "liveViewPreviewIsOn"
+        WebcamGlobal.ready = layersReady
+        // The stored opacities stand until onion skin is switched.
+        if (WebcamGlobal.stackMode !== Ov.NoStack)
+            applyStackMode()
+        applyFlipFlop()
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import Ov 1.0
+
+// What one press of Capture does: add or replace, and how many frames; and the Capture button.
+// The frames-per-capture choice (0..7, one to eight frames) is kept as "framestocapture".
+Column {
+    id: modes
+    objectName: "capmodesTab"
+    property bool panelOpen: false
+    readonly property bool replacing: FramesModel.captureMode === Ov.CaptureModeReplace
+    readonly property int perShot: FramesModel.shootMultipleFrames + 1
+    spacing: DefFontSizeMicro
+
+    // Replace mode: the run of replaced frames must fit inside the frames there are, so the
+    // current frame moves back when too few frames follow it (never before the first frame).
+    function applyReplaceRule() {
+        if (FramesModel.captureMode !== Ov.CaptureModeReplace)
+            return
+        var last = FramesModel.last()
+        if (last < 0)
+            return
+        if (last - FramesModel.currentIndex < FramesModel.shootMultipleFrames)
+            FramesModel.currentIndex = Math.max(0, last - FramesModel.shootMultipleFrames)
+    }
+    function readChoice() {
+        var stored = parseInt(MainWindow.getSetting("framestocapture", 0))
+        FramesModel.shootMultipleFrames = isNaN(stored) || stored < 0 || stored > 7 ? 0 : stored
+        applyReplaceRule()
+    }
+    function choose(position) {
+        MainWindow.addSetting("framestocapture", position)
+        FramesModel.shootMultipleFrames = position
+        applyReplaceRule()
+    }
+    function setMode(mode) {
+        FramesModel.captureMode = mode
+        readChoice()
+    }
+
+    onPanelOpenChanged: if (panelOpen) readChoice()
+
+    // ---- the panel ----
+    Column {
+        objectName: "capmodesPanel"
+        width: modes.width
+        spacing: DefFontSizeMicro
+        visible: modes.panelOpen
+        Row {
+            width: parent.width
+            spacing: DefFontSizeMicro
+            ZButton {
+                objectName: "modeAdd"
+                width: (parent.width - parent.spacing) / 2
+                text: qsTr("Add")
+                checked: !modes.replacing
+                onClicked: modes.setMode(Ov.CaptureModeAppend)
+            }
+            ZButton {
+                objectName: "modeReplace"
+                width: (parent.width - parent.spacing) / 2
+                text: qsTr("Replace")
+                checked: modes.replacing
+                onClicked: modes.setMode(Ov.CaptureModeReplace)
+            }
+        }
+        Text {
+            width: parent.width
+            color: controlsTextColor
+            font.pixelSize: DefFontSizeSmaler
+            elide: Text.ElideRight
+            text: qsTr("Amount of Frames to Capture")
+        }
+        Row {
+            id: amounts
+            width: parent.width
+            spacing: 2
+            Repeater {
+                model: 8
+                delegate: ZButton {
+                    required property int index
+                    objectName: "framesToCapture" + index
+                    width: (amounts.width - 7 * amounts.spacing) / 8
+                    text: index + 1
+                    toolTip: qsTr("Amount of frames you want to shoot each time you press Capture button")
+                    checked: FramesModel.shootMultipleFrames === index
+                    onClicked: modes.choose(index)
+                }
+            }
+        }
+    }
+
+    // ---- mode button and Capture ----
+    Row {
+        width: modes.width
+        spacing: DefFontSizeMicro
+        ZButton {
+            id: modeButton
+            objectName: "capmodesButton"
+            width: DefFontSizeNormal_x8
+            height: DefFontSizeNormal_x3
+            checked: modes.panelOpen
+            text: (modes.replacing ? "\u21BB " : "+ ") + "(" + modes.perShot + ")"
+            toolTip: qsTr("Each time you press Capture button, Zoetrix will:") + " "
+                     + (modes.replacing ? qsTr("replace %1 existing frame(s)").arg(modes.perShot)
+                                        : qsTr("add %1 new frame(s)").arg(modes.perShot))
+            onClicked: modes.panelOpen = !modes.panelOpen
+            onRightClicked: modes.choose(0)
+        }
+        ZButton {
+            objectName: "captureButton"
+            width: parent.width - modeButton.width - (shots.visible ? shots.width + parent.spacing : 0) - parent.spacing
+            height: DefFontSizeNormal_x3
+            fontSize: DefFontSizeBigger
+            armed: enabled
+            enabled: WebcamGlobal.connected && MainWindow.projectLoaded && WebcamGlobal.capturingInprogress < 0
+            text: qsTr("Capture")
+            toolTip: qsTr("Capture frame") + " [Enter]"
+            onClicked: WebcamGlobal.doCaptureFrame()
+        }
+        Text {
+            id: shots
+            objectName: "shotsTaken"
+            anchors.verticalCenter: parent.verticalCenter
+            width: DefFontSizeNormal_x3
+            visible: WebcamGlobal.rightPanelExpanded
+            horizontalAlignment: Text.AlignHCenter
+            color: controlsTextColor
+            font.pixelSize: DefFontSizeNormal
+            text: FramesModel.shotsTaken
+            MouseArea {
+                id: shotsArea
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+            }
+        }
+    }
+
+    Connections {
+        target: MainWindow
+        function onProjLoadedChanged() { if (MainWindow.projectLoaded) modes.readChoice() }
+    }
+    Component.onCompleted: readChoice()
+}

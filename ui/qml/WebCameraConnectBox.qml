@@ -1,0 +1,119 @@
+import QtQuick
+import Ov 1.0
+
+// Connecting the camera and choosing the device. The device name shown is the listed entry
+// whose index is the chosen camera index; the chosen index is kept as "lastWebcamIndex".
+Column {
+    id: box
+    objectName: "webCameraConnectBox"
+    property var camerasList: []
+    spacing: DefFontSizeMicro
+
+    function nameFor(index, list) {
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].value === index)
+                return list[i].name
+        }
+        return index === 300 ? qsTr("FireWire Device") : qsTr("Device #%1").arg(index)
+    }
+
+    function refreshCamName() {
+        if (WebcamGlobal.connected || !MainWindow.capturingDeviceObject)
+            return
+        var stored = parseInt(MainWindow.getSetting("lastWebcamIndex", 0))
+        WebcamGlobal.camindex = isNaN(stored) ? 0 : stored
+        WebcamGlobal.cameraName = nameFor(WebcamGlobal.camindex, box.camerasList)
+    }
+
+    Row {
+        width: box.width
+        spacing: DefFontSizeMicro
+        ZButton {
+            id: connectButton
+            objectName: "connectButton"
+            width: DefFontSizeNormal_x8
+            height: DefFontSizeNormal_x2Half
+            checked: WebcamGlobal.connected
+            text: WebcamGlobal.connected ? qsTr("Disconnect") : qsTr("Connect")
+            toolTip: WebcamGlobal.connected ? qsTr("Disconnect device") : qsTr("Connect device")
+            onClicked: {
+                if (WebcamGlobal.connected)
+                    MainWindow.qmlDialogUrl = "CamDisconnectConfirmDialog.qml"
+                else
+                    WebcamGlobal.capturingDeviceConnect()
+            }
+            onRightClicked: {
+                if (!WebcamGlobal.connected)
+                    MainWindow.qmlDialogUrl = "CamReloadDeviceConfirmDialog.qml"
+            }
+        }
+        Column {
+            width: parent.width - connectButton.width - parent.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                objectName: "cameraNameText"
+                width: parent.width
+                color: WebcamGlobal.connected ? NoteColor : controlsTextColor
+                elide: Text.ElideRight
+                font.pixelSize: DefFontSizeNormal
+                text: WebcamGlobal.cameraName !== "" ? WebcamGlobal.cameraName : qsTr("No device")
+            }
+            Text {
+                width: parent.width
+                color: defaultGrayColor
+                elide: Text.ElideRight
+                font.pixelSize: DefFontSizeSmaler
+                text: !WebcamGlobal.connected ? qsTr("Not connected")
+                      : WebcamGlobal.fps > 0 ? qsTr("Connected, %1 fps").arg(Math.round(WebcamGlobal.fps))
+                      : qsTr("Connected")
+            }
+        }
+    }
+    Row {
+        objectName: "deviceRow"
+        width: box.width
+        spacing: DefFontSizeMicro
+        visible: !WebcamGlobal.connected
+        ZButton {
+            id: updateButton
+            objectName: "updateListButton"
+            width: Math.max(implicitWidth, DefFontSizeNormal_x6)
+            fontSize: DefFontSizeSmaler
+            text: qsTr("Update list")
+            toolTip: qsTr("Look for capturing devices again")
+            onClicked: WebcamGlobal.getCapturingDevicesList()
+        }
+        ZButton {
+            objectName: "deviceNameButton"
+            width: parent.width - updateButton.width - listButton.width - 2 * parent.spacing
+            fontSize: DefFontSizeSmaler
+            text: WebcamGlobal.cameraName
+            toolTip: qsTr("Available devices list")
+            onClicked: MainWindow.qmlDialogUrl = "DeviceSelectionDialog.qml"
+        }
+        ZButton {
+            id: listButton
+            objectName: "deviceListButton"
+            width: DefFontSizeNormal_x2
+            fontSize: DefFontSizeSmaler
+            text: "\u2026"
+            toolTip: qsTr("Available devices list")
+            onClicked: MainWindow.qmlDialogUrl = "DeviceSelectionDialog.qml"
+        }
+    }
+
+    Connections {
+        target: WebcamGlobal
+        function onApplicationLoaded() { box.refreshCamName() }
+        function onCapturingDevicesListChanged() { box.refreshCamName() }
+        function onConnectedChanged() { box.refreshCamName() }
+        function onChanged() { box.refreshCamName() }
+        function onCamIndexChanged() { MainWindow.addSetting("lastWebcamIndex", WebcamGlobal.camindex) }
+    }
+    Connections {
+        target: MainWindow
+        function onCapturingDeviceObjectChanged() { box.refreshCamName() }
+    }
+    onCamerasListChanged: refreshCamName()
+    Component.onCompleted: refreshCamName()
+}
