@@ -12,6 +12,7 @@
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
+#include "ui/items/panelogic.h"
 #include "ui/items/qnumimput.h"
 #include "ui/items/wheelarea.h"
 
@@ -20,6 +21,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QPolygonF>
+#include <QQmlEngine>
 #include <QScreen>
 #include <QTranslator>
 #include <QtQml/qqml.h>
@@ -125,6 +127,11 @@ void registerQmlTypes()
     qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
     // The guide-path item; its geometries are the painter path and point-list types above.
     qmlRegisterType<PathRenderer>("PathRenderer", 1, 0, "PathRenderer");
+    // The timing tab's arithmetic and summary texts, shared by its documents.
+    qmlRegisterSingletonType<PaneLogic>("PaneLogic", 1, 0, "PaneLogic",
+                                        [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                            return new PaneLogic;
+                                        });
 }
 
 QString splashPicturePath(int dpiClass)

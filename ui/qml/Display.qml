@@ -46,4 +46,17 @@ Rectangle {
         font.pixelSize: DefFontSizeSmaler
         text: WebcamGlobal.cameraMessageText
     }
+    // Guide paths over the live picture; the timing tab has its own surface.
+    VectorBox {
+        objectName: "captureGuides"
+        anchors.fill: parent
+        ownTab: WebcamGlobal.currentActiveTab === Ov.CaptureTab
+        focusFrameOn: WebcamGlobal.focusFrameOn
+    }
+    GuidesTools {
+        anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
+        visible: WebcamGlobal.guidesOn && MainWindow.projectLoaded
+        vertical: true
+        onCaptureTab: true
+    }
 }
