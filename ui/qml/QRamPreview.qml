@@ -190,6 +190,39 @@ Rectangle {
                         FramesModel.timelineRangeStart, FramesModel.framesCount - 1, FramesModel.startIndex)
                 }
             }
+            ZButton {
+                objectName: "playButton"
+                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
+                text: FramesModel.playing ? qsTr("Stop") : qsTr("Play")
+                checked: FramesModel.playing
+                toolTip: qsTr("Press Spacebar to start/stop")
+                enabled: preview.playEnabled
+                onClicked: preview.playOrStop()
+            }
+            ZButton {
+                objectName: "loopButton"
+                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
+                text: FramesModel.loop ? qsTr("Loop") : qsTr("No Loop")
+                checked: FramesModel.loop
+                onClicked: FramesModel.loop = !FramesModel.loop
+            }
+            ZButton {
+                objectName: "directionButton"
+                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
+                text: FramesModel.playDirection === Ov.Backward ? "◀" : "▶"
+                toolTip: qsTr("Play direction") + ": "
+                         + (FramesModel.playDirection === Ov.Backward ? qsTr("Backward") : qsTr("Forward"))
+                onClicked: FramesModel.playDirection = PaneLogic.nextDirection(FramesModel.playDirection)
+            }
+            ZButton {
+                objectName: "pendulumButton"
+                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
+                text: "⇄"
+                toolTip: qsTr("Pendulum mode")
+                checked: FramesModel.pendulum
+                enabled: preview.playEnabled && FramesModel.loop
+                onClicked: FramesModel.pendulum = !FramesModel.pendulum
+            }
             Item { width: DefFontSizeMicro; height: 1 }
             Text {
                 objectName: "frameCounter"
@@ -235,39 +268,6 @@ Rectangle {
                 ToolTipArea { text: qsTr("Actual frame image size") + " → " + qsTr("Frame on-screen size") }
             }
             Item { width: DefFontSizeMicro; height: 1 }
-            ZButton {
-                objectName: "playButton"
-                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
-                text: FramesModel.playing ? qsTr("Stop") : qsTr("Play")
-                checked: FramesModel.playing
-                toolTip: qsTr("Press Spacebar to start/stop")
-                enabled: preview.playEnabled
-                onClicked: preview.playOrStop()
-            }
-            ZButton {
-                objectName: "loopButton"
-                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
-                text: FramesModel.loop ? qsTr("Loop") : qsTr("No Loop")
-                checked: FramesModel.loop
-                onClicked: FramesModel.loop = !FramesModel.loop
-            }
-            ZButton {
-                objectName: "directionButton"
-                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
-                text: FramesModel.playDirection === Ov.Backward ? "◀" : "▶"
-                toolTip: qsTr("Play direction") + ": "
-                         + (FramesModel.playDirection === Ov.Backward ? qsTr("Backward") : qsTr("Forward"))
-                onClicked: FramesModel.playDirection = PaneLogic.nextDirection(FramesModel.playDirection)
-            }
-            ZButton {
-                objectName: "pendulumButton"
-                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
-                text: "⇄"
-                toolTip: qsTr("Pendulum mode")
-                checked: FramesModel.pendulum
-                enabled: preview.playEnabled && FramesModel.loop
-                onClicked: FramesModel.pendulum = !FramesModel.pendulum
-            }
         }
     }
 
@@ -284,31 +284,32 @@ Rectangle {
         color: GlobalDarkColor
         border.color: activeColor
         radius: globalCorner
+        property real buttonWidth: DefFontSizeNormal_x10 * 1.5
         Column {
             id: menuColumn
             anchors { fill: parent; margins: DefFontSizeMicro }
             spacing: DefFontSizeNano
             ZButton {
                 objectName: "rangeAll"
-                width: Math.max(implicitWidth, DefFontSizeNormal_x10)
+                width: rangeMenu.buttonWidth
                 text: qsTr("All (%1)").arg(FramesModel.framesCount)
                 onClicked: { WebcamGlobal.maximizeRange(); rangeMenu.visible = false }
             }
             ZButton {
                 objectName: "rangeLast12"
-                width: Math.max(implicitWidth, DefFontSizeNormal_x10)
+                width: rangeMenu.buttonWidth
                 text: qsTr("Last %1 frames").arg(12)
                 onClicked: { preview.setLastFrames(12); rangeMenu.visible = false }
             }
             ZButton {
                 objectName: "rangeLastSecond"
-                width: Math.max(implicitWidth, DefFontSizeNormal_x10)
+                width: rangeMenu.buttonWidth
                 text: qsTr("Last Second (%1 frames)").arg(Math.round(FramesModel.timelineFps))
                 onClicked: { preview.setLastFrames(FramesModel.timelineFps); rangeMenu.visible = false }
             }
             ZButton {
                 objectName: "rangeAutoExtend"
-                width: Math.max(implicitWidth, DefFontSizeNormal_x10)
+                width: rangeMenu.buttonWidth
                 text: qsTr("Auto Extend")
                 toolTip: qsTr("Extend range automatically, when new frames added")
                 checked: FramesModel.autoMaximizeRange

@@ -76,6 +76,7 @@ Rectangle {
                     text: qsTr("Frames per second")
                 }
                 Rectangle {
+                    objectName: "fpsField"
                     width: DefFontSizeNormal_x4
                     height: DefFontSizeNormal_x2
                     color: GlobalDarkestColor
@@ -117,7 +118,7 @@ Rectangle {
                 id: fpsSlider
                 objectName: "fpsSlider"
                 width: parent.width
-                title: qsTr("Frames per second")
+                title: qsTr("Whole numbers")
                 from: 4
                 to: maxFps
                 stepSize: 1
