@@ -54,6 +54,7 @@ Rectangle {
         focusFrameOn: WebcamGlobal.focusFrameOn
     }
     GuidesTools {
+        objectName: "captureGuidesTools"
         anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
         visible: WebcamGlobal.guidesOn && MainWindow.projectLoaded
         vertical: true

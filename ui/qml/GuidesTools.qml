@@ -5,7 +5,6 @@ import Ov 1.0
 // Each tool calls one model operation; the surface (VectorBox.qml) does the drawing.
 Rectangle {
     id: tools
-    objectName: "guidesTools"
     property bool vertical: false
     property bool onCaptureTab: false
     property bool deleteAllArmed: false

@@ -118,6 +118,7 @@ Rectangle {
             }
         }
         GuidesTools {
+            objectName: "timingGuidesTools"
             anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
             visible: WebcamGlobal.guidesOn && MainWindow.projectLoaded
             vertical: true

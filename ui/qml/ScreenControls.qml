@@ -111,6 +111,19 @@ Rectangle {
                         onActiveFocusChanged: if (!activeFocus)
                             text = Qt.binding(function() { return PaneLogic.rateText(FramesModel.timelineFps) })
                         Keys.onEscapePressed: root.returnFocus()
+                        // Return on text the field does not take leaves the rate alone (no
+                        // rounding "fix-up" of a third decimal either) and ends the edit.
+                        Keys.onReturnPressed: (event) => fpsInput.confirmOrRevert(event)
+                        Keys.onEnterPressed: (event) => fpsInput.confirmOrRevert(event)
+                        function confirmOrRevert(event) {
+                            if (acceptableInput && PaneLogic.parseRate(text, 4, maxFps, 2) > 0) {
+                                event.accepted = false
+                                return
+                            }
+                            event.accepted = true
+                            text = Qt.binding(function() { return PaneLogic.rateText(FramesModel.timelineFps) })
+                            root.returnFocus()
+                        }
                     }
                 }
             }
