@@ -320,22 +320,19 @@ Rectangle {
         FiltersControls { }
 
         // Frame information
-        Flickable {
+        Item {
             objectName: "frameInfoTab"
-            contentHeight: infoColumn.implicitHeight + DefFontSizeNormal
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
             Column {
                 id: infoColumn
                 x: DefFontSizeMicro
                 width: stack.width - DefFontSizeMicro * 3
                 spacing: DefFontSizeMicro
-                visible: FramesModel.playingCaptured
                 SectionTitle { width: parent.width; text: qsTr("Frame Info") }
                 Rectangle {
                     width: parent.width
-                    height: width * 0.5
+                    height: width * 0.4
                     color: GlobalDarkestColor
+                    visible: FramesModel.playingCaptured
                     Histogram {
                         objectName: "frameHistogram"
                         anchors { fill: parent; margins: 2 }
@@ -350,21 +347,20 @@ Rectangle {
                     color: controlsTextColor
                     font.pixelSize: DefFontSizeSmaler
                     text: qsTr("Frame Size") + ": " + ramPreview.previewItem.sourceImageWidth + " x "
-                          + ramPreview.previewItem.sourceImageHeight
-                }
-                Text {
-                    width: parent.width
-                    color: controlsTextColor
-                    font.pixelSize: DefFontSizeSmaler
-                    readonly property string name: FramesModel.currentCaptured
-                    text: name.lastIndexOf(".") >= 0 ? name.substring(name.lastIndexOf(".") + 1).toUpperCase() : ""
+                          + ramPreview.previewItem.sourceImageHeight + "  "
+                          + (FramesModel.currentCaptured.lastIndexOf(".") >= 0
+                             ? FramesModel.currentCaptured.substring(FramesModel.currentCaptured.lastIndexOf(".") + 1).toUpperCase()
+                             : "")
                 }
                 Text {
                     objectName: "frameMetaText"
                     width: parent.width
                     wrapMode: Text.Wrap
+                    maximumLineCount: 6
+                    elide: Text.ElideRight
                     color: defaultGrayColor
                     font.pixelSize: DefFontSizeSmaler
+                    visible: text !== ""
                     text: {
                         if (stack.currentIndex !== 3 || FramesModel.currentCaptured === "")
                             return ""
@@ -374,6 +370,53 @@ Rectangle {
                             lines.push(k + ": " + meta[k])
                         return lines.join("\n")
                     }
+                }
+            }
+            // The frames of the project, following the current frame while nothing plays.
+            ListView {
+                id: frameList
+                objectName: "paneFrameList"
+                property bool modelConnected: true
+                anchors { left: parent.left; right: parent.right; top: infoColumn.bottom; bottom: parent.bottom
+                          topMargin: DefFontSizeMicro; leftMargin: DefFontSizeMicro; rightMargin: DefFontSizeMicro }
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: modelConnected ? FramesModel : null
+                currentIndex: FramesModel.currentIndex
+                highlightFollowsCurrentItem: false
+                reuseItems: true
+                C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+                delegate: Rectangle {
+                    required property int index
+                    required property string capFull
+                    width: frameList.width - DefFontSizeMicro
+                    height: DefFontSizeNormal_x2 * 0.8
+                    color: index === FramesModel.currentIndex ? GlobalDarkestColor : "transparent"
+                    Text {
+                        anchors { left: parent.left; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
+                        width: parent.width - DefFontSizeMicro * 2
+                        elide: Text.ElideMiddle
+                        color: index === FramesModel.currentIndex ? activeColor : controlsTextColor
+                        font.pixelSize: DefFontSizeSmaler
+                        text: (index + FramesModel.startIndex) + "  " + capFull
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: { FramesModel.currentIndex = index; root.returnFocus() }
+                    }
+                }
+                Connections {
+                    target: FramesModel
+                    function onCurrentIndexChanged() {
+                        if (!FramesModel.playing && FramesModel.currentAction === Ov.ActNoAction
+                                && FramesModel.currentIndex >= 0 && frameList.count > 0)
+                            frameList.positionViewAtIndex(FramesModel.currentIndex, ListView.Contain)
+                    }
+                }
+                Connections {
+                    target: MainWindow
+                    function onDisconnectModel() { frameList.modelConnected = false }
+                    function onConnectModel() { frameList.modelConnected = true }
                 }
             }
         }
