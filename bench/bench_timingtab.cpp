@@ -28,7 +28,8 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QMouseEvent>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -91,6 +92,14 @@ double median(std::vector<double> v)
         return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+void mouse(QWindow &w, QEvent::Type type, QPointF at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
 }
 
 double longest(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
@@ -231,13 +240,13 @@ int main(int argc, char **argv)
         return 1;
     }
     QPointF at = marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2));
-    QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    mouse(w, QEvent::MouseButtonPress, at);
     int step = 0;
     const auto dragGaps = frameGaps(w, 4000, [&] {
         at += QPointF(step++ % 40 < 20 ? 3 : -3, 1);
-        QTest::mouseMove(&w, at.toPoint());
+        mouse(w, QEvent::MouseMove, at);
     });
-    QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    mouse(w, QEvent::MouseButtonRelease, at);
     std::printf("guide surface, %d points: dragging one, longest gap %.1f ms, median %.1f ms\n",
                 curves->count(), longest(dragGaps), median(dragGaps));
     w.closeProject();

@@ -12,6 +12,16 @@
 class TestTimingTab : public QObject, public timingfix::Window
 {
     Q_OBJECT
+    // A project whose pictures fill a good part of the preview, so the guide surface is large.
+    static QString bigPictureProject(const QString &dir, const char *name)
+    {
+        const QString path = uifix::makeProject(dir, QLatin1String(name), 3);
+        const QString cap = QFileInfo(path).absolutePath() + "/" + name + "_files/cap/";
+        for (int i = 0; i < 3; ++i)
+            uifix::picture(i, QSize(1280, 720)).save(cap + QStringLiteral("f%1.png").arg(i));
+        return path;
+    }
+
 private slots:
     void initTestCase() { Startup::registerQmlTypes(); }
     void init() { setUpWindowTests(); }
@@ -235,18 +245,25 @@ private slots:
     void nodeByNode()
     {
         QTemporaryDir dir;
-        auto w = openWindow(uifix::makeProject(dir.path(), "nodes", 3));
+        auto w = openWindow(bigPictureProject(dir.path(), "nodes"));
         QVERIFY(w);
         w->global()->setGuidesOn(true);
         Curves *c = w->curves();
         QQuickItem *surface = item(*w, "timingGuides");
-        QTRY_VERIFY(surface && surface->isVisible());
+        // The surface hides while the model fits the paths to a new canvas (the preview takes
+        // the picture's size when the picture arrives).
+        QTRY_VERIFY(surface && w->framesModel()->currentIndex() >= 0);
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible() && !c->busy(), 5000);
         const QPointF o = surface->mapToScene(QPointF(0, 0));
         auto at = [&](int x, int y) { return (o + QPointF(x, y)).toPoint(); };
         clickItem(*w, itemIn(*w, "timingGuidesTools", "toolNodes"));
         QCOMPARE(c->addNewNodeMode(), 2);
-        for (QPoint p : {at(40, 40), at(120, 60), at(200, 90)})
+        const int cx = int(surface->width() / 2), cy = int(surface->height() / 2);
+        for (QPoint p : {at(cx - 80, cy - 40), at(cx, cy - 20), at(cx + 80, cy)}) {
             QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, p);
+            QTest::qWait(500); // no double click
+        }
         QTRY_COMPARE(c->count(), 3);
         QCOMPARE(c->get(0).value("id").toInt(), 0);
         QCOMPARE(c->get(1).value("id").toInt(), 1);
@@ -254,7 +271,7 @@ private slots:
         uifix::key(*w, Qt::Key_Shift);
         QCOMPARE(c->addNewNodeMode(), 0);
         clickItem(*w, itemIn(*w, "timingGuidesTools", "toolNodes"));
-        QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, at(60, 150));
+        QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, at(cx - 60, cy + 60));
         QTRY_COMPARE(c->count(), 4);
         QCOMPARE(c->get(3).value("id").toInt(), 0);
         noWarnings();
@@ -292,14 +309,19 @@ private slots:
     void strokeCutByAKeyRelease()
     {
         QTemporaryDir dir;
-        auto w = openWindow(uifix::makeProject(dir.path(), "stroke", 3));
+        auto w = openWindow(bigPictureProject(dir.path(), "stroke"));
         QVERIFY(w);
         w->global()->setGuidesOn(true);
         Curves *c = w->curves();
         QQuickItem *surface = item(*w, "timingGuides");
-        QTRY_VERIFY(surface && surface->isVisible());
+        // The surface hides while the model fits the paths to a new canvas (the preview takes
+        // the picture's size when the picture arrives).
+        QTRY_VERIFY(surface && w->framesModel()->currentIndex() >= 0);
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible() && !c->busy(), 5000);
         const QPointF o = surface->mapToScene(QPointF(0, 0));
-        auto at = [&](int x, int y) { return (o + QPointF(x, y)).toPoint(); };
+        const int x0 = int(surface->width() / 2) - 80;
+        auto at = [&](int x, int y) { return (o + QPointF(x0 + x, y)).toPoint(); };
         auto stroke = [&](int y0, bool cutByKey) {
             clickItem(*w, itemIn(*w, "timingGuidesTools", "toolFreehand"));
             QCOMPARE(c->addNewNodeMode(), 1);
@@ -313,10 +335,10 @@ private slots:
             QTRY_VERIFY(!c->busy());
             QCOMPARE(c->addNewNodeMode(), 0);
         };
-        stroke(40, true);
+        stroke(int(surface->height() / 2) - 60, true);
         const int afterFirst = c->count();
         QVERIFY(afterFirst >= 2);
-        stroke(140, false);
+        stroke(int(surface->height() / 2) + 40, false);
         QTRY_VERIFY(!c->busy());
         int moves = 0;
         for (int i = 0; i < c->count(); ++i)

@@ -24,7 +24,7 @@ Rectangle {
         objectName: "guidesToolsGrid"
         x: DefFontSizeMicro
         y: DefFontSizeMicro
-        columns: tools.vertical ? 2 : 20
+        columns: tools.vertical ? 1 : 20
         spacing: DefFontSizeNano
 
         ZButton {
@@ -135,7 +135,7 @@ Rectangle {
         id: below
         x: DefFontSizeMicro
         anchors { top: grid.bottom; topMargin: DefFontSizeMicro }
-        width: Math.max(grid.width, DefFontSizeNormal_x8)
+        width: smoothing.visible ? DefFontSizeNormal_x8 : grid.width
         spacing: DefFontSizeNano
     SliderNew {
         id: smoothing
@@ -153,19 +153,6 @@ Rectangle {
             CurvesModel.smoothValue = Math.round(v)
             tools.dismiss()
         }
-    }
-    Text {
-        id: hint
-        objectName: "guidesToolsHint"
-        width: parent.width
-        visible: CurvesModel.addNewNodeMode !== 0 || CurvesModel.currentIndex >= 0
-        wrapMode: Text.Wrap
-        color: "#d0d0d0"
-        font.pixelSize: DefFontSizeEvenSmaler
-        // Window managers keep Alt+click for themselves: say where else deleting lives.
-        text: CurvesModel.addNewNodeMode === 2 ? qsTr("Right-click to finish. Backspace deletes the current node")
-              : (CurvesModel.addNewNodeMode === 1 ? qsTr("Release to finish the stroke")
-                 : qsTr("Alt+click, Backspace or the delete tool remove a node"))
     }
     }
     Connections {

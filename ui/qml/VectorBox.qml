@@ -265,7 +265,9 @@ Item {
         font.pixelSize: DefFontSizeSmaler
         text: box.remmode ? qsTr("Click to delete node [Backspace]")
               : (box.drawing ? qsTr("Click and drag node to duplicate")
-                 : (box.changemode ? qsTr("Click to change type") : ""))
+                 : (box.changemode ? qsTr("Click to change type")
+                    // Window managers keep Alt+click for themselves: name the other ways.
+                    : (CurvesModel.currentIndex >= 0 ? qsTr("Alt+click, Backspace or the delete tool remove a node") : "")))
     }
     Text {
         objectName: "guidesMessage"
