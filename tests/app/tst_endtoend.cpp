@@ -36,7 +36,7 @@ bool show(MainWindow &w)
     if (!QTest::qWaitForWindowExposed(&w))
         return false;
     w.requestActivate();
-    QTest::qWaitForWindowActive(&w);
+    (void)QTest::qWaitForWindowActive(&w);
     return true;
 }
 } // namespace
@@ -50,7 +50,9 @@ private slots:
     void captureSessionSurvivesReopening()
     {
         QTemporaryDir dir;
-        const QString source = uifix::makeCameraSource(dir.path() + "/camera", 60);
+        // The file camera reads about 30 pictures a second and ends (as if unplugged) after the
+        // last: enough pictures for the whole session on a slow machine.
+        const QString source = uifix::makeCameraSource(dir.path() + "/camera", 900, QSize(160, 120));
         CommandLine::setActiveCameraSource(source);
         qputenv("ZOETRIX_CAMERA_SOURCE", QFile::encodeName(source));
         const QString path = dir.path() + "/session.zoxx";
@@ -77,13 +79,24 @@ private slots:
                 uifix::key(w, Qt::Key_Return);
                 QTRY_COMPARE_WITH_TIMEOUT(f->framesCount(), n, 15000);
             }
-            QCOMPARE(QSet<QString>(order(f).begin(), order(f).end()).size(), 10);
+            const QStringList shot = order(f);
+            QCOMPARE(QSet<QString>(shot.begin(), shot.end()).size(), 10);
 
-            uifix::key(w, Qt::Key_Z, Qt::ControlModifier);
+            // A shot itself records no undo step; deleting one does. Delete twice removes the
+            // current frame; undo brings it back in place, redo removes it again.
+            QVERIFY(f->currentIndex() >= 0);
+            uifix::key(w, Qt::Key_Delete);
+            uifix::key(w, Qt::Key_Delete);
             QTRY_COMPARE(f->framesCount(), 9);
+            uifix::key(w, Qt::Key_Z, Qt::ControlModifier);
+            QTRY_COMPARE(f->framesCount(), 10);
+            QCOMPARE(order(f), shot);
             uifix::key(w, Qt::Key_Y, Qt::ControlModifier);
+            QTRY_COMPARE(f->framesCount(), 9);
+            uifix::key(w, Qt::Key_Z, Qt::ControlModifier);
             QTRY_COMPARE(f->framesCount(), 10);
             const QStringList captured = order(f);
+            QCOMPARE(captured, shot);
 
             // Move the first frame behind the fourth with an Alt drag.
             uifix::key(w, Qt::Key_Home);

@@ -254,8 +254,13 @@ private slots:
         w.global()->setConnected(true);
         w.quit();
         QCOMPARE(w.framesModel()->framesCount(), 3);
-        w.global()->setConnected(false);
+        QVERIFY(!w.isClosing());
+        // The camera's disconnection asks the root document to finish the close; a busy
+        // interface refuses that one too.
         w.global()->setBusy(true);
+        w.global()->setConnected(false);
+        QVERIFY(!w.isClosing());
+        QCOMPARE(w.framesModel()->framesCount(), 3);
         w.quit();
         QCOMPARE(w.framesModel()->framesCount(), 3);
         w.global()->setBusy(false);

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "core/ov.h"
+#include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 #include "qmlgate.h"
@@ -27,7 +28,7 @@ bool waitReady(MainWindow &w)
     if (!QTest::qWaitForWindowExposed(&w))
         return false;
     w.requestActivate();
-    QTest::qWaitForWindowActive(&w);
+    (void)QTest::qWaitForWindowActive(&w);
     QCoreApplication::processEvents();
     return w.status() == QQuickView::Ready;
 }
@@ -172,6 +173,7 @@ private slots:
         QTest::newRow("Delete twice") << int(Qt::Key_Delete) << none << "deleteTwice" << "3";
         QTest::newRow("Return armed deletes") << int(Qt::Key_Return) << none << "returnArmed" << "3";
         QTest::newRow("Ctrl+D duplicates current") << int(Qt::Key_D) << ctrl << "frames" << "5";
+        QTest::newRow("Backspace removes the guide point") << int(Qt::Key_Backspace) << none << "guidePoints" << "3";
     }
 
     void keyGivesCall()
@@ -206,6 +208,12 @@ private slots:
         }
         if (what == "saved")
             w->global()->setProjectChanged(true);
+        if (what == "guidePoints") {
+            w->curves()->newRect(10, 10, 100, 100);
+            QCOMPARE(w->curves()->count(), 4);
+            w->curves()->setCurrentIndex(1);
+            QCOMPARE(w->curves()->currentIndex(), 1);
+        }
         uifix::key(*w, key, Qt::KeyboardModifiers(modifiers));
         if (what == "dialog")
             QCOMPARE(w->qmlDialogUrl(), expected);
@@ -220,7 +228,9 @@ private slots:
         else if (what == "saved") {
             QCOMPARE(w->global()->projectChanged(), false);
             QCOMPARE(xmlFrames(path).size(), expected.toInt());
-        } else if (what == "printScreen")
+        } else if (what == "guidePoints")
+            QCOMPARE(w->curves()->count(), expected.toInt());
+        else if (what == "printScreen")
             QCOMPARE(uifix::item(*w, "keyShortcuts")->property("printScreenMode").toBool(), true);
         QVERIFY2(collector.warnings().isEmpty(), qPrintable(collector.warnings().join(u'\n')));
     }
@@ -228,12 +238,20 @@ private slots:
     void returnCapturesOneFrame()
     {
         QTemporaryDir dir;
-        const QString path = uifix::makeProject(dir.path(), "shoot", 5);
+        // More frames than the strip shows, so showing the end means scrolling.
+        const int frames = 30;
+        const QString path = uifix::makeProject(dir.path(), "shoot", frames);
         auto w = openWindow(path);
         QVERIFY(w);
         WebcamGlobal *g = w->global();
         FramesModel *f = w->framesModel();
         f->setCaptureMode(Ov::CaptureModeAppend);
+        auto *timeline = uifix::item(*w, "timelineDocument");
+        QVERIFY(timeline);
+        // The strip goes to the end once the project is loaded; Home brings it back.
+        QTRY_VERIFY_WITH_TIMEOUT(timeline->property("leftMostIndex").toInt() > 0, 5000);
+        uifix::key(*w, Qt::Key_Home);
+        QTRY_COMPARE(timeline->property("leftMostIndex").toInt(), 0);
         // The file camera is chosen once the device list has arrived.
         QTRY_VERIFY_WITH_TIMEOUT(!w->rootObject()->property("camerasList").toList().isEmpty(), 10000);
         emit g->capturingDeviceConnect();
@@ -249,17 +267,19 @@ private slots:
 
         uifix::key(*w, Qt::Key_Return);
         QCOMPARE(shots.count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(f->framesCount(), 6, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(f->framesCount(), frames + 1, 15000);
         QTRY_COMPARE(g->capturingInprogress(), -1);
         // The project file holds the new frame, and is well formed.
-        QTRY_COMPARE_WITH_TIMEOUT(xmlFrames(path).size(), 6, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(xmlFrames(path).size(), frames + 1, 10000);
         if (!QStandardPaths::findExecutable("xmllint").isEmpty())
             QCOMPARE(QProcess::execute("xmllint", {"--noout", path}), 0);
         QVERIFY(QFileInfo::exists(w->capFullDirPath() + xmlFrames(path).last()));
-        // The strip shows the end.
-        auto *timeline = uifix::item(*w, "timelineDocument");
+        // The strip shows the end: the new frame lies inside the visible strip.
         QTRY_VERIFY(timeline->property("leftMostIndex").toInt() > 0);
-        QVERIFY(!uifix::frameCentre(*w, 5).isNull());
+        auto *view = uifix::item(*w, "framesView");
+        QVERIFY(view);
+        const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+        QTRY_VERIFY(shown.contains(uifix::frameCentre(*w, frames)));
         emit g->capturingDeviceDisconnect();
         QTRY_VERIFY_WITH_TIMEOUT(!g->connected(), 10000);
     }

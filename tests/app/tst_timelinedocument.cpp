@@ -27,7 +27,7 @@ bool waitReady(MainWindow &w)
     if (!QTest::qWaitForWindowExposed(&w))
         return false;
     w.requestActivate();
-    QTest::qWaitForWindowActive(&w);
+    (void)QTest::qWaitForWindowActive(&w);
     QCoreApplication::processEvents();
     return w.status() == QQuickView::Ready;
 }
@@ -94,6 +94,29 @@ private slots:
         QTest::mouseClick(w.get(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers), p);
         QCOMPARE(f->currentIndex(), current);
         QCOMPARE(f->selectedCount(), selected);
+    }
+
+    // The thumbnails keep their size whether or not the frames fit: a strip that shrank when the
+    // overview appeared made the frames fit again, and the layout swung between the two forever.
+    void stripKeepsItsHeightAsFramesGrow()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "grow", 1, false));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        auto *view = uifix::item(*w, "framesView");
+        auto *overview = uifix::item(*w, "overviewStrip");
+        QVERIFY(view && overview);
+        const qreal height = view->height();
+        QVERIFY(height > 0);
+        QVERIFY(!overview->isVisible());
+        for (int n = 2; n <= 40; ++n) {
+            f->appendFrame({}, false, f->framesCount(), false);
+            QCOMPARE(f->framesCount(), n);
+            QTest::qWait(1);
+            QCOMPARE(view->height(), height);
+        }
+        QVERIFY(overview->isVisible());
     }
 
     void bandAndDrags_data()

@@ -52,11 +52,11 @@ inline QString makeProject(const QString &dir, const QString &name, int frames, 
 }
 
 // A numbered PNG sequence the file camera reads ("%04d.png").
-inline QString makeCameraSource(const QString &dir, int count)
+inline QString makeCameraSource(const QString &dir, int count, QSize size = QSize(320, 240))
 {
     QDir().mkpath(dir);
     for (int i = 1; i <= count; ++i)
-        picture(i, QSize(320, 240)).save(QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
+        picture(i, size).save(QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
     return dir + QStringLiteral("/%04d.png");
 }
 

@@ -219,7 +219,9 @@ Item {
             WebcamGlobal.timelineInteractive = false
             break
         case Qt.Key_Backspace:
-            // Removing a guide point arrives with the guide paths.
+            // Removes the selected guide points (or the current one); the guide tools also
+            // hear the key.
+            CurvesModel.removePoint()
             WebcamGlobal.key_Backspace()
             break
         case Qt.Key_MediaPlay: WebcamGlobal.key_MediaPlay(); break

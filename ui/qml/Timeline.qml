@@ -730,7 +730,9 @@ Rectangle {
         id: overview
         objectName: "overviewStrip"
         anchors { left: strip.left; right: strip.right; bottom: scrollBar.top; bottomMargin: 2 }
-        height: visible ? DefFontSizeMicro + 2 : 0
+        // The room stays whether or not the frames fit: a height that followed the content
+        // would resize the thumbnails, which changes whether they fit, without end.
+        height: DefFontSizeMicro + 2
         visible: frames.count > 0 && frames.contentWidth > frames.width
         model: timeline.modelConnected && MainWindow.projectLoaded ? FramesModel : null
         currentIndex: FramesModel.currentIndex
@@ -750,8 +752,8 @@ Rectangle {
         id: scrollBar
         objectName: "scrollBar"
         anchors { left: strip.left; right: strip.right; bottom: parent.bottom; bottomMargin: 2 }
-        height: timeline.compactMode || !overview.visible ? 0 : scrollBarW * 0.8
-        visible: height > 0
+        height: timeline.compactMode ? 0 : scrollBarW * 0.8
+        visible: !timeline.compactMode && overview.visible
         color: GlobalDarkestColor
         radius: height / 2
         Rectangle {
