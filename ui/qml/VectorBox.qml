@@ -311,11 +311,8 @@ Item {
         enabled: box.ownTab
         function onKeysReleased() { box.keysReleased() }
         function onGlobalDismiss() { box.startNewPath = true; pathsMenu.visible = false }
-        function onKey_Backspace() {
-            box.startNewPath = true
-            if (box.visible)
-                CurvesModel.removePoint()
-        }
+        // The keyboard document removes the point; the next node starts a new path.
+        function onKey_Backspace() { box.startNewPath = true }
         function onKey_Shift() { box.changemode = true }
         function onKey_Control() { box.ctrlpressed = true }
         function onKey_Alt() { box.remmode = true }
