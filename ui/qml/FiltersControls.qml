@@ -52,7 +52,8 @@ Flickable {
             width: column.width
             spacing: DefFontSizeNormal
             enabled: MainWindow.projectLoaded && tab.filtersOn
-            opacity: enabled ? 1 : 0.5
+            // The controls dim themselves when disabled; the column adds only a little.
+            opacity: enabled ? 1 : 0.85
             ChromaBox { width: parent.width }
             PostProcessBackground { width: parent.width }
             PostProcessValue {
