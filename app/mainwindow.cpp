@@ -10,6 +10,7 @@
 #include "capture/capturedframerecorder.h"
 #include "capture/webcamliveviewthread.h"
 #include "capture/webcamwindow.h"
+#include "export/pictureimport.h"
 #include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
@@ -17,6 +18,7 @@
 #include "scopes/timelinescopes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -254,6 +256,8 @@ void MainWindow::connectObjects()
             unique);
     connect(m_frames, &FramesModel::progressActionChanged, this, &MainWindow::setProgressAction,
             unique);
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &MainWindow::clipboardChanged, unique);
 }
 
 void MainWindow::handleCommandLine(const QStringList &arguments)
@@ -732,6 +736,11 @@ bool MainWindow::canAcceptDrag(const QStringList &formats) const
 
 bool MainWindow::dropUrls(const QList<QUrl> &urls)
 {
+    // Pictures, one or several, are imported as captured frames; anything else is handled only
+    // as a single file.
+    const QStringList pictures = PictureImport::localPictures(urls);
+    if (!pictures.isEmpty() && pictures.size() == urls.size())
+        return startImport(pictures, Ov::CapturedImages);
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return false;
     const QString path = urls.first().toLocalFile();

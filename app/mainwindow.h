@@ -16,6 +16,8 @@
 
 #include "app/filedialogs.h"
 #include "export/exportsnapshot.h"
+#include "export/importplacer.h"
+#include "export/pictureimportjob.h"
 #include "project/projectcontroller.h"
 #include "project/projecthost.h"
 #include "app/uiconstants.h"
@@ -289,6 +291,19 @@ public:
     Q_INVOKABLE void startWithExternalEditor(const QString &path);
     // ---- Picture import and exposure sheet (bodies in mainwindow_import.cpp) ----
     Q_INVOKABLE bool printPDF(int pageSize);
+    // Asks for picture files and imports them as captured or reference pictures
+    // (Ov::ImportTargets); with `filenameAsMask` one picked file of a numbered sequence brings
+    // the whole sequence of its folder, in number order.
+    Q_INVOKABLE void importPictures(int importTarget, bool filenameAsMask);
+    Q_INVOKABLE void importPictures(int importTarget);
+    Q_INVOKABLE void importPictures();
+    // The pictures the clipboard offered (see weHaveClipboardFrames).
+    Q_INVOKABLE void importClipboardFrames(int importTarget);
+    Q_INVOKABLE void clearClipboardFrames();
+    Q_INVOKABLE int countClipboardFrames();
+    QStringList clipboardFrames() const { return m_clipboardFrames; }
+    // The import job's placer while frames of a job are still being placed (tests, benchmarks).
+    ImportPlacer *importPlacer() const { return m_importPlacer; }
     // Dialogs are answered by this object; tests install their own.
     void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
     FileDialogs *fileDialogs() const { return m_fileDialogs.get(); }
@@ -312,6 +327,7 @@ public slots:
     void stopMovaRobot();
     void stop_MovaRobot();
     void breakMovaRobot(const QString &retval);
+    void clipboardChanged();
 public:
     // ---- end of background jobs ----
     // ---- capturing-device identification (bodies in mainwindow_devices.cpp) ----
@@ -417,6 +433,8 @@ signals:
     // Job starts, each carrying what its job reads (taken on this thread).
     void robotRenderVideo(const ExportSnapshot &snapshot);
     void robotExportFrames(const ExportSnapshot &snapshot);
+    void robotRenderThumbs(const PictureImportJob::Request &request, int actionType);
+    void robotUpdFromRAWs(const PictureImportJob::Request &request, int actionType);
     void robotImportVideo();
 
 protected:
@@ -447,6 +465,16 @@ private:
     void robotThreadFinished();
     void stopRobotAndWait();
     void announceRobotIdle();
+    // Import jobs (mainwindow_import.cpp).
+    PictureImportJob::Request importRequest(int jobtype, int importTarget) const;
+    // False when the job cannot start (an unknown target): the caller ends the cycle.
+    bool beginImportJob(int jobtype, int importTarget);
+    // Completion of an import job once its last frame is placed.
+    void finishImportJob();
+    // The project is going away: a running import stops and places nothing more.
+    void abortImportJob();
+    // Starts the import job; a refusal while a project is open is said to the user.
+    bool startImport(const QStringList &files, int importTarget);
 
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
@@ -508,6 +536,11 @@ private:
     bool m_robotCompleted = false;       // the current worker has sent complete
     quint64 m_robotGeneration = 0;       // late signals of an older worker are dropped
     QStringList m_robotImportList;
+    QStringList m_clipboardFrames;
+    // Places the frames of the running import job; null between import jobs.
+    QPointer<ImportPlacer> m_importPlacer;
+    bool m_importDetached = false; // the interface was detached for the running import
+    bool m_importAborted = false;  // the project went away while the import ran
     bool m_modified = false;
     QString m_localeName;
     QString m_title;

@@ -12,12 +12,16 @@
 // The thread's own signals are connected once; each worker's connections die with it, and every
 // report of a worker carries its generation, so a late report of an older worker is dropped.
 //
+// Import jobs send their frames as they are stored; an ImportPlacer puts them into the model on
+// this thread in slices, and the job completes here only when the last one is placed.
+//
 // Adding a job kind: give MovaRobot a job slot (see movarobot.h), declare the window's start
 // signal beside robotExportFrames, connect it in connectRobot(), emit it from beginRobotJob()
 // with the snapshot the job needs, and add the kind's completion steps to stopMovaRobot().
 #include "app/mainwindow.h"
 #include "core/ov.h"
 #include "export/exportsnapshot.h"
+#include "export/importplacer.h"
 #include "export/movarobot.h"
 #include "project/currentproject.h"
 
@@ -47,8 +51,6 @@ bool MainWindow::runMovaRobot(int jobtype, const QStringList &list, int importTa
         qCDebug(lcJobs) << "One Robot is already running";
         return false;
     }
-    if (list != m_robotImportList)
-        m_robotImportList = list;
     setProgressTotal(100);
     setProgressCurrent(0);
     setProgressAction(tr("Initializing. Please wait..."));
@@ -57,6 +59,10 @@ bool MainWindow::runMovaRobot(int jobtype, const QStringList &list, int importTa
         qCDebug(lcJobs) << "MainWindow::runMovaRobot Error: Thread is still running";
         return false;
     }
+    // Only an accepted start takes the list: the job that is starting reads the list when it
+    // begins, and a refused request must not change what it imports.
+    if (list != m_robotImportList)
+        m_robotImportList = list;
     auto *robot = new MovaRobot(jobtype, importTarget, m_projContntDirPath, m_projName);
     if (m_robot) {
         // The previous worker has completed and its thread is closing: this one starts when
@@ -103,6 +109,14 @@ void MainWindow::connectRobot(MovaRobot *robot, quint64 generation)
     connect(robot, &MovaRobot::done, m_robotThread, &QThread::quit, Qt::DirectConnection);
     connect(this, &MainWindow::robotExportFrames, robot, &MovaRobot::exportFrames);
     connect(this, &MainWindow::robotRenderVideo, robot, &MovaRobot::renderVideo);
+    connect(this, &MainWindow::robotRenderThumbs, robot, &MovaRobot::renderThumbs);
+    connect(this, &MainWindow::robotUpdFromRAWs, robot, &MovaRobot::renderThumbs);
+    // Imported frames are queued to the placer, which changes the model here in short slices.
+    connect(robot, &MovaRobot::importedFrame, this,
+            [this, current](const QVariantMap &record, int index, bool inProject) {
+                if (current() && m_importPlacer)
+                    m_importPlacer->place(record, index, inProject);
+            });
     connect(robot, &MovaRobot::robotStarted, this, [this, current](int job, int target) {
         if (current())
             beginRobotJob(job, target);
@@ -162,6 +176,11 @@ void MainWindow::beginRobotJob(int jobtype, int importTarget)
     case Ov::ExportFrames:
         emit robotExportFrames(snapshot());
         return;
+    case Ov::GenThumbnails:
+    case Ov::UpdateFromRAWs:
+        if (beginImportJob(jobtype, importTarget))
+            return;
+        break;
     default:
         break;
     }
@@ -183,6 +202,15 @@ void MainWindow::stopMovaRobot(const QString &retval, const QStringList &sl)
         return;
     if (m_currentRobotJob == Ov::NoJob) {
         qCDebug(lcJobs) << "MovaRobot is not running, cannot stop it again";
+        return;
+    }
+    if (m_currentRobotJob == Ov::GenThumbnails || m_currentRobotJob == Ov::UpdateFromRAWs) {
+        // The job has sent its last frame; the window returns to idle once the placer has put
+        // it into the model (finishImportJob). Asked again meanwhile, this only waits.
+        if (m_importPlacer)
+            m_importPlacer->finish();
+        else
+            finishImportJob();
         return;
     }
     if (m_currentRobotJob == Ov::RenderVideo) {
@@ -251,6 +279,9 @@ void MainWindow::stopRobotAndWait()
     m_robotThread->wait();
     delete std::exchange(m_robot, nullptr);
     delete std::exchange(m_pendingRobot, nullptr);
+    // Frames of an import still waiting to be placed are dropped with the job.
+    delete m_importPlacer.data();
+    m_importDetached = false;
     ++m_robotGeneration;
     m_robotCompleted = false;
     if (m_currentRobotJob != Ov::NoJob || m_progressTotal != 0)

@@ -92,7 +92,11 @@ public:
 
     void setFramesLoaded(bool loaded) override { m_w->m_frames->setLoaded(loaded); }
     void emptySelection() override { m_w->m_frames->dismiss(); }
-    void stopFrameActions() override { m_w->m_frames->abortAction(); }
+    void stopFrameActions() override
+    {
+        m_w->m_frames->abortAction();
+        m_w->abortImportJob();
+    }
     QList<ProjectFile::Frame> restorableFrames() override
     {
         QList<ProjectFile::Frame> out;
@@ -199,14 +203,16 @@ public:
 
     void convertLegacyPictures(const QStringList &files) override
     {
-        // The job worker that turns pictures into captured frames is not part of this build
-        // yet: say so instead of leaving an empty project that looks converted.
-        qCWarning(lcProjectWindow) << "Legacy conversion needs the job worker;" << files.size()
-                                   << "pictures waiting";
-        m_w->setErrorString(MainWindow::tr("This project comes from an older version. Its %n "
-                                           "pictures cannot be converted by this build yet.",
-                                           nullptr, int(files.size())),
-                            Ov::Warning);
+        if (files.isEmpty())
+            return;
+        // The pictures come in as captured frames through the import job; the project stays
+        // marked legacy, so its next save asks for a new name.
+        if (!m_w->runMovaRobot(Ov::GenThumbnails, files, Ov::CapturedImages)) {
+            m_w->setErrorString(MainWindow::tr("The pictures of the older project could not be "
+                                               "converted now: another job is running. Open the "
+                                               "project again when it has finished."),
+                                Ov::Warning);
+        }
     }
 
 private:

@@ -1,6 +1,7 @@
 // Importing pictures, compared with the bare work it wraps, measured in the same run:
-//  - 1,000 1080p JPEG files through the import job (worker thread: read, check, thumbnail,
-//    store; GUI thread: frames placed into the model) vs the bare loop of the same files on one
+//  - 1,000 1080p JPEG files through the import job as the window runs it (the job worker on its
+//    own thread: read, check, thumbnail, store; GUI thread: the placer puts the frames into the
+//    model in bounded slices) vs the bare loop of the same files on one
 //    thread: full decode, thumbnail, thumbnail write and file copy; and vs the same bare loop
 //    decoding only as large as the thumbnail needs, as the job does (the job's own overhead);
 //  - the GUI thread's longest turn while the import runs (a 1 ms timer measures the gaps);
@@ -10,6 +11,8 @@
 //   COUNT pictures are imported, cycling through the folder (default 1000).
 #include "core/naturalorder.h"
 #include "core/ov.h"
+#include "export/importplacer.h"
+#include "export/movarobot.h"
 #include "export/pictureimport.h"
 #include "export/pictureimportjob.h"
 #include "imaging/jpegwriter.h"
@@ -77,11 +80,13 @@ double bareLoop(const QStringList &files, const QString &target, bool scaledDeco
 struct Run {
     double ms = 0;
     double longestTurnMs = 0;
+    double longestSliceMs = 0;
     int frames = 0;
 };
 
-// The import job as the program runs it: the loop on a worker thread, frames into the model on
-// this (GUI) thread, while a 1 ms timer records how long the GUI thread is away between turns.
+// The import job as the window runs it: the worker on its own thread, the frames queued to a
+// placer on this (GUI) thread, while a 1 ms timer records how long the GUI thread is away
+// between turns.
 Run importJob(const QStringList &files, const QString &content, int existingFrames)
 {
     FramesModel model;
@@ -98,13 +103,17 @@ Run importJob(const QStringList &files, const QString &content, int existingFram
     request.settings.contentDir = content;
     request.settings.target = Ov::CapturedImages;
     request.settings.stamp = QStringLiteral("240101120000");
-    auto *job = new PictureImportJob(request);
-    job->placeInto(&model);
-    job->moveToThread(&worker);
+    request.currentIndex = model.currentIndex();
+    auto *robot = new MovaRobot(Ov::GenThumbnails, Ov::CapturedImages, content, "bench");
+    robot->moveToThread(&worker);
+    ImportPlacer placer(&model);
+    placer.setStart(request.currentIndex);
+    QObject::connect(robot, &MovaRobot::importedFrame, &placer, &ImportPlacer::place);
+    QObject::connect(robot, &MovaRobot::complete, &placer, &ImportPlacer::finish);
 
     QEventLoop loop;
     bool finished = false;
-    QObject::connect(job, &PictureImportJob::finished, &loop, [&] { finished = true; });
+    QObject::connect(&placer, &ImportPlacer::finished, &loop, [&] { finished = true; });
 
     QElapsedTimer gapClock;
     double longest = 0;
@@ -115,8 +124,7 @@ Run importJob(const QStringList &files, const QString &content, int existingFram
         const double gap = gapClock.nsecsElapsed() / 1e6;
         gapClock.restart();
         longest = std::max(longest, gap - 1.0);
-        const int target = existingFrames + int(files.size());
-        if (finished && model.framesCount() == target && model.currentIndex() == target - 1)
+        if (finished)
             loop.quit();
     });
 
@@ -124,13 +132,15 @@ Run importJob(const QStringList &files, const QString &content, int existingFram
     clock.start();
     gapClock.start();
     ticker.start();
-    QMetaObject::invokeMethod(job, [job] { job->run({}); });
+    QMetaObject::invokeMethod(
+        robot, [robot, request] { robot->renderThumbs(request, Ov::GenThumbnails); });
     loop.exec();
     Run r;
     r.ms = clock.nsecsElapsed() / 1e6;
     r.longestTurnMs = longest;
+    r.longestSliceMs = placer.longestSliceMs();
     r.frames = model.framesCount() - existingFrames;
-    QMetaObject::invokeMethod(job, &QObject::deleteLater);
+    QMetaObject::invokeMethod(robot, &QObject::deleteLater);
     worker.quit();
     worker.wait();
     return r;
@@ -169,9 +179,9 @@ int main(int argc, char **argv)
         ours.push_back(last.ms);
         turns.push_back(last.longestTurnMs);
         std::printf("round %d: bare %.0f ms, bare with scaled decode %.0f ms, import job %.0f ms "
-                    "(%d frames), longest GUI turn %.1f ms\n",
+                    "(%d frames), longest GUI turn %.1f ms (longest model slice %.1f ms)\n",
                     round + 1, bare.back(), bareScaled.back(), ours.back(), last.frames,
-                    turns.back());
+                    turns.back(), last.longestSliceMs);
         std::fflush(stdout);
     }
     const double b = median(bare), bs = median(bareScaled), o = median(ours);

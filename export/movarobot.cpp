@@ -41,6 +41,7 @@ MovaRobot::MovaRobot(int jobType, int importTarget, const QString &contentsDir,
                         : projectName)
 {
     qRegisterMetaType<ExportSnapshot>();
+    qRegisterMetaType<PictureImportJob::Request>();
 }
 
 MovaRobot::~MovaRobot() = default;

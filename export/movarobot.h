@@ -11,6 +11,7 @@
 
 #include "core/ov.h"
 #include "export/exportsnapshot.h"
+#include "export/pictureimportjob.h"
 
 class EncoderBase;
 
@@ -72,6 +73,10 @@ public slots:
     void sendBeginSignal();
     void exportFrames(const ExportSnapshot &snapshot);
     void renderVideo(const ExportSnapshot &snapshot);
+    // Imports pictures as frames (GenThumbnails) or develops the frames' RAW files again
+    // (UpdateFromRAWs, `request.mode` not ImportFiles). The frames leave as importedFrame();
+    // the model is changed on its own thread by whoever receives them.
+    void renderThumbs(const PictureImportJob::Request &request, int actionType);
     // Ends a job of a kind this build has no worker for, so the window returns to idle.
     void skipJob();
 
@@ -83,6 +88,9 @@ signals:
     void complete(const QString &result, const QStringList &list);
     void done();
     void robotStarted(int jobType, int importTarget);
+    // A picture of an import job is stored: the frame `record` describes goes to row `index`
+    // (-1: the next place of the job's run of frames); see ImportPlacer.
+    void importedFrame(const QVariantMap &record, int index, bool inProject);
 
 private:
     void startJob(int jobType, int itemTotal, const QString &detail);

@@ -17,14 +17,20 @@ void PictureImportJob::placeInto(FramesModel *model)
     connect(this, &PictureImportJob::finished, placer, &ImportPlacer::finishAndDelete);
 }
 
+int PictureImportJob::itemCount() const
+{
+    return m_request.mode == RawCurrentOnly ? 1 : int(m_request.items.size());
+}
+
 bool PictureImportJob::run(const std::function<bool()> &stopRequested)
 {
     const PictureImporter importer(m_request.settings);
     const Mode mode = m_request.mode;
     const QString capturedDir =
         PictureImporter::targetDir(m_request.settings.contentDir, Ov::CapturedImages);
-    const int count = mode == RawCurrentOnly ? 1 : int(m_request.items.size());
+    const int count = itemCount();
     m_processed = 0;
+    m_interrupted = false;
     emit progressTotalChanged(count);
 
     bool complete = true;
@@ -78,6 +84,7 @@ bool PictureImportJob::run(const std::function<bool()> &stopRequested)
         emit progressCurrentChanged(m_processed);
     }
     if (stopped) {
+        m_interrupted = true;
         emit message(
             QCoreApplication::translate("MovaRobot", "Render thumbnails. Robot interrupted"),
             Ov::Error);

@@ -41,6 +41,10 @@ public:
     // True when every item was handled, false when a stop or a fatal error ended the loop early.
     bool run(const std::function<bool()> &stopRequested);
     int processed() const { return m_processed; }
+    // The last run ended at a stop request with items of the list left undone.
+    bool interrupted() const { return m_interrupted; }
+    // Items run() handles: one for the current frame's RAW file, else one per listed item.
+    int itemCount() const;
 
 signals:
     void progressTotalChanged(int total);
@@ -52,6 +56,7 @@ signals:
 private:
     Request m_request;
     int m_processed = 0;
+    bool m_interrupted = false;
 };
 
 Q_DECLARE_METATYPE(PictureImportJob::Request)

@@ -202,6 +202,11 @@ private slots:
         QVERIFY(w.runMovaRobot(Ov::GenThumbnails, {"a.png"}, Ov::CapturedImages));
         QCOMPARE(w.robotImportList(), QStringList{"a.png"});
         QTRY_VERIFY(idle(w));
+        // Picture import has its worker now; splitting a video still has none.
+        QVERIFY(w.runMovaRobot(Ov::SplitVideo, {"b.mp4"}, Ov::NoTarget));
+        QCOMPARE(w.robotImportList(), QStringList{"b.mp4"});
+        QTRY_VERIFY(idle(w));
+        QCOMPARE(w.framesModel()->framesCount(), 1);
     }
 
     void closingTheWindowDuringAJobStopsIt()

@@ -119,6 +119,55 @@ private slots:
         QVERIFY(overview->isVisible());
     }
 
+    // A right click opens the frame menu at the pointer; each entry makes its command's call.
+    void contextMenu_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("properties") << "menuFrameProperties" << "FramePropertiesDialog.qml" << false << false;
+        QTest::newRow("mirror") << "menuMirror" << "" << true << false;
+        QTest::newRow("hide") << "menuHide" << "" << false << true;
+        QTest::newRow("click outside") << "" << "" << false << false;
+    }
+
+    void contextMenu()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, dialog);
+        QFETCH(bool, mirrored);
+        QFETCH(bool, hidden);
+        QTemporaryDir dir;
+        zvtest::QmlWarningCollector collector;
+        auto w = openWindow(uifix::makeProject(dir.path(), "menu", 5));
+        QVERIFY(w);
+        collector.watch(w->engine());
+        FramesModel *f = w->framesModel();
+        f->setCurrentIndex(0);
+        uifix::call(w->rootObject()->findChild<QObject *>("timelineDocument"), "scrollToStart");
+        const QPoint p = uifix::frameCentre(*w, 2);
+        QVERIFY(!p.isNull());
+        auto *menu = uifix::item(*w, "contextMenu");
+        QVERIFY(menu && !menu->isVisible());
+        QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, p);
+        QCOMPARE(f->currentIndex(), 2);
+        QTRY_VERIFY(menu->isVisible());
+        QPoint target(5, 5);
+        if (!entry.isEmpty()) {
+            auto *button = uifix::item(*w, entry.toLatin1().constData());
+            QVERIFY(button);
+            target = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        }
+        QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, target);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(w->qmlDialogUrl(), dialog);
+        QCOMPARE(f->get(2).value("mirrored").toBool(), mirrored);
+        QCOMPARE(f->get(2).value("hidden").toBool(), hidden);
+        QCOMPARE(f->framesCount(), 5);
+        QVERIFY2(collector.warnings().isEmpty(), qPrintable(collector.warnings().join(u'\n')));
+    }
+
     void bandAndDrags_data()
     {
         QTest::addColumn<QString>("gesture");

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace exporttest;
@@ -140,6 +141,33 @@ private slots:
         const ExportPolicy::Prepared p = ExportPolicy::shape(quadrants(64, 48), {0, 0, {}, true}, s);
         QCOMPARE(p.image.pixel(2, 10), qRgb(20, 200, 20));
         QCOMPARE(p.image.pixel(61, 10), qRgb(220, 20, 20));
+    }
+
+    // The frames leave through the filter chain the user tuned, and only when it is switched on.
+    void theFilterChainReachesPreparedFrames_data()
+    {
+        QTest::addColumn<int>("processing");
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("off") << int(Ov::NoProcessing) << false;
+        QTest::newRow("realtime") << int(Ov::RealtimeProcessing) << true;
+        QTest::newRow("non-realtime") << int(Ov::NonRealtimeProcessing) << true;
+    }
+    void theFilterChainReachesPreparedFrames()
+    {
+        QFETCH(int, processing);
+        QFETCH(bool, grey);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.png");
+        QVERIFY(quadrants(64, 48).save(path));
+        ExportPolicy::Settings s;
+        s.policy = Ov::ExportPolicyCropped;
+        s.crop = QSize(64, 48);
+        s.postProcessing = processing;
+        s.postProcessSettings = {{QStringLiteral("saturation"), 0}};
+        const ExportPolicy::Prepared p = ExportPolicy::prepare({0, 0, path, false}, s);
+        QVERIFY(!p.loadFailed && !p.empty);
+        const QRgb red = p.image.pixel(2, 2);
+        QCOMPARE(qRed(red) == qGreen(red) && qGreen(red) == qBlue(red), grey);
     }
 
     void emptyGeometryStopsTheJob()

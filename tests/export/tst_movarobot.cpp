@@ -5,6 +5,7 @@
 #include "export/exportpolicy.h"
 #include "export/movarobot.h"
 #include "exportfixtures.h"
+#include "importfixtures.h"
 #include "readonlydir.h"
 #include "testsupport.h"
 
@@ -571,6 +572,67 @@ private slots:
         QCOMPARE(spy.complete.first().first().toString(), QString());
         QCOMPARE(messages(spy.errors), QStringList{"No frame was rendered"});
         QCOMPARE(files(s.contentsDir + "video"), QStringList());
+    }
+
+    // ---- import jobs ----
+
+    void importSendsItsFramesAndCompletesOnce_data()
+    {
+        QTest::addColumn<int>("actionType");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("import") << int(Ov::GenThumbnails) << "Import images";
+        QTest::newRow("RAW files again") << int(Ov::UpdateFromRAWs) << "Update images";
+    }
+    void importSendsItsFramesAndCompletesOnce()
+    {
+        QFETCH(int, actionType);
+        QFETCH(QString, label);
+        QTemporaryDir dir;
+        PictureImportJob::Request r;
+        r.items = zvimport::makeJpegs(dir.filePath("in"), 3);
+        r.settings.contentDir = dir.filePath("p/");
+        r.settings.target = Ov::CapturedImages;
+        r.settings.stamp = QStringLiteral("240101120000");
+        MovaRobot robot(actionType, Ov::CapturedImages, r.settings.contentDir, "film");
+        QSignalSpy frames(&robot, &MovaRobot::importedFrame);
+        QSignalSpy actions(&robot, &MovaRobot::progressActionChanged);
+        QSignalSpy totals(&robot, &MovaRobot::progressTotalChanged);
+        QSignalSpy complete(&robot, &MovaRobot::complete);
+        QSignalSpy done(&robot, &MovaRobot::done);
+        robot.renderThumbs(r, actionType);
+        QCOMPARE(frames.size(), 3);
+        QCOMPARE(frames.at(2).at(0).toMap().value("capFull").toString(),
+                 QStringLiteral("frame_norm_000002_240101120000.jpg"));
+        QCOMPARE(frames.at(2).at(1).toInt(), -1); // the next place of the run
+        QCOMPARE(actions.first().at(0).toString(), label);
+        QCOMPARE(totals.first().at(0).toInt(), 3);
+        QCOMPARE(complete.size(), 1);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(robot.outcome().written, 3);
+        QVERIFY(robot.outcome().succeeded());
+        QCOMPARE(robot.jobType(), int(Ov::NoJob));
+    }
+
+    // A stop that arrives while the last picture still waits leaves it out, and says so.
+    void importStoppedBeforeItsLastItemIsInterrupted()
+    {
+        QTemporaryDir dir;
+        PictureImportJob::Request r;
+        r.items = zvimport::makeJpegs(dir.filePath("in"), 3);
+        r.settings.contentDir = dir.filePath("p/");
+        r.settings.target = Ov::CapturedImages;
+        MovaRobot robot(Ov::GenThumbnails, Ov::CapturedImages, r.settings.contentDir, "film");
+        QSignalSpy errors(&robot, &MovaRobot::errorStringChanged);
+        int sent = 0;
+        connect(&robot, &MovaRobot::importedFrame, &robot, [&] {
+            if (++sent == 2)
+                robot.stop();
+        });
+        robot.renderThumbs(r, Ov::GenThumbnails);
+        QCOMPARE(sent, 2);
+        QCOMPARE(messages(errors), QStringList{"Render thumbnails. Robot interrupted"});
+        QVERIFY(robot.outcome().interrupted);
+        QCOMPARE(robot.outcome().written, 2);
     }
 
     void aKindWithoutWorkerCompletesOnce()

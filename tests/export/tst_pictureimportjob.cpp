@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QImageReader>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -128,6 +129,51 @@ private slots:
             if (tumb.startsWith("frame_mini_"))
                 QVERIFY(QFileInfo::exists(dir.filePath("p/cap/tmb/") + tumb));
         }
+    }
+
+    // Arrivals only queue: the model changes later, on the placer's own turns, and the job is
+    // complete only when the last queued frame is in.
+    void placerCompletesOnlyWhenEverythingQueuedIsPlaced()
+    {
+        zvframes::Fixture f(2);
+        f->setCurrentIndex(1);
+        f->setAddInsteadOfReplace(true);
+        ImportPlacer placer(f.model.get());
+        placer.setStart(1);
+        QSignalSpy finished(&placer, &ImportPlacer::finished);
+        for (int i = 0; i < 3; ++i)
+            placer.place({{"capFull", QStringLiteral("n%1.jpg").arg(i)}, {"static", -1}}, -1,
+                         false);
+        placer.finish();
+        QCOMPARE(placer.placedCount(), 0);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(f->framesCount(), 2);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(zvframes::names(*f.model), QStringLiteral("0 1 n0.jpg n1.jpg n2.jpg"));
+        QCOMPARE(f->currentIndex(), 4);
+        // Nothing more once finished.
+        placer.place({{"capFull", QStringLiteral("late.jpg")}}, -1, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->framesCount(), 5);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void abortedPlacerDropsWhatIsQueued()
+    {
+        zvframes::Fixture f(2);
+        f->setCurrentIndex(0);
+        ImportPlacer placer(f.model.get());
+        QSignalSpy finished(&placer, &ImportPlacer::finished);
+        placer.place({{"capFull", QStringLiteral("a.jpg")}}, -1, false);
+        placer.place({{"capFull", QStringLiteral("b.jpg")}}, -1, false);
+        placer.abort();
+        placer.place({{"capFull", QStringLiteral("c.jpg")}}, -1, false);
+        QCOMPARE(finished.size(), 0);
+        placer.finish();
+        QCOMPARE(finished.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(zvframes::names(*f.model), QStringLiteral("0 1"));
+        QCOMPARE(f->currentIndex(), 0);
     }
 
     void referencePicturesGoToTheReferenceOfTheFrames()

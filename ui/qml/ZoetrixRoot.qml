@@ -452,6 +452,13 @@ Rectangle {
         robotMessages: robotMessgModel
     }
 
+    ContextMenu {
+        id: contextMenu
+        anchors.fill: parent
+        z: 90
+        timelineItem: timeline
+    }
+
     KeyShortcuts {
         id: keys
         objectName: "keyShortcuts"

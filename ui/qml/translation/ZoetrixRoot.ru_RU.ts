@@ -38,6 +38,17 @@
     <message><source>Reconnect camera</source><translation>Переподключение камеры</translation></message>
 </context>
 <context>
+    <name>ContextMenu</name>
+    <message><source>Copy</source><translation>Копировать</translation></message>
+    <message><source>Cut</source><translation>Вырезать</translation></message>
+    <message><source>Delete</source><translation>Удалить</translation></message>
+    <message><source>Duplicate</source><translation>Дублировать</translation></message>
+    <message><source>Frame Properties</source><translation>Свойства кадра</translation></message>
+    <message><source>Mirror</source><translation>Отразить</translation></message>
+    <message><source>Paste</source><translation>Вставить</translation></message>
+    <message><source>Show/hide frame</source><translation>Показать/скрыть кадр</translation></message>
+</context>
+<context>
     <name>Display</name>
     <message><source>No camera connected</source><translation>Камера не подключена</translation></message>
     <message><source>Press F5 to connect</source><translation>Нажмите F5 для подключения</translation></message>
