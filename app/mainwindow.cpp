@@ -14,6 +14,8 @@
 #include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
+#include "preview/rampreview.h"
+#include "scopes/timelinescopes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,6 +55,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     m_global = new WebcamGlobal(this);
     m_frames = new FramesModel(this);
     m_curves = new Curves(this);
+    m_timelineScopes = new TimelineScopes(this);
     // Shot to frame: one recorder for the window's life; the webcam document publishes its item
     // as capturingDeviceObject and the recorder follows it.
     m_recorder = new CapturedFrameRecorder(m_global, m_frames, this);
@@ -90,11 +93,24 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     publishConstants();
 
     setSource(QUrl(QStringLiteral("qrc:/ZoetrixRoot.qml")));
+    connectTimelineScopes();
     restoreGeometry();
     emit isFullscreenChanged();
 
     connectObjects();
     handleCommandLine(arguments);
+}
+
+void MainWindow::connectTimelineScopes()
+{
+    // The timing tab's preview is part of the root document: it exists once the document has
+    // loaded, and every picture it shows goes to the scopes (which skip work nobody watches).
+    if (!rootObject())
+        return;
+    const auto previews = rootObject()->findChildren<RamPreview *>(QStringLiteral("ramPreviewItem"));
+    for (RamPreview *preview : previews)
+        connect(preview, &RamPreview::pictureShown, m_timelineScopes,
+                &TimelineScopes::showPicture, Qt::UniqueConnection);
 }
 
 MainWindow::~MainWindow()

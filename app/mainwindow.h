@@ -29,6 +29,7 @@ class CapturedFrameRecorder;
 class MovaRobot;
 class QThread;
 class SubWindow;
+class TimelineScopes;
 
 // The program's top-level window and the hub the documents talk to. It owns the shared state,
 // the frames model and the guide-path model, publishes them with the interface constants, and
@@ -478,6 +479,9 @@ private:
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
     QPointer<Curves> m_curves;
+    // Scopes of the timing tab's played pictures, fed by the RAM preview the root document makes.
+    TimelineScopes *m_timelineScopes = nullptr;
+    void connectTimelineScopes();
     CapturedFrameRecorder *m_recorder = nullptr;
     QList<QPointer<SubWindow>> m_subWindows;
     QSettings m_settings;

@@ -52,6 +52,10 @@ void applyField(const Owners &owners, const ProjectFile::Field &f, const Project
         std::visit([&](auto member) { return QVariant::fromValue(s.*member); }, f.member);
     if (mp.metaType().id() == QMetaType::Bool)
         value = value.toInt() != 0;
+    // The background scale is a factor (0.1 .. 3); files written by the percent slider hold
+    // 1 .. 300, which the factor's clamp would turn into 3 for the default 100.
+    if (qstrcmp(f.property, "backgroundPreviewScale") == 0 && value.toDouble() > 3.0)
+        value = value.toDouble() / 100.0;
     o->setProperty(f.property, value);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
+#include "ui/items/panelogic.h"
 #include "ui/items/qnumimput.h"
 #include "ui/items/timelapseclock.h"
 #include "ui/items/wheelarea.h"
@@ -22,6 +23,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QPolygonF>
+#include <QQmlEngine>
 #include <QScreen>
 #include <QTranslator>
 #include <QtQml/qqml.h>
@@ -130,6 +132,11 @@ void registerQmlTypes()
     // Capture tab helpers: which frames the onion skin shows, and the time-lapse clock.
     qmlRegisterType<OnionSkinStrip>("OnionSkin", 1, 0, "OnionSkinStrip");
     qmlRegisterType<TimeLapseClock>("TimeLapseClock", 1, 0, "TimeLapseClock");
+    // The timing tab's arithmetic and summary texts, shared by its documents.
+    qmlRegisterSingletonType<PaneLogic>("PaneLogic", 1, 0, "PaneLogic",
+                                        [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                            return new PaneLogic;
+                                        });
 }
 
 QString splashPicturePath(int dpiClass)

@@ -63,7 +63,7 @@ struct GuidePaths
 struct Settings
 {
     // BackgroundSettings
-    double backgroundPreviewScale = 100;
+    double backgroundPreviewScale = 1.0; // a factor, 0.1 .. 3
     int backgroundOn = 0;
     QString backgroundImage;
     // VideoEffects

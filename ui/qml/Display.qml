@@ -297,4 +297,18 @@ Rectangle {
         }
         function onConnectedChanged() { if (!WebcamGlobal.connected) display.quickDisconnectShown = false }
     }
+    // Guide paths over the live picture; the timing tab has its own surface.
+    VectorBox {
+        objectName: "captureGuides"
+        anchors.fill: parent
+        ownTab: WebcamGlobal.currentActiveTab === Ov.CaptureTab
+        focusFrameOn: WebcamGlobal.focusFrameOn
+    }
+    GuidesTools {
+        objectName: "captureGuidesTools"
+        anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
+        visible: WebcamGlobal.guidesOn && MainWindow.projectLoaded
+        vertical: true
+        onCaptureTab: true
+    }
 }

@@ -1,44 +1,432 @@
 import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Layouts
 import Ov 1.0
+import Histogram 1.0
 
-// The timing tab's pane: frame rate and playback of the project. Export, filters and the
-// playback controls arrive with the render pane.
+// The timing tab's pane: the animated WebP export, the picture-sequence export, the filters
+// and the current frame's information. The pane holds no state beyond its widgets.
 Rectangle {
     id: pane
     objectName: "renderPane"
     color: GlobalDarkerColor
     clip: true
-    Column {
-        anchors { fill: parent; margins: DefFontSizeNormal }
-        spacing: DefFontSizeNormal
-        Text {
-            width: parent.width
-            color: activeColor
-            font.pixelSize: DefFontSizeBigger
-            text: qsTr("Playback")
+
+    property int currentTab: 0
+    property bool animationStarting: false
+    readonly property bool rangeTooNarrow: FramesModel.timelineRangeSize <= 1
+    readonly property bool projectWithFrames: MainWindow.projectLoaded && FramesModel.framesCount > 0
+
+    RenderStringGenerator { id: summary }
+
+    // ---- exports ----
+    function createAnimation() {
+        if (animationStarting)
+            return
+        animationStarting = true
+        WebcamGlobal.clearCache()
+        WebcamGlobal.resetVideoPlayer(true)
+        root.openDialog("Empty.qml")
+        animationTimer.restart()
+    }
+
+    function refusalReason() {
+        if (!MainWindow.projectLoaded)
+            return qsTr("Open a project first")
+        if (FramesModel.timelineRangeSize < 1)
+            return qsTr("The playback range holds no frames")
+        return qsTr("Another job is still running. Try again when it has finished")
+    }
+
+    function startJob(kind) {
+        if (MainWindow.runMovaRobot(kind))
+            return true
+        if (MainWindow.qmlDialogUrl === "Empty.qml")
+            root.closeDialog()
+        WebcamGlobal.appendMessage(Ov.RobotMessage, Ov.Error,
+                                   (kind === Ov.RenderVideo ? qsTr("Cannot create the animation")
+                                                            : qsTr("Cannot export the frames"))
+                                   + ": " + refusalReason())
+        return false
+    }
+
+    function startExport() {
+        if (WebcamGlobal.exportPath === "") {
+            MainWindow.selectFolderDialog()
+            return
         }
-        Text {
-            width: parent.width
-            color: controlsTextColor
-            font.pixelSize: DefFontSizeNormal
-            wrapMode: Text.Wrap
-            text: qsTr("Frame rate: %1 fps").arg(FramesModel.timelineFps)
+        if (MainWindow.currentRobotJob === Ov.NoJob)
+            startJob(Ov.ExportFrames)
+        else
+            MainWindow.breakMovaRobot("1")
+    }
+
+    Timer {
+        id: animationTimer
+        interval: 800
+        onTriggered: {
+            pane.animationStarting = false
+            if (MainWindow.currentRobotJob === Ov.NoJob)
+                pane.startJob(Ov.RenderVideo)
+            else
+                MainWindow.breakMovaRobot("3")
         }
-        Row {
-            spacing: DefFontSizeMicro
-            ZButton {
-                objectName: "playButton"
-                width: DefFontSizeNormal_x8
-                text: FramesModel.playing ? qsTr("Stop") : qsTr("Play")
-                enabled: MainWindow.projectLoaded && FramesModel.framesCount > 0
-                onClicked: FramesModel.playing ? FramesModel.stop() : FramesModel.play()
+    }
+
+    component RangeWarner: ZButton {
+        objectName: "rangeWarner"
+        width: height
+        text: pane.rangeTooNarrow ? "\u26a0" : "\u2713"
+        armed: pane.rangeTooNarrow && enabled
+        toolTip: pane.rangeTooNarrow ? qsTr("Specified range is too narrow. Increase it with range selection tool or click this button")
+                                     : qsTr("Range is OK")
+        enabled: pane.projectWithFrames
+        onClicked: if (pane.rangeTooNarrow) WebcamGlobal.maximizeRange()
+    }
+
+    component SectionTitle: Text {
+        color: activeColor
+        font.pixelSize: DefFontSizeNormal
+        wrapMode: Text.Wrap
+    }
+
+    // ---- tabs ----
+    Row {
+        id: tabRow
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: DefFontSizeMicro }
+        spacing: DefFontSizeNano
+        Repeater {
+            model: [qsTr("Animation"), qsTr("Sequence"), qsTr("Filters"), qsTr("Frame Info")]
+            delegate: ZButton {
+                required property string modelData
+                required property int index
+                objectName: "paneTab" + index
+                width: (tabRow.width - tabRow.spacing * 3) / 4
+                fontSize: DefFontSizeSmaler
+                text: modelData
+                checked: pane.currentTab === index
+                onClicked: pane.currentTab = index
             }
-            ZButton {
-                width: DefFontSizeNormal_x8
-                text: qsTr("Loop")
-                checked: FramesModel.loop
-                onClicked: FramesModel.loop = !FramesModel.loop
+        }
+    }
+
+    StackLayout {
+        id: stack
+        anchors { left: parent.left; right: parent.right; top: tabRow.bottom; bottom: parent.bottom
+                  topMargin: DefFontSizeMicro }
+        currentIndex: pane.currentTab
+
+        // Animation
+        Flickable {
+            objectName: "animationTab"
+            contentHeight: animationColumn.implicitHeight + DefFontSizeNormal
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+            Column {
+                id: animationColumn
+                x: DefFontSizeMicro
+                width: stack.width - DefFontSizeMicro * 3
+                spacing: DefFontSizeMicro
+                SectionTitle { width: parent.width; text: qsTr("Animated WebP") }
+                Row {
+                    spacing: DefFontSizeMicro
+                    ZButton {
+                        objectName: "createAnimation"
+                        width: animationColumn.width - DefFontSizeNormal_x2 - DefFontSizeMicro
+                        text: MainWindow.currentRobotJob === Ov.RenderVideo ? qsTr("Encoding...") : qsTr("Create Animation")
+                        toolTip: summary.animationSummary
+                        checked: MainWindow.currentRobotJob === Ov.RenderVideo
+                        enabled: FramesModel.timelineRangeSize > 0 && !MainWindow.movaRobotThreadStarted
+                        onClicked: pane.createAnimation()
+                    }
+                    RangeWarner { objectName: "animationRangeWarner" }
+                }
+                Text {
+                    objectName: "animationSummary"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    color: defaultGrayColor
+                    font.pixelSize: DefFontSizeSmaler
+                    text: summary.animationSummary
+                }
+                Text {
+                    color: controlsTextColor
+                    font.pixelSize: DefFontSizeSmaler
+                    text: qsTr("File Name")
+                }
+                Row {
+                    spacing: DefFontSizeMicro
+                    Rectangle {
+                        width: animationColumn.width - DefFontSizeNormal_x2 - DefFontSizeMicro
+                        height: DefFontSizeNormal_x2
+                        color: GlobalDarkestColor
+                        radius: 3
+                        opacity: enabled ? 1 : 0.4
+                        enabled: MainWindow.projectLoaded
+                        TextInput {
+                            id: fileNameInput
+                            objectName: "renderFileName"
+                            anchors { fill: parent; leftMargin: DefFontSizeMicro; rightMargin: DefFontSizeMicro }
+                            verticalAlignment: TextInput.AlignVCenter
+                            clip: true
+                            color: activeColor
+                            font.pixelSize: DefFontSizeNormal
+                            selectByMouse: true
+                            text: WebcamGlobal.renderFileName
+                            onTextEdited: WebcamGlobal.renderFileName = MainWindow.cleanStr(text, true)
+                            onAccepted: {
+                                WebcamGlobal.renderFileName = MainWindow.cleanStr(text, true)
+                                text = WebcamGlobal.renderFileName
+                                root.returnFocus()
+                            }
+                            Keys.onEscapePressed: root.returnFocus()
+                        }
+                    }
+                    ZButton {
+                        objectName: "showVideoFolder"
+                        width: DefFontSizeNormal_x2
+                        text: "\u2197"
+                        toolTip: qsTr("Show the animations folder")
+                        enabled: MainWindow.projectLoaded
+                        onClicked: MainWindow.showInGraphicalShell(MainWindow.videoDirPath)
+                    }
+                }
+                SectionTitle { width: parent.width; text: qsTr("Size & Options") }
+                ExportBox { objectName: "animationExportBox"; width: parent.width; forSequence: false }
+                SectionTitle { width: parent.width; text: qsTr("WebP Settings") }
+                WebpSettingsBox { width: parent.width }
+                // The edition writes animated WebP only: the format row stays hidden.
+                Item {
+                    visible: false
+                    Component.onCompleted: WebcamGlobal.renderFormatNameStr = VideoFormatWEBP
+                }
             }
+        }
+
+        // Sequence
+        Flickable {
+            objectName: "sequenceTab"
+            contentHeight: sequenceColumn.implicitHeight + DefFontSizeNormal
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+            Column {
+                id: sequenceColumn
+                x: DefFontSizeMicro
+                width: stack.width - DefFontSizeMicro * 3
+                spacing: DefFontSizeMicro
+                SectionTitle { width: parent.width; text: qsTr("Export captured frames to a sequence") }
+                Row {
+                    spacing: DefFontSizeMicro
+                    ZButton {
+                        objectName: "exportAllFrames"
+                        width: (sequenceColumn.width - DefFontSizeMicro) / 2
+                        fontSize: DefFontSizeSmaler
+                        text: qsTr("All Frames")
+                        toolTip: qsTr("Export all frames")
+                        checked: !WebcamGlobal.exportFramesInRangeOnly
+                        onClicked: WebcamGlobal.exportFramesInRangeOnly = false
+                    }
+                    ZButton {
+                        objectName: "exportInRange"
+                        width: (sequenceColumn.width - DefFontSizeMicro) / 2
+                        fontSize: DefFontSizeSmaler
+                        text: qsTr("In Range")
+                        toolTip: qsTr("Export frames in range from %1 to %2 (%3)")
+                                 .arg(FramesModel.timelineRangeStart + FramesModel.startIndex)
+                                 .arg(FramesModel.timelineRangeEnd + FramesModel.startIndex)
+                                 .arg(FramesModel.timelineRangeSize)
+                        checked: WebcamGlobal.exportFramesInRangeOnly
+                        onClicked: WebcamGlobal.exportFramesInRangeOnly = true
+                    }
+                }
+                Text {
+                    objectName: "sequenceSummary"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    color: defaultGrayColor
+                    font.pixelSize: DefFontSizeSmaler
+                    text: summary.sequenceSummary
+                }
+                Row {
+                    spacing: DefFontSizeNano
+                    Repeater {
+                        model: [
+                            { name: "PNG", value: Ov.ExportPNG, tip: qsTr("Export as PNG") },
+                            { name: "JPG", value: Ov.ExportJPG, tip: qsTr("Export as JPEG") },
+                            { name: "TIFF", value: Ov.ExportTIFF, tip: qsTr("Export as TIFF") },
+                            { name: "WEBP", value: Ov.ExportWEBP, tip: qsTr("Export as WEBP with 100% quality") },
+                            { name: "BMP", value: Ov.ExportBMP, tip: qsTr("Export as BMP - device independent bitmap (DIB)") }
+                        ]
+                        delegate: ZButton {
+                            required property var modelData
+                            objectName: "format" + modelData.name
+                            width: (sequenceColumn.width - DefFontSizeNano * 4) / 5
+                            fontSize: DefFontSizeSmaler
+                            text: modelData.name
+                            toolTip: modelData.tip
+                            checked: WebcamGlobal.exportPicFormat === modelData.value
+                            onClicked: WebcamGlobal.exportPicFormat = modelData.value
+                        }
+                    }
+                }
+                ExportBox { objectName: "sequenceExportBox"; width: parent.width; forSequence: true }
+                SectionTitle { width: parent.width; text: qsTr("Output folder") }
+                Text {
+                    objectName: "exportPathText"
+                    width: parent.width
+                    elide: Text.ElideMiddle
+                    color: WebcamGlobal.exportPath !== "" ? controlsTextColor : defaultGrayColor
+                    font.pixelSize: DefFontSizeSmaler
+                    text: WebcamGlobal.exportPath !== "" ? WebcamGlobal.exportPath : qsTr("No folder chosen")
+                }
+                Row {
+                    spacing: DefFontSizeMicro
+                    ZButton {
+                        objectName: "selectOutputFolder"
+                        width: (sequenceColumn.width - DefFontSizeMicro) / 2
+                        fontSize: DefFontSizeSmaler
+                        text: qsTr("Select output folder")
+                        onClicked: { MainWindow.selectFolderDialog(); root.returnFocus() }
+                    }
+                    ZButton {
+                        objectName: "showOutputFolder"
+                        width: (sequenceColumn.width - DefFontSizeMicro) / 2
+                        fontSize: DefFontSizeSmaler
+                        text: qsTr("Show output folder")
+                        enabled: WebcamGlobal.exportPath !== ""
+                        onClicked: MainWindow.showInGraphicalShell(WebcamGlobal.exportPath)
+                    }
+                }
+                Row {
+                    spacing: DefFontSizeMicro
+                    ZButton {
+                        objectName: "startExport"
+                        width: sequenceColumn.width - DefFontSizeNormal_x2 - DefFontSizeMicro
+                        text: MainWindow.currentRobotJob === Ov.ExportFrames ? qsTr("Exporting...") : qsTr("Start Export")
+                        toolTip: summary.sequenceSummary
+                        checked: MainWindow.currentRobotJob === Ov.ExportFrames
+                        enabled: !MainWindow.movaRobotThreadStarted && MainWindow.projectLoaded
+                                 && (!pane.rangeTooNarrow || !WebcamGlobal.exportFramesInRangeOnly)
+                        onClicked: pane.startExport()
+                    }
+                    RangeWarner { objectName: "sequenceRangeWarner" }
+                }
+            }
+        }
+
+        // Filters
+        FiltersControls { }
+
+        // Frame information
+        Item {
+            objectName: "frameInfoTab"
+            Column {
+                id: infoColumn
+                x: DefFontSizeMicro
+                width: stack.width - DefFontSizeMicro * 3
+                spacing: DefFontSizeMicro
+                SectionTitle { width: parent.width; text: qsTr("Frame Info") }
+                Rectangle {
+                    width: parent.width
+                    height: width * 0.4
+                    color: GlobalDarkestColor
+                    visible: FramesModel.playingCaptured
+                    Histogram {
+                        objectName: "frameHistogram"
+                        anchors { fill: parent; margins: 2 }
+                        running: MainWindow.projectLoaded && !FramesModel.playing && stack.currentIndex === 3
+                        bodyColor: controlsTextColor
+                        histogramData: ramPreview.previewItem.histogramDataY
+                    }
+                }
+                Text {
+                    objectName: "frameSizeText"
+                    width: parent.width
+                    color: controlsTextColor
+                    font.pixelSize: DefFontSizeSmaler
+                    text: qsTr("Frame Size") + ": " + ramPreview.previewItem.sourceImageWidth + " x "
+                          + ramPreview.previewItem.sourceImageHeight + "  "
+                          + (FramesModel.currentCaptured.lastIndexOf(".") >= 0
+                             ? FramesModel.currentCaptured.substring(FramesModel.currentCaptured.lastIndexOf(".") + 1).toUpperCase()
+                             : "")
+                }
+                Text {
+                    objectName: "frameMetaText"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 6
+                    elide: Text.ElideRight
+                    color: defaultGrayColor
+                    font.pixelSize: DefFontSizeSmaler
+                    visible: text !== ""
+                    text: {
+                        if (stack.currentIndex !== 3 || FramesModel.currentCaptured === "")
+                            return ""
+                        var meta = WebcamGlobal.readFrameMeta(FramesModel.currentCaptured)
+                        var lines = []
+                        for (var k in meta)
+                            lines.push(k + ": " + meta[k])
+                        return lines.join("\n")
+                    }
+                }
+            }
+            // The frames of the project, following the current frame while nothing plays.
+            ListView {
+                id: frameList
+                objectName: "paneFrameList"
+                property bool modelConnected: true
+                anchors { left: parent.left; right: parent.right; top: infoColumn.bottom; bottom: parent.bottom
+                          topMargin: DefFontSizeMicro; leftMargin: DefFontSizeMicro; rightMargin: DefFontSizeMicro }
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: modelConnected ? FramesModel : null
+                currentIndex: FramesModel.currentIndex
+                highlightFollowsCurrentItem: false
+                reuseItems: true
+                C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+                delegate: Rectangle {
+                    required property int index
+                    required property string capFull
+                    width: frameList.width - DefFontSizeMicro
+                    height: DefFontSizeNormal_x2 * 0.8
+                    color: index === FramesModel.currentIndex ? GlobalDarkestColor : "transparent"
+                    Text {
+                        anchors { left: parent.left; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
+                        width: parent.width - DefFontSizeMicro * 2
+                        elide: Text.ElideMiddle
+                        color: index === FramesModel.currentIndex ? activeColor : controlsTextColor
+                        font.pixelSize: DefFontSizeSmaler
+                        text: (index + FramesModel.startIndex) + "  " + capFull
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: { FramesModel.currentIndex = index; root.returnFocus() }
+                    }
+                }
+                Connections {
+                    target: FramesModel
+                    function onCurrentIndexChanged() {
+                        if (!FramesModel.playing && FramesModel.currentAction === Ov.ActNoAction
+                                && FramesModel.currentIndex >= 0 && frameList.count > 0)
+                            frameList.positionViewAtIndex(FramesModel.currentIndex, ListView.Contain)
+                    }
+                }
+                Connections {
+                    target: MainWindow
+                    function onDisconnectModel() { frameList.modelConnected = false }
+                    function onConnectModel() { frameList.modelConnected = true }
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: MainWindow
+        function onProjLoadedChanged() {
+            if (MainWindow.projectLoaded)
+                fileNameInput.text = WebcamGlobal.renderFileName
         }
     }
 }

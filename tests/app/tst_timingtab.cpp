@@ -1,0 +1,390 @@
+// The timing tab on the real main window: playback controls, range fields and frame rate,
+// the guide tools, and the warning gate over every pane tab and dialog, by mouse and keys.
+#include "app/startup.h"
+#include "guides/curves.h"
+#include "testsupport.h"
+#include "timingfixture.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QtTest>
+
+class TestTimingTab : public QObject, public timingfix::Window
+{
+    Q_OBJECT
+    // A project whose pictures fill a good part of the preview, so the guide surface is large.
+    static QString bigPictureProject(const QString &dir, const char *name)
+    {
+        const QString path = uifix::makeProject(dir, QLatin1String(name), 3);
+        const QString cap = QFileInfo(path).absolutePath() + "/" + name + "_files/cap/";
+        for (int i = 0; i < 3; ++i)
+            uifix::picture(i, QSize(1280, 720)).save(cap + QStringLiteral("f%1.png").arg(i));
+        return path;
+    }
+
+private slots:
+    void initTestCase() { Startup::registerQmlTypes(); }
+    void init() { setUpWindowTests(); }
+    void cleanup() { tearDownWindowTests(); }
+    // ---- playback ----
+    void rangeMenu_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("last 12 of 8") << "rangeLast12" << 0 << 7;
+        QTest::newRow("all") << "rangeAll" << 0 << 7;
+        QTest::newRow("last second at 4 fps") << "rangeLastSecond" << 4 << 7;
+    }
+    void rangeMenu()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "range", 8));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setTimelineFps(4);
+        f->setTimelineRangeStart(2);
+        f->setTimelineRangeEnd(3);
+        click(*w, "rangeMenuButton");
+        QTRY_VERIFY(item(*w, "rangeMenu")->isVisible());
+        click(*w, entry.toLatin1().constData());
+        QTRY_COMPARE(f->timelineRangeStart(), start);
+        QCOMPARE(f->timelineRangeEnd(), end);
+        noWarnings();
+    }
+
+    void autoExtendIsStored()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "auto", 8));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setAutoMaximizeRange(false);
+        f->setTimelineRangeStart(1);
+        f->setTimelineRangeEnd(2);
+        click(*w, "rangeMenuButton");
+        click(*w, "rangeAutoExtend");
+        QVERIFY(f->autoMaximizeRange());
+        QCOMPARE(f->timelineRangeEnd(), 7);
+        QCOMPARE(w->getSetting(QStringLiteral("autoMaximizeRange"), false).toString(), QStringLiteral("true"));
+        click(*w, "rangeAutoExtend");
+        QVERIFY(!f->autoMaximizeRange());
+        QCOMPARE(w->getSetting(QStringLiteral("autoMaximizeRange"), true).toString(), QStringLiteral("false"));
+        noWarnings();
+    }
+
+    void playAndPendulumEnabling()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "play", 8));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setTimelineRangeStart(3);
+        f->setTimelineRangeEnd(3);
+        QTRY_VERIFY(!item(*w, "playButton")->isEnabled());
+        click(*w, "playButton");
+        QVERIFY(!f->playing());
+        f->setTimelineRangeStart(0);
+        f->setTimelineRangeEnd(7);
+        QTRY_VERIFY(item(*w, "playButton")->isEnabled());
+        f->setLoop(false);
+        QTRY_VERIFY(!item(*w, "pendulumButton")->isEnabled());
+        click(*w, "loopButton");
+        QVERIFY(f->loop());
+        QTRY_VERIFY(item(*w, "pendulumButton")->isEnabled());
+        click(*w, "pendulumButton");
+        QVERIFY(f->pendulum());
+        click(*w, "playButton");
+        QTRY_VERIFY(f->playing());
+        // Rates cannot change while playing.
+        click(*w, "fpsButton");
+        QTRY_VERIFY(item(*w, "fpsPanel")->isVisible());
+        QVERIFY(!item(*w, "fpsField")->isEnabled());
+        QVERIFY(!item(*w, "fpsSlider")->isEnabled());
+        click(*w, "playButton");
+        QTRY_VERIFY(!f->playing());
+        noWarnings();
+    }
+
+    void direction_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("forward") << int(Ov::Forward) << int(Ov::Backward);
+        QTest::newRow("backward") << int(Ov::Backward) << int(Ov::Forward);
+        QTest::newRow("none") << int(Ov::NoDirection) << int(Ov::Forward);
+    }
+    void direction()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "dir", 3));
+        QVERIFY(w);
+        w->framesModel()->setPlayDirection(before);
+        click(*w, "directionButton");
+        QCOMPARE(w->framesModel()->playDirection(), after);
+        noWarnings();
+    }
+
+    void typedRates_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("12.5") << "C" << "12.5" << true << 12.5;
+        QTest::newRow("12.5 under ru_RU") << "ru_RU" << "12.5" << true << 12.5;
+        QTest::newRow("whole") << "C" << "30" << true << 30.0;
+        QTest::newRow("exponent") << "C" << "1e1" << false << 25.0;
+        QTest::newRow("below") << "C" << "3" << true << 25.0;
+        QTest::newRow("above") << "C" << "61" << true << 25.0;
+        QTest::newRow("three decimals") << "C" << "12.345" << false << 25.0;
+        QTest::newRow("comma under ru_RU") << "ru_RU" << "12,5" << false << 25.0;
+    }
+    void typedRates()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, typed);
+        QFETCH(double, rate);
+        QLocale::setDefault(QLocale(locale));
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "rate", 3));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setTimelineFps(25);
+        click(*w, "fpsButton");
+        QTRY_VERIFY(item(*w, "fpsPanel")->isVisible());
+        if (typed)
+            typeInto(*w, "fpsInput", text);
+        else
+            pasteInto(*w, "fpsInput", text);
+        QCOMPARE(f->timelineFps(), rate);
+        // The field shows the model's rate in the C form again, and the keys are back home.
+        QTRY_COMPARE(item(*w, "fpsInput")->property("text").toString(), QString::number(rate, 'f', 2));
+        QTRY_VERIFY(item(*w, "keyShortcuts")->hasActiveFocus());
+        QCOMPARE(item(*w, "fpsButton")->property("text").toString(),
+                 QStringLiteral("FPS: %1").arg(QString::number(rate, 'f', 2)));
+        noWarnings();
+    }
+
+    void rateSliderTakesWholeNumbers()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "slider", 3));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setTimelineFps(12.5);
+        click(*w, "fpsButton");
+        QTRY_VERIFY(item(*w, "fpsPanel")->isVisible());
+        slide(*w, "fpsSlider", 30.4);
+        QCOMPARE(f->timelineFps(), 30.0);
+        noWarnings();
+    }
+
+    void previewFractionsAreHeld()
+    {
+        QTemporaryDir dir;
+        const QString project = uifix::makeProject(dir.path(), "frac", 3);
+        {
+            QSettings s(QStringLiteral("Orvalia LTD"), QStringLiteral("Zoetrix Vemble"));
+            s.setValue(QStringLiteral("ramPreviewWidth"), QStringLiteral("0.05"));
+            s.setValue(QStringLiteral("ramPreviewHeight"), QStringLiteral("1.5"));
+        }
+        auto w = openWindow(project);
+        QVERIFY(w);
+        QQuickItem *area = item(*w, "ramPreviewArea");
+        QVERIFY(area);
+        QTRY_COMPARE(w->global()->ramPreviewWidth(), qRound(area->width() * 0.1));
+        QCOMPARE(w->global()->ramPreviewHeight(), qRound(area->height()));
+        noWarnings();
+    }
+
+    void rangeFields_data()
+    {
+        QTest::addColumn<int>("startIndex");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        // Range 2..5 of 8 frames before each row.
+        QTest::newRow("0-based end last") << 0 << "rangeEndFieldInput" << "7" << 2 << 7;
+        QTest::newRow("0-based end past") << 0 << "rangeEndFieldInput" << "9" << 2 << 7;
+        QTest::newRow("0-based start 0") << 0 << "rangeStartFieldInput" << "0" << 0 << 5;
+        QTest::newRow("1-based end last") << 1 << "rangeEndFieldInput" << "8" << 2 << 7;
+        QTest::newRow("1-based start 1") << 1 << "rangeStartFieldInput" << "1" << 0 << 5;
+        QTest::newRow("1-based start 0 held") << 1 << "rangeStartFieldInput" << "0" << 0 << 5;
+        QTest::newRow("1-based end below start") << 1 << "rangeEndFieldInput" << "1" << 2 << 2;
+    }
+    void rangeFields()
+    {
+        QFETCH(int, startIndex);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "fields", 8));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setStartIndex(startIndex);
+        f->setTimelineRangeStart(2);
+        f->setTimelineRangeEnd(5);
+        typeInto(*w, field.toLatin1().constData(), typed);
+        QCOMPARE(f->timelineRangeStart(), start);
+        QCOMPARE(f->timelineRangeEnd(), end);
+        QTRY_VERIFY(item(*w, "keyShortcuts")->hasActiveFocus());
+        noWarnings();
+    }
+
+    // ---- guide tools ----
+    void nodeByNode()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(bigPictureProject(dir.path(), "nodes"));
+        QVERIFY(w);
+        w->global()->setGuidesOn(true);
+        Curves *c = w->curves();
+        QQuickItem *surface = item(*w, "timingGuides");
+        // The surface hides while the model fits the paths to a new canvas (the preview takes
+        // the picture's size when the picture arrives).
+        QTRY_VERIFY(surface && w->framesModel()->currentIndex() >= 0);
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible() && !c->busy(), 5000);
+        const QPointF o = surface->mapToScene(QPointF(0, 0));
+        auto at = [&](int x, int y) { return (o + QPointF(x, y)).toPoint(); };
+        clickItem(*w, itemIn(*w, "timingGuidesTools", "toolNodes"));
+        QCOMPARE(c->addNewNodeMode(), 2);
+        const int cx = int(surface->width() / 2), cy = int(surface->height() / 2);
+        for (QPoint p : {at(cx - 80, cy - 40), at(cx, cy - 20), at(cx + 80, cy)}) {
+            QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, p);
+            QTest::qWait(500); // no double click
+        }
+        QTRY_COMPARE(c->count(), 3);
+        QCOMPARE(c->get(0).value("id").toInt(), 0);
+        QCOMPARE(c->get(1).value("id").toInt(), 1);
+        QCOMPARE(c->get(2).value("id").toInt(), 1);
+        uifix::key(*w, Qt::Key_Shift);
+        QCOMPARE(c->addNewNodeMode(), 0);
+        clickItem(*w, itemIn(*w, "timingGuidesTools", "toolNodes"));
+        QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, at(cx - 60, cy + 60));
+        QTRY_COMPARE(c->count(), 4);
+        QCOMPARE(c->get(3).value("id").toInt(), 0);
+        noWarnings();
+    }
+
+    void deleteAllNeedsTwoClicks()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "delall", 3));
+        QVERIFY(w);
+        w->global()->setGuidesOn(true);
+        Curves *c = w->curves();
+        c->newPoint(0, 30, 30);
+        c->newPoint(1, 90, 60);
+        QTRY_COMPARE(c->count(), 2);
+        QQuickItem *tool = itemIn(*w, "timingGuidesTools", "toolDeleteAll");
+        QTRY_VERIFY(tool && tool->isVisible());
+        clickItem(*w, tool);
+        QVERIFY(tool->property("armed").toBool());
+        QCOMPARE(c->count(), 2);
+        uifix::key(*w, Qt::Key_Escape);
+        QVERIFY(!tool->property("armed").toBool());
+        clickItem(*w, tool);
+        clickItem(*w, tool, Qt::RightButton);
+        QVERIFY(!tool->property("armed").toBool());
+        clickItem(*w, tool);
+        clickItem(*w, tool);
+        QTRY_COMPARE(c->count(), 0);
+        QVERIFY(!tool->property("armed").toBool());
+        noWarnings();
+    }
+
+    // A key released in the middle of a freehand stroke ends it as a release would: the next
+    // stroke is a path of its own.
+    void strokeCutByAKeyRelease()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(bigPictureProject(dir.path(), "stroke"));
+        QVERIFY(w);
+        w->global()->setGuidesOn(true);
+        Curves *c = w->curves();
+        QQuickItem *surface = item(*w, "timingGuides");
+        // The surface hides while the model fits the paths to a new canvas (the preview takes
+        // the picture's size when the picture arrives).
+        QTRY_VERIFY(surface && w->framesModel()->currentIndex() >= 0);
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible() && !c->busy(), 5000);
+        const QPointF o = surface->mapToScene(QPointF(0, 0));
+        const int x0 = int(surface->width() / 2) - 80;
+        auto at = [&](int x, int y) { return (o + QPointF(x0 + x, y)).toPoint(); };
+        auto stroke = [&](int y0, bool cutByKey) {
+            clickItem(*w, itemIn(*w, "timingGuidesTools", "toolFreehand"));
+            QCOMPARE(c->addNewNodeMode(), 1);
+            QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, at(20, y0));
+            for (int i = 1; i <= 12; ++i)
+                QTest::mouseMove(w.get(), at(20 + i * 12, y0 + (i % 3) * 6));
+            if (cutByKey)
+                uifix::key(*w, Qt::Key_Shift);
+            QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, at(20 + 12 * 12, y0));
+            QTRY_COMPARE(c->handDrawnPointType(), 0);
+            QTRY_VERIFY(!c->busy());
+            QCOMPARE(c->addNewNodeMode(), 0);
+        };
+        stroke(int(surface->height() / 2) - 60, true);
+        const int afterFirst = c->count();
+        QVERIFY(afterFirst >= 2);
+        stroke(int(surface->height() / 2) + 40, false);
+        QTRY_VERIFY(!c->busy());
+        int moves = 0;
+        for (int i = 0; i < c->count(); ++i)
+            moves += c->get(i).value("id").toInt() == 0 ? 1 : 0;
+        QCOMPARE(moves, 2);
+        QCOMPARE(c->get(afterFirst).value("id").toInt(), 0);
+        noWarnings();
+    }
+
+    // ---- the gate ----
+    void everyPaneTabAndDialogWithoutWarnings_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << "C";
+        QTest::newRow("ru_RU") << "ru_RU";
+    }
+    void everyPaneTabAndDialogWithoutWarnings()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "gate", 5));
+        QVERIFY(w);
+        w->setLocaleName(locale == "C" ? QStringLiteral("en_US") : locale);
+        w->global()->setGuidesOn(true);
+        FramesModel *f = w->framesModel();
+        f->setTimelineRangeStart(0);
+        f->setTimelineRangeEnd(4);
+        for (const char *tab : {"paneTab0", "paneTab1", "paneTab2", "paneTab3"})
+            click(*w, tab);
+        click(*w, "playButton");
+        QTRY_VERIFY(f->playing());
+        QTest::qWait(300);
+        click(*w, "playButton");
+        QTRY_VERIFY(!f->playing());
+        for (const char *dialog : {"ExportPolicyDialog_Video.qml", "ExportPolicyDialog_Sequence.qml",
+                                   "PostProcessFiltersDialog.qml", "Empty.qml"}) {
+            w->setQmlDialogUrl(QString::fromLatin1(dialog));
+            QTest::qWait(50);
+            w->setQmlDialogUrl(QString());
+        }
+        w->global()->setMainTabsState(QStringLiteral("captureUIisOn"));
+        QTest::qWait(50);
+        noWarnings();
+    }
+};
+
+ZV_TEST_MAIN(TestTimingTab)
+#include "tst_timingtab.moc"

@@ -1,0 +1,26 @@
+import QtQuick
+
+// One filter value: a slider bound to its entry of the post-processing settings. Letting go of
+// the handle writes the value, or removes the entry when the value is the default (the filter
+// step is then skipped).
+SliderNew {
+    id: value
+    property string key: ""
+    property real displayDivider: 1
+    property int displayDecimals: 0
+    property string unit: ""
+    readonly property var stored: WebcamGlobal.postProcessSettings[key]
+    toolTip: qsTr("Min: %1, Max: %2").arg(from / displayDivider).arg(to / displayDivider)
+    value: stored === undefined || isNaN(Number(stored)) ? defaultValue : Number(stored)
+    valueText: (liveValue / displayDivider).toFixed(displayDecimals) + unit
+
+    function commit(v) {
+        var rounded = Math.round(v * 100) / 100
+        if (rounded === defaultValue)
+            WebcamGlobal.removePostProcessSetting(key)
+        else
+            WebcamGlobal.setPostProcessSetting(key, rounded)
+    }
+    onReleased: (v) => commit(v)
+    onDefaults: WebcamGlobal.removePostProcessSetting(key)
+}
