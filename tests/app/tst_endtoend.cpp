@@ -84,8 +84,14 @@ private slots:
 
             // A shot itself records no undo step; deleting one does. Delete twice removes the
             // current frame; undo brings it back in place, redo removes it again.
+            // The last shot's progress ends with a dismiss, which disarms a pending deletion: on a
+            // busy machine it ends after the first Delete, so wait for the window to be idle.
+            QTRY_COMPARE(g->capturingInprogress(), -1);
+            QTRY_COMPARE(w.progressTotal(), 0);
+            QTRY_COMPARE(f->currentAction(), 0);
             QVERIFY(f->currentIndex() >= 0);
             uifix::key(w, Qt::Key_Delete);
+            QVERIFY(f->deletionConfirmed());
             uifix::key(w, Qt::Key_Delete);
             QTRY_COMPARE(f->framesCount(), 9);
             uifix::key(w, Qt::Key_Z, Qt::ControlModifier);
