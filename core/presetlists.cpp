@@ -68,8 +68,8 @@ qint64 fixedSize(quint32 type)
     case Int: case UInt: case Date: case Time: return 4;
     case LongLong: case ULongLong: case Double: case Long: case ULong: return 8;
     case Float: return 8;       // written in double precision
-    case DateTime: return 9;    // date, time, time spec
-    case Color: return 11;      // spec, alpha, three components, padding
+    case DateTime: return 9;    // date, time, time zone kind
+    case Color: return 11;      // colour model, alpha, three components, padding
     case Size: case Point: return 8;
     case Rect: case Line: case SizeF: case PointF: return 16;
     case RectF: case LineF: return 32;
