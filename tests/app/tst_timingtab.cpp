@@ -6,6 +6,7 @@
 #include "timingfixture.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -195,6 +196,12 @@ private slots:
             s.setValue(QStringLiteral("ramPreviewWidth"), QStringLiteral("0.05"));
             s.setValue(QStringLiteral("ramPreviewHeight"), QStringLiteral("1.5"));
         }
+        // The later tests draw on the preview at its usual size.
+        auto forget = qScopeGuard([] {
+            QSettings s(QStringLiteral("Orvalia LTD"), QStringLiteral("Zoetrix Vemble"));
+            s.remove(QStringLiteral("ramPreviewWidth"));
+            s.remove(QStringLiteral("ramPreviewHeight"));
+        });
         auto w = openWindow(project);
         QVERIFY(w);
         QQuickItem *area = item(*w, "ramPreviewArea");
