@@ -636,6 +636,13 @@ void MainWindow::stopProgress()
 {
     m_frames->stopThreadAction();
     m_project->stopWork();
+    // A running job is asked to stop and ends through its own finish, which reports the
+    // interruption and returns the window to idle. Marking it idle here instead would leave
+    // the job running unseen and make that finish think there was nothing to end.
+    if (m_currentRobotJob != Ov::NoJob && m_movaRobotThreadStarted) {
+        breakMovaRobot(QString());
+        return;
+    }
     m_currentRobotJob = Ov::NoJob;
     emit currentRobotJobChanged();
 }

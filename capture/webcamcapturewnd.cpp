@@ -35,6 +35,13 @@ void WebCamCaptureWnd::setBlend(int blend)
     update();
 }
 
+void WebCamCaptureWnd::setBlendUnderlay(const QImage &picture, QQuickItem *placedOver)
+{
+    m_underlay = placedOver ? picture : QImage();
+    m_underlayPlace = placedOver;
+    update();
+}
+
 void WebCamCaptureWnd::prepareShown()
 {
     m_shown = m_effect.prepare(m_picture);
@@ -135,6 +142,12 @@ void WebCamCaptureWnd::paint(QPainter *painter)
     }
     painter->setRenderHint(QPainter::Antialiasing, m_smooth);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // The frame stays where its layer is; only the live picture turns.
+    if (m_effect.isEnabled() && !m_effect.grayscale() && !m_underlay.isNull() && m_underlayPlace) {
+        const QRectF place = mapRectFromItem(
+            m_underlayPlace, QRectF(0, 0, m_underlayPlace->width(), m_underlayPlace->height()));
+        painter->drawImage(place, m_underlay);
+    }
     if (m_rotate) {
         const QPointF centre(int(width()) / 2, int(height()) / 2);
         painter->translate(centre);

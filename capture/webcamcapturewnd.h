@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QQuickPaintedItem>
 
 // Paints the live camera picture inside the webcam view item, which creates exactly one as its
@@ -26,6 +27,12 @@ public:
     const QChromaKey &effect() const { return m_effect; }
 
     static QColor idleColour() { return QColor(0x28, 0x28, 0x28); }
+
+    // The frame the live picture blends onto: painted beneath it, where `placedOver` lies on
+    // the screen, whenever a blend mode is on. A painted item cannot blend with the items
+    // under it, so the frame layer hands its picture in here. A null picture clears it.
+    void setBlendUnderlay(const QImage &picture, QQuickItem *placedOver);
+    bool hasBlendUnderlay() const { return !m_underlay.isNull(); }
 
 signals:
     void refreshme();
@@ -58,4 +65,6 @@ private:
     int m_height = 250;
     bool m_eyedropperOn = false;
     QChromaKey m_effect;
+    QImage m_underlay;
+    QPointer<QQuickItem> m_underlayPlace;
 };

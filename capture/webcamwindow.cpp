@@ -135,6 +135,12 @@ void WebCamWindow::disconnectsContinued()
     emit connectedChanged();
 }
 
+void WebCamWindow::setBlendUnderlay(const QImage &picture, QQuickItem *placedOver, bool mirrored)
+{
+    // Mirrored once here, when the frame changes, rather than at every live frame's paint.
+    m_capture->setBlendUnderlay(mirrored ? picture.mirrored(true, false) : picture, placedOver);
+}
+
 void WebCamWindow::refuseCapture()
 {
     // Nothing will take this shot: end the request, or the interface stays "capturing".

@@ -101,6 +101,8 @@ public:
                                   bool crop, bool grayscale, bool rotate);
     Q_INVOKABLE void setFrameSize(int x, int y);
     Q_INVOKABLE void showSettingsDialog(int show);
+    // The frame layer's picture for the live picture to blend onto (see WebCamCaptureWnd).
+    Q_INVOKABLE void setBlendUnderlay(const QImage &picture, QQuickItem *placedOver, bool mirrored);
     Q_INVOKABLE void setZoomRectPos() {}
     Q_INVOKABLE void calcHistogramData() {}
 

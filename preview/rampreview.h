@@ -170,7 +170,7 @@ public:
 
     // The picture now on show (null when none): what scopes of the played frame read. Announced
     // by pictureShown() on the interface thread each time a delivered picture is taken on show.
-    QImage shownPicture() const { return m_picture; }
+    Q_INVOKABLE QImage shownPicture() const { return m_picture; }
     // A picture painted beneath the frame when no underlayName is set (the live view, say).
     void setUnderlayPicture(const QImage &picture);
     // True while a request is out to the worker.

@@ -191,6 +191,56 @@ private slots:
         noWarnings();
     }
 
+    // Stop in the progress dialog ends a running export before its next frame: the job says it
+    // was interrupted, and the window returns to idle through the job's own end.
+    void loadDialogStopsARunningExport()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "stop", 400));
+        QVERIFY(w);
+        const QString out = dir.path() + "/out/";
+        QDir().mkpath(out);
+        w->global()->setExportPath(out);
+        click(*w, "paneTab1");
+        click(*w, "startExport");
+        QTRY_COMPARE(w->currentRobotJob(), int(Ov::ExportFrames));
+        QTRY_COMPARE(w->qmlDialogUrl(), QStringLiteral("LoadDialog.qml"));
+        QTRY_VERIFY(item(*w, "stopButton") && item(*w, "stopButton")->isVisible());
+        click(*w, "stopButton");
+        QTRY_COMPARE_WITH_TIMEOUT(w->currentRobotJob(), int(Ov::NoJob), 10000);
+        QTRY_VERIFY(!w->movaRobotThreadStarted());
+        QCOMPARE(w->progressTotal(), 0);
+        auto *m = qobject_cast<QAbstractItemModel *>(
+            w->rootObject()->findChild<QObject *>(QStringLiteral("robotMessgModel")));
+        QVERIFY(m);
+        QStringList said;
+        for (int i = 0; i < m->rowCount(); ++i)
+            said << m->data(m->index(i, 0), m->roleNames().key("comment")).toString();
+        QVERIFY2(said.join('\n').contains(QStringLiteral("Robot interrupted")), qPrintable(said.join('\n')));
+        QVERIFY(QDir(out).entryList(QDir::Files).size() < 400);
+        // Nothing holds the worker: the next export starts.
+        QTRY_VERIFY(item(*w, "startExport")->isEnabled());
+        noWarnings();
+    }
+
+    // Frame Info shows the histogram of the frame in the preview when its tab opens.
+    void frameInfoShowsTheHistogram()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "info", 3));
+        QVERIFY(w);
+        QQuickItem *preview = item(*w, "ramPreviewItem");
+        QVERIFY(preview);
+        QTRY_VERIFY(!preview->property("histogramDataY").toList().isEmpty());
+        click(*w, "paneTab3");
+        QQuickItem *bars = item(*w, "frameHistogram");
+        QVERIFY(bars);
+        QTRY_VERIFY(bars->isVisible());
+        QTRY_COMPARE(bars->property("histogramData").toList(), preview->property("histogramDataY").toList());
+        QVERIFY(!item(*w, "frameSizeText")->property("text").toString().contains(QStringLiteral(": 0 x 0")));
+        noWarnings();
+    }
+
     void policyDialogsOpen_data()
     {
         QTest::addColumn<QString>("button");

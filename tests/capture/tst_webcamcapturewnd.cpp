@@ -152,6 +152,42 @@ private slots:
         QCOMPARE(render(w, QColor(128, 128, 128)).pixelColor(3, 3), QColor(128, 128, 128));
     }
 
+    // The live picture blends onto the frame layer's picture where that layer lies; with no
+    // blend, in grey, or once cleared, the frame is not painted at all.
+    void blendsOntoTheFrameLayer()
+    {
+        QQuickItem parent;
+        WebCamCaptureWnd w(&parent);
+        QQuickItem layer(&parent);
+        layer.setSize(QSizeF(10, 20)); // the left half of the live picture
+        const QColor live(200, 100, 50);
+        putLiveFrame(solid(20, 20, live));
+        send(&w, WebCamEvent::LiveFrameReady);
+        w.setBlendUnderlay(solid(10, 20, live), &layer);
+        w.setBlend(Ov::BlendDifference);
+        QImage out = render(w);
+        QCOMPARE(out.pixelColor(4, 10), QColor(0, 0, 0));
+        QCOMPARE(out.pixelColor(15, 10), live);
+
+        layer.setX(10); // follows its layer
+        out = render(w);
+        QCOMPARE(out.pixelColor(4, 10), live);
+        QCOMPARE(out.pixelColor(15, 10), QColor(0, 0, 0));
+
+        w.setBlend(Ov::NoBlend);
+        QCOMPARE(render(w).pixelColor(15, 10), live);
+        w.setBlend(Ov::BlendDifference);
+        send(&w, WebCamEvent::GrayscaleOn);
+        out = render(w); // grey ignores the blend: one even grey, no frame beneath
+        QCOMPARE(out.pixelColor(4, 10), out.pixelColor(15, 10));
+        QVERIFY(out.pixelColor(15, 10) != QColor(0, 0, 0));
+        send(&w, WebCamEvent::GrayscaleOff);
+        w.setBlend(Ov::BlendDifference);
+        w.setBlendUnderlay(solid(10, 20, live), nullptr);
+        QVERIFY(!w.hasBlendUnderlay());
+        QCOMPARE(render(w).pixelColor(15, 10), live);
+    }
+
     void eyedropper_data()
     {
         QTest::addColumn<bool>("rotate");

@@ -90,6 +90,20 @@ Item {
         }
     }
 
+    // A blend mode composites the live picture onto the current frame. Painted items cannot
+    // blend with each other, so the live window paints the frame beneath itself, and the frame
+    // layer stays transparent rather than covering the result.
+    readonly property bool blendOn: WebcamGlobal.blend !== Ov.NoBlend && !WebcamGlobal.grayscale
+    function feedBlend() {
+        var camera = MainWindow.capturingDeviceObject
+        if (!camera || camera.setBlendUnderlay === undefined)
+            return
+        var ram = captured.preview
+        var on = blendOn && captured.visible && ram.imageName !== ""
+        camera.setBlendUnderlay(ram.shownPicture(), on ? ram : null, ram.mirrored)
+    }
+    onBlendOnChanged: feedBlend()
+
     function switchEffectsOff() {
         WebcamGlobal.stackMode = Ov.NoStack
         WebcamGlobal.flipFlop = Ov.NoFlipFlop
@@ -117,7 +131,8 @@ Item {
         playingCaptured: true
         scaleFactor: WebcamGlobal.coordSystemScale
         visible: WebcamGlobal.connected && box.capturedShown
-        layerOpacity: WebcamGlobal.opacityCaptured / 100 * box.flipOpacity
+        layerOpacity: box.blendOn ? 0 : WebcamGlobal.opacityCaptured / 100 * box.flipOpacity
+        onVisibleChanged: box.feedBlend()
         Stack {
             id: stack
             objectName: "onionSkinStack"
@@ -192,6 +207,16 @@ Item {
         function onCoordSystemScaleChanged() { captured.reload(); reference.reload() }
         function onClearCache() { captured.clearCache(); reference.clearCache() }
         function onReloadReferenceImage() { reference.reload() }
+    }
+
+    Connections {
+        target: captured.preview
+        function onPictureShown() { box.feedBlend() }
+        function onMirroredChanged() { box.feedBlend() }
+    }
+    Connections {
+        target: MainWindow
+        function onCapturingDeviceObjectChanged() { box.feedBlend() }
     }
 
     Connections {

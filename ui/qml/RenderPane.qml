@@ -338,7 +338,8 @@ Rectangle {
                         anchors { fill: parent; margins: 2 }
                         running: MainWindow.projectLoaded && !FramesModel.playing && stack.currentIndex === 3
                         bodyColor: controlsTextColor
-                        histogramData: ramPreview.previewItem.histogramDataY
+                        // Read again when the tab opens: data that came while it was closed was not taken.
+                        histogramData: running ? ramPreview.previewItem.histogramDataY : []
                     }
                 }
                 Text {
