@@ -1,6 +1,8 @@
 // The capture tab's layer stack on the real window: display tabs, the onion-skin strip, the
 // rules between onion skin, flip-flop, blend, greyscale, playback and the connection, and the
 // `ready` and `paused` states around strip rebuilds.
+#include "capture/webcamcapturewnd.h"
+#include "capture/webcamwindow.h"
 #include "capturefixture.h"
 #include "qmlgate.h"
 #include "testsupport.h"
@@ -220,6 +222,37 @@ private slots:
         QCOMPARE(g()->blend(), blend);
         QCOMPARE(g()->grayscale(), grayscale);
         m_w->framesModel()->stop();
+    }
+
+    // Chosen on the Layers tab, a blend mode has the live window paint the current frame
+    // beneath the live picture, and the frame layer stays transparent over the result.
+    void blendComposesTheLiveViewOntoTheFrame()
+    {
+        auto *camera = qobject_cast<WebCamWindow *>(capfix::find(*m_w, "webCamera"));
+        QVERIFY(camera);
+        QQuickItem *captured = capfix::find(*m_w, "capturedLayer");
+        m_w->framesModel()->setCurrentIndex(2);
+        QVERIFY(capfix::click(*m_w, "cameraTab1"));
+        QVERIFY(capfix::click(*m_w, "blendNext"));
+        QCOMPARE(g()->blend(), int(Ov::BlendDarken));
+        QCOMPARE(capfix::find(*m_w, "blendName")->property("text").toString(), QStringLiteral("Darken"));
+        QTRY_VERIFY(camera->captureWindow()->hasBlendUnderlay());
+        QCOMPARE(captured->property("layerOpacity").toReal(), 0.0);
+
+        // The next frame's picture follows.
+        QSignalSpy shown(captured->property("preview").value<QObject *>(), SIGNAL(pictureShown(QImage)));
+        m_w->framesModel()->setCurrentIndex(3);
+        QTRY_VERIFY(shown.count() > 0);
+        QVERIFY(camera->captureWindow()->hasBlendUnderlay());
+
+        QVERIFY(capfix::click(*m_w, "blendOff"));
+        QCOMPARE(g()->blend(), int(Ov::NoBlend));
+        QVERIFY(!camera->captureWindow()->hasBlendUnderlay());
+        QCOMPARE(captured->property("layerOpacity").toReal(), 1.0);
+        QVERIFY(capfix::click(*m_w, "blendPrevious")); // wraps to the last mode
+        QCOMPARE(g()->blend(), int(Ov::BlendXor));
+        g()->setGrayscale(true); // grey takes the blend away, and with it the frame beneath
+        QVERIFY(!camera->captureWindow()->hasBlendUnderlay());
     }
 
     void flipFlopShowsLayersByState_data()

@@ -62,6 +62,18 @@ private slots:
         QCOMPARE(shown, expected);
     }
 
+    // Once the picture comes, the status line no longer says the camera is connecting.
+    void connectedIsTheNewestCameraMessage()
+    {
+        QStringList camera;
+        for (int i = 0; i < 23 && !capfix::newestMessage(*m_w, i).isEmpty(); ++i)
+            if (capfix::newestMessage(*m_w, i).startsWith(QStringLiteral("Camera: ")))
+                camera << capfix::newestMessage(*m_w, i);
+        QVERIFY(camera.size() >= 2);
+        QCOMPARE(camera.first(), QStringLiteral("Camera: Connected"));
+        QCOMPARE(camera.last(), QStringLiteral("Camera: Connecting..."));
+    }
+
     void choosingAResolutionSetsTheFrameSize()
     {
         QSignalSpy spy(m_w->global(), &WebcamGlobal::setFrameSize);

@@ -67,6 +67,7 @@ Item {
                 spacing: DefFontSizeNormal
                 Onionskin { width: parent.width }
                 FlipFlop { width: parent.width }
+                BlendModesBox { width: parent.width }
             }
             ZeitRaffer {
                 id: zeitRaffer

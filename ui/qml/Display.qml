@@ -233,17 +233,6 @@ Rectangle {
             text: qsTr("Press F5 to connect")
         }
     }
-    Text {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: DefFontSizeMicro }
-        visible: WebcamGlobal.connected && WebcamGlobal.cameraMessageText !== ""
-        color: controlsTextColor
-        elide: Text.ElideRight
-        font.pixelSize: DefFontSizeSmaler
-        style: Text.Outline
-        styleColor: GlobalDarkestColor
-        text: WebcamGlobal.cameraMessageText
-        z: 20
-    }
 
     // ---- right click, quick disconnect ----
     MouseArea {

@@ -32,6 +32,9 @@ Item {
                 WebcamGlobal.capturingInprogress = -1
             WebcamGlobal.connectedCamIndex = WebcamGlobal.camindex
             WebcamGlobal.connected = connected
+            // Ends the "Connecting..." line in the status bar and the note over the picture.
+            if (connected)
+                WebcamGlobal.appendMessage(Ov.CameraMessage, Ov.Info, qsTr("Connected"))
         }
         onCoordSystemChanged: {
             WebcamGlobal.width = coordSystemWidth
