@@ -211,6 +211,39 @@ private slots:
         noWarnings();
     }
 
+    // Dragging the preview's corner stores the frame's new shares of the black area; the frame
+    // stays centred, so it grows by twice the drag.
+    void resizerStoresTheFractions()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "resize", 3));
+        QVERIFY(w);
+        auto forget = qScopeGuard([] {
+            QSettings s(QStringLiteral("Orvalia LTD"), QStringLiteral("Zoetrix Vemble"));
+            s.remove(QStringLiteral("ramPreviewWidth"));
+            s.remove(QStringLiteral("ramPreviewHeight"));
+        });
+        QQuickItem *area = item(*w, "ramPreviewArea");
+        QQuickItem *handle = item(*w, "previewResizer");
+        QVERIFY(area && handle);
+        QTRY_VERIFY(handle->isVisible());
+        const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+        const QPoint from = timingfix::centreOf(handle);
+        const QPoint to = (centre + QPointF(area->width() * 0.25, area->height() * 0.3)).toPoint();
+        QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(w.get(), from + (to - from) * i / 5);
+        QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, to);
+        QSettings s(QStringLiteral("Orvalia LTD"), QStringLiteral("Zoetrix Vemble"));
+        QTRY_VERIFY(s.contains(QStringLiteral("ramPreviewWidth")));
+        const double fw = s.value(QStringLiteral("ramPreviewWidth")).toDouble();
+        const double fh = s.value(QStringLiteral("ramPreviewHeight")).toDouble();
+        QVERIFY2(qAbs(fw - 0.5) < 0.01 && qAbs(fh - 0.6) < 0.01, qPrintable(QStringLiteral("%1 %2").arg(fw).arg(fh)));
+        QTRY_COMPARE(w->global()->ramPreviewWidth(), qRound(area->width() * fw));
+        QCOMPARE(w->global()->ramPreviewHeight(), qRound(area->height() * fh));
+        noWarnings();
+    }
+
     void rangeFields_data()
     {
         QTest::addColumn<int>("startIndex");
