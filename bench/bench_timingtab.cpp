@@ -1,10 +1,10 @@
 // The timing tab with the whole interface, on the real window and documents:
 //  - playing a 300-frame 1080p range at 60 fps: frames shown per second by the preview and the
-//    GUI thread's busy share (time between waking up and blocking again);
+//    GUI thread's busy share (its CPU time over the wall time);
 //  - the render pane's frame list over 10,000 frames while playback moves the current frame:
-//    the longest gap between two rendered frames (target: at most 16 ms) and the median;
-//  - the guide surface holding 5,000 points: the gaps between rendered frames while one point
-//    is dragged across it.
+//    the longest GUI-thread event-loop pass (target: at most 16 ms), the median, frames drawn;
+//  - the guide surface holding 5,000 points: the GUI-thread passes and frames drawn while one
+//    point is dragged across it.
 // Usage: bench_timingtab [FRAMES_DIR] — a folder of 1080p JPEGs (make_frames.py's
 // frames_1080); without one, generated 1080p pictures are used. Run it on an idle machine;
 // under the sanitizer build the figures are several times those of a release build.
@@ -18,7 +18,6 @@
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +31,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <ctime>
 #include <functional>
 
 #include <algorithm>
@@ -63,6 +63,13 @@ QString makeProject(const QString &dir, const QString &name, int frames, const Q
             pictures << f;
         }
     }
+    // Thumbnails as capture makes them: without them the timeline would decode full pictures.
+    QStringList thumbs;
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QString t = dir + QStringLiteral("/%1-thumb%2.jpg").arg(name).arg(i);
+        QImage(pictures.at(i)).scaled(192, 108, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(t, "JPG", 85);
+        thumbs << t;
+    }
     ProjectFile::Document doc;
     for (int i = 0; i < frames; ++i) {
         ProjectFile::Frame fr;
@@ -72,6 +79,9 @@ QString makeProject(const QString &dir, const QString &name, int frames, const Q
         const QString from = pictures.at(i % pictures.size());
         if (!QFile::link(from, l.capturedDir + fr.capFull))
             QFile::copy(from, l.capturedDir + fr.capFull);
+        const QString thumb = thumbs.at(i % thumbs.size());
+        if (!QFile::link(thumb, l.capturedThumbDir + fr.capTumb))
+            QFile::copy(thumb, l.capturedThumbDir + fr.capTumb);
         doc.frames.append(fr);
     }
     ProjectFile::save(path, doc);
@@ -104,36 +114,65 @@ void mouse(QWindow &w, QEvent::Type type, QPointF at)
 
 double longest(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-// Gaps between rendered frames while `work` runs for `ms`.
-std::vector<double> frameGaps(MainWindow &w, int ms, const std::function<void()> &step)
+// What the user feels while `step` runs every 16 ms for `ms`: the GUI thread's event-loop
+// passes (each step and each processEvents() call, rendering included with the software
+// renderer), and how many frames reached the screen meanwhile.
+struct Passes
 {
-    std::vector<double> gaps;
-    QElapsedTimer clock;
+    std::vector<double> ms;
+    int frames = 0;
+};
+Passes guiPasses(MainWindow &w, int ms, const std::function<void()> &step)
+{
+    Passes out;
+    auto c = QObject::connect(&w, &QQuickWindow::frameSwapped, [&] { ++out.frames; });
+    QElapsedTimer clock, pass;
     clock.start();
-    qint64 last = -1;
-    auto c = QObject::connect(&w, &QQuickWindow::frameSwapped, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0)
-            gaps.push_back((now - last) / 1e6);
-        last = now;
-    });
     while (clock.elapsed() < ms) {
+        pass.start();
         step();
-        spin(16);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        out.ms.push_back(pass.nsecsElapsed() / 1e6);
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 16) {
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            out.ms.push_back(pass.nsecsElapsed() / 1e6);
+        }
     }
     QObject::disconnect(c);
-    return gaps;
+    return out;
 }
 
-bool openProject(MainWindow &w, const QString &path)
+// CPU time of the calling thread, in seconds.
+double threadCpuSeconds()
 {
-    w.projectFileOpen(path);
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Opens the project and waits until all its frames are in the model. The bench's own changes
+// to the previous project need no saving (else the window would ask, and keep the old project).
+bool openProject(MainWindow &w, const QString &path, int frames)
+{
+    w.setAllowQuietExit(true);
+    if (w.projectFileOpen(path) != Ov::FileIsOk) {
+        std::printf("cannot open %s\n", qPrintable(path));
+        return false;
+    }
     QElapsedTimer t;
     t.start();
-    while (!(w.projectLoaded() && w.framesModel()->loaded()) && t.elapsed() < 120000)
+    while (!(w.projectLoaded() && w.framesModel()->loaded() && w.framesModel()->framesCount() == frames)
+           && t.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     spin(500);
-    return w.projectLoaded();
+    if (w.framesModel()->framesCount() != frames) {
+        std::printf("%s: %d frames loaded, not %d\n", qPrintable(path), w.framesModel()->framesCount(), frames);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -154,7 +193,7 @@ int main(int argc, char **argv)
 
     // ---- playing 300 frames of 1080p at 60 fps ----
     std::printf("making a 300-frame 1080p project...\n");
-    if (!openProject(w, makeProject(dir.path(), QStringLiteral("play"), 300, source)))
+    if (!openProject(w, makeProject(dir.path(), QStringLiteral("play"), 300, source), 300))
         return 1;
     FramesModel *f = w.framesModel();
     auto *preview = w.rootObject()->findChild<RamPreview *>(QStringLiteral("ramPreviewItem"));
@@ -167,36 +206,27 @@ int main(int argc, char **argv)
     for (int pass = 0; pass < 2; ++pass) {
         int shown = 0;
         auto c = QObject::connect(preview, &RamPreview::pictureShown, [&] { ++shown; });
-        qint64 busy = 0;
-        QElapsedTimer busyClock;
-        auto *dispatcher = QAbstractEventDispatcher::instance();
-        auto a = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { busyClock.start(); });
-        auto b = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
-            if (busyClock.isValid())
-                busy += busyClock.nsecsElapsed();
-            busyClock.invalidate();
-        });
+        const double cpuBefore = threadCpuSeconds();
         QElapsedTimer total;
         total.start();
         f->play();
-        // Let the loop block between events so the busy share is measured, not forced to 100 %.
+        // Let the loop block between events, so the busy share is what the work costs.
         QEventLoop loop;
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         f->stop();
         const double seconds = total.nsecsElapsed() / 1e9;
-        QObject::disconnect(a);
-        QObject::disconnect(b);
+        const double cpu = threadCpuSeconds() - cpuBefore;
         QObject::disconnect(c);
         std::printf("%s 300 x 1080p at 60 fps: %.1f frames shown per second, actual fps %d, "
-                    "GUI thread busy %.0f %%\n",
+                    "GUI thread busy %.0f %% (its CPU time over the wall time)\n",
                     pass == 0 ? "first pass (cache filling)," : "second pass (cached),",
-                    shown / seconds, f->actualFps(), 100.0 * busy / 1e9 / seconds);
+                    shown / seconds, f->actualFps(), 100.0 * cpu / seconds);
     }
 
     // ---- the pane's frame list over 10,000 frames ----
     std::printf("making a 10,000-frame project...\n");
-    if (!openProject(w, makeProject(dir.path(), QStringLiteral("big"), 10000, source)))
+    if (!openProject(w, makeProject(dir.path(), QStringLiteral("big"), 10000, source), 10000))
         return 1;
     QObject *tab = w.rootObject()->findChild<QObject *>(QStringLiteral("renderPane"));
     tab->setProperty("currentTab", 3);
@@ -205,17 +235,23 @@ int main(int argc, char **argv)
     f->setTimelineRangeStart(0);
     f->setTimelineRangeEnd(9999);
     f->play();
-    const auto playGaps = frameGaps(w, 6000, [] {});
+    const Passes playing = guiPasses(w, 6000, [] {});
     f->stop();
     // Stepping while stopped: the list scrolls to every current frame.
     int index = 0;
-    const auto stepGaps = frameGaps(w, 4000, [&] {
+    int pictures = 0;
+    auto counted = QObject::connect(preview, &RamPreview::pictureShown, [&] { ++pictures; });
+
+    const Passes stepping = guiPasses(w, 4000, [&] {
         index = (index + 97) % 10000;
         f->setCurrentIndex(index);
     });
-    std::printf("frame list, 10,000 frames: playing longest gap %.1f ms, median %.1f ms; "
-                "stepping longest gap %.1f ms, median %.1f ms (target <= 16 ms)\n",
-                longest(playGaps), median(playGaps), longest(stepGaps), median(stepGaps));
+    QObject::disconnect(counted);
+    std::printf("frame list, 10,000 frames: playing: longest GUI-thread pass %.1f ms, median %.1f ms, "
+                "%d frames drawn in 6 s; stepping by 97 every 16 ms: longest pass %.1f ms, median "
+                "%.1f ms, %d frames drawn and %d pictures shown in 4 s (target <= 16 ms)\n",
+                longest(playing.ms), median(playing.ms), playing.frames, longest(stepping.ms),
+                median(stepping.ms), stepping.frames, pictures);
 
     // ---- the guide surface with 5,000 points ----
     w.global()->setGuidesOn(true);
@@ -242,13 +278,14 @@ int main(int argc, char **argv)
     QPointF at = marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2));
     mouse(w, QEvent::MouseButtonPress, at);
     int step = 0;
-    const auto dragGaps = frameGaps(w, 4000, [&] {
+    const Passes dragging = guiPasses(w, 4000, [&] {
         at += QPointF(step++ % 40 < 20 ? 3 : -3, 1);
         mouse(w, QEvent::MouseMove, at);
     });
     mouse(w, QEvent::MouseButtonRelease, at);
-    std::printf("guide surface, %d points: dragging one, longest gap %.1f ms, median %.1f ms\n",
-                curves->count(), longest(dragGaps), median(dragGaps));
+    std::printf("guide surface, %d points: dragging one: longest GUI-thread pass %.1f ms, median "
+                "%.1f ms, %d frames drawn in 4 s\n",
+                curves->count(), longest(dragging.ms), median(dragging.ms), dragging.frames);
     w.closeProject();
     return 0;
 }
