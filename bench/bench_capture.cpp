@@ -6,13 +6,14 @@
 //  - frames per second reaching the capture window from a 30 fps source with one core busy;
 //  - the largest gap between live frames while a 4K shot is written, vs the usual gap.
 // Usage: bench_capture [folder with 1080p frames as %04d.jpg]; without one, frames are generated.
-#include "core/commandline.h"
-#include "core/ov.h"
+#include "bench/benchfigures.h"
 #include "capture/liveframestore.h"
 #include "capture/shotprocessor.h"
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"
 #include "capture/webcamwindow.h"
+#include "core/commandline.h"
+#include "core/ov.h"
 #include "imaging/histocalc.h"
 #include "imaging/jpegwriter.h"
 #include "model/webcamglobal.h"
@@ -38,14 +39,6 @@
 
 namespace
 {
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Smooth light with shapes and mild grain: compresses like a photograph, not like noise.
 QImage scene(int w, int h, int frameNo)

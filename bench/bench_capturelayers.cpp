@@ -9,6 +9,7 @@
 // on an idle machine; under the sanitizer build the figures are several times a release build's.
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "bench/benchfigures.h"
 #include "capture/liveframestore.h"
 #include "core/commandline.h"
 #include "core/ov.h"
@@ -31,7 +32,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 QString makeProject(const QString &dir, const QStringList &pictures, int frames)
 {
     const QString path = dir + QStringLiteral("/layers.zoxx");
@@ -67,24 +69,7 @@ double longestPass(const std::function<bool()> &done, int timeoutMs)
     return longest;
 }
 
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-struct Steps
-{
+struct Steps {
     double longest = 0;
     double median = 0;
 };
@@ -95,9 +80,9 @@ Steps step(MainWindow &w, QQuickItem *stack, int steps)
     std::vector<double> worst;
     for (int i = 0; i < steps; ++i) {
         f->setCurrentIndex(5 + (i % (f->framesCount() - 10)));
-        worst.push_back(longestPass([&] {
-            return stack->property("pendingLoads").toInt() == 0 && w.global()->ready();
-        }, 5000));
+        worst.push_back(longestPass(
+            [&] { return stack->property("pendingLoads").toInt() == 0 && w.global()->ready(); },
+            5000));
         spin(30);
     }
     return {*std::max_element(worst.begin(), worst.end()), median(worst)};
@@ -182,10 +167,11 @@ int main(int argc, char **argv)
     g->setStackDepth(4);
     g->setStackMode(Ov::StackPast);
     const Steps onion = step(w, stack, steps);
-    std::printf("step through 1080p frames (%d steps): onion skin depth 4: longest GUI-thread pass "
-                "%.1f ms (median of the per-step worst %.1f ms); onion skin off: %.1f ms (%.1f ms); "
-                "one full 1080p decode: %.1f ms (target <= 16 ms)\n",
-                steps, onion.longest, onion.median, bare.longest, bare.median, fullDecode);
+    std::printf(
+        "step through 1080p frames (%d steps): onion skin depth 4: longest GUI-thread pass "
+        "%.1f ms (median of the per-step worst %.1f ms); onion skin off: %.1f ms (%.1f ms); "
+        "one full 1080p decode: %.1f ms (target <= 16 ms)\n",
+        steps, onion.longest, onion.median, bare.longest, bare.median, fullDecode);
 
     g->setStackMode(Ov::NoStack);
     g->setCamboxState(QStringLiteral("liveViewPreviewIsOn"));

@@ -7,6 +7,7 @@
 //    held to one core.
 // Usage: bench_export FRAMES_DIR [RUNS [webp|sequence]]
 //        (FRAMES_DIR: the OUTDIR of make_frames.py; RUNS: 3, medians are printed)
+#include "bench/benchfigures.h"
 #include "core/ov.h"
 #include "export/animationexporter.h"
 #include "export/exportsnapshot.h"
@@ -43,12 +44,6 @@ double cpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 QByteArray contents(const QString &path)
@@ -107,8 +102,8 @@ double renderOurs(const QString &framesDir, const QStringList &names, const QStr
 
 double renderImg2webp(const QString &framesDir, const QStringList &names, const QString &out)
 {
-    QStringList args{QStringLiteral("-loop"), QStringLiteral("0"), QStringLiteral("-lossy"),
-                     QStringLiteral("-q"), QStringLiteral("75"), QStringLiteral("-d"),
+    QStringList args{QStringLiteral("-loop"), QStringLiteral("0"),  QStringLiteral("-lossy"),
+                     QStringLiteral("-q"),    QStringLiteral("75"), QStringLiteral("-d"),
                      QStringLiteral("83")};
     for (const QString &n : names)
         args.append(framesDir + QLatin1Char('/') + n);
@@ -256,9 +251,9 @@ void benchSequence(const QString &root, int runs)
     std::printf("sequence  %d frames 1080p JPEG, crop %dx%d, resize to %dx%d: ours %.2f s "
                 "(%.1f ms/frame, %d cores, %.2f s of CPU), bare %.2f s on one core (%.2f s of "
                 "CPU), ratio %.2fx (target <= 0.7x)\n",
-                SequenceFrames, SequenceCrop.width(), SequenceCrop.height(),
-                SequenceTarget.width(), SequenceTarget.height(), o, o * 1000 / SequenceFrames,
-                QThread::idealThreadCount(), median(ourCpu), b, median(bareCpu), o / b);
+                SequenceFrames, SequenceCrop.width(), SequenceCrop.height(), SequenceTarget.width(),
+                SequenceTarget.height(), o, o * 1000 / SequenceFrames, QThread::idealThreadCount(),
+                median(ourCpu), b, median(bareCpu), o / b);
     std::fflush(stdout);
 }
 

@@ -8,11 +8,12 @@
 // Usage: bench_liveview FRAMES_1080_FOLDER [runs]
 //   where the folder holds the JPEG frames written by make_frames.py (frames_1080/); they are
 //   looped to 600 frames so no source runs out during a measurement.
-#include "core/commandline.h"
+#include "bench/benchfigures.h"
 #include "capture/liveframestore.h"
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"
 #include "capture/webcamwindow.h"
+#include "core/commandline.h"
 #include "imaging/jpegwriter.h"
 #include "model/webcamglobal.h"
 
@@ -41,14 +42,6 @@ namespace
 {
 
 constexpr int kLoopedFrames = 600;
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Links 0000.jpg ... 0599.jpg to the given pictures in turn; returns the sequence pattern.
 QString loopTo600(const QStringList &pictures, const QString &dir)
@@ -193,10 +186,11 @@ int main(int argc, char **argv)
             t.restart();
             int w = 0, h = 0, sub = 0, cs = 0;
             const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-            tjDecompressHeader3(tj, data, static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &cs);
+            tjDecompressHeader3(tj, data, static_cast<unsigned long>(bytes.size()), &w, &h, &sub,
+                                &cs);
             cv::Mat b(h, w, CV_8UC3);
-            tjDecompress2(tj, data, static_cast<unsigned long>(bytes.size()), b.data, w, int(b.step),
-                          h, TJPF_BGR, 0);
+            tjDecompress2(tj, data, static_cast<unsigned long>(bytes.size()), b.data, w,
+                          int(b.step), h, TJPF_BGR, 0);
             turbo.push_back(t.nsecsElapsed() / 1e6);
         }
         tjDestroy(tj);
@@ -251,9 +245,11 @@ int main(int argc, char **argv)
         const QString dir4k = tmp.filePath(QStringLiteral("f4k"));
         QDir().mkpath(dir4k);
         for (int i = 0; i < 30 && i < pictures.size(); ++i) {
-            const QImage frame = QImage(pictures.at(i)).scaled(3840, 2160, Qt::IgnoreAspectRatio,
-                                                                Qt::SmoothTransformation);
-            const QString name = QStringLiteral("%1/%2.jpg").arg(dir4k).arg(i, 4, 10, QLatin1Char('0'));
+            const QImage frame =
+                QImage(pictures.at(i))
+                    .scaled(3840, 2160, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QString name =
+                QStringLiteral("%1/%2.jpg").arg(dir4k).arg(i, 4, 10, QLatin1Char('0'));
             JpegWriter::write(frame, name, 90, nullptr, JpegWriter::Durability::Regenerable);
             big << name;
         }
@@ -274,8 +270,8 @@ int main(int argc, char **argv)
             std::vector<double> usual, largest, ratios, savedAfter;
             for (int shot = 0; shot < 5; ++shot) {
                 const qint64 asked = item.clock.elapsed();
-                t.requestCapture("jpg", tmp.filePath("k.jpg"), tmp.filePath("k_t.jpg"), 0, 0,
-                                 false, true, true);
+                t.requestCapture("jpg", tmp.filePath("k.jpg"), tmp.filePath("k_t.jpg"), 0, 0, false,
+                                 true, true);
                 spinUntil([&] { return item.first(WebCamEvent::ShotSaved, asked) >= 0; }, 30000);
                 const qint64 done = item.first(WebCamEvent::ShotSaved, asked);
                 spinUntil([] { return false; }, 1200);
@@ -310,8 +306,9 @@ int main(int argc, char **argv)
             std::printf("  largest gap during shot: ");
             for (double l : largest)
                 std::printf("%.0f ", l);
-            std::printf("ms\n  largest / usual:         median %.2fx, worst %.2fx (target <= 1.5x)\n",
-                        median(ratios), *std::max_element(ratios.begin(), ratios.end()));
+            std::printf(
+                "ms\n  largest / usual:         median %.2fx, worst %.2fx (target <= 1.5x)\n",
+                median(ratios), *std::max_element(ratios.begin(), ratios.end()));
         };
         measure("idle machine");
         {

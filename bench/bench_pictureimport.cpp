@@ -9,6 +9,7 @@
 // Usage: bench_pictureimport FOLDER [COUNT]
 //   FOLDER holds 1080p JPEG frames (make_frames.py writes them to OUTDIR/frames_1080);
 //   COUNT pictures are imported, cycling through the folder (default 1000).
+#include "bench/benchfigures.h"
 #include "core/naturalorder.h"
 #include "core/ov.h"
 #include "export/importplacer.h"
@@ -35,12 +36,6 @@
 
 namespace
 {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 QStringList sources(const QString &folder, int count)
 {

@@ -4,14 +4,15 @@
 //   bench_projectfile [runs]   (default 3; prints medians)
 // ZV_BENCH_MARKS=1 also prints when each loading step happened during every open.
 #include "app/mainwindow.h"
+#include "app/startup.h"
+#include "bench/benchfigures.h"
 #include "core/ov.h"
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
-#include "app/startup.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,7 +23,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QString makeProject(const QString &dir, int frames)
 {
@@ -38,12 +40,6 @@ QString makeProject(const QString &dir, int frames)
     }
     ProjectFile::save(path, doc);
     return path;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The bare parse: every token of the file through the stream reader, attributes touched.
@@ -70,7 +66,10 @@ double bareWriteMs(const QString &path, const QString &target)
     QFile in(path);
     in.open(QIODevice::ReadOnly);
     QXmlStreamReader xml(&in);
-    struct El { QString name; QXmlStreamAttributes attrs; };
+    struct El {
+        QString name;
+        QXmlStreamAttributes attrs;
+    };
     std::vector<El> elements;
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement)
@@ -95,7 +94,11 @@ double bareWriteMs(const QString &path, const QString &target)
     return t.nsecsElapsed() / 1e6;
 }
 
-struct OpenFigures { double ms; double longestTurnMs; double callMs; };
+struct OpenFigures {
+    double ms;
+    double longestTurnMs;
+    double callMs;
+};
 
 OpenFigures openProject(MainWindow &w, const QString &path)
 {
@@ -111,10 +114,14 @@ OpenFigures openProject(MainWindow &w, const QString &path)
     });
     std::vector<std::pair<const char *, double>> marks;
     auto mark = [&](const char *what) { marks.push_back({what, total.nsecsElapsed() / 1e6}); };
-    QMetaObject::Connection c1 = QObject::connect(&w, &MainWindow::currentThreadOperationChanged, [&] { mark("operation"); });
-    QMetaObject::Connection c2 = QObject::connect(&w, &MainWindow::connectModel, [&] { mark("connectModel"); });
-    QMetaObject::Connection c3 = QObject::connect(&w, &MainWindow::progressCurrentChanged, [&] { mark("progress"); });
-    QMetaObject::Connection c4 = QObject::connect(&w, &MainWindow::projLoadedChanged, [&] { mark("loaded"); });
+    QMetaObject::Connection c1 = QObject::connect(&w, &MainWindow::currentThreadOperationChanged,
+                                                  [&] { mark("operation"); });
+    QMetaObject::Connection c2 =
+        QObject::connect(&w, &MainWindow::connectModel, [&] { mark("connectModel"); });
+    QMetaObject::Connection c3 =
+        QObject::connect(&w, &MainWindow::progressCurrentChanged, [&] { mark("progress"); });
+    QMetaObject::Connection c4 =
+        QObject::connect(&w, &MainWindow::projLoadedChanged, [&] { mark("loaded"); });
     total.start();
     turn.start();
     probe.start();
@@ -137,7 +144,10 @@ OpenFigures openProject(MainWindow &w, const QString &path)
     }
     const double ms = total.nsecsElapsed() / 1e6;
     probe.stop();
-    QObject::disconnect(c1); QObject::disconnect(c2); QObject::disconnect(c3); QObject::disconnect(c4);
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    QObject::disconnect(c3);
+    QObject::disconnect(c4);
     if (qEnvironmentVariableIsSet("ZV_BENCH_MARKS"))
         for (const auto &m : marks)
             std::printf("    %-14s %7.1f ms\n", m.first, m.second);
@@ -190,10 +200,12 @@ int main(int argc, char **argv)
                     " longest event-loop turn %5.1f ms (the open call itself %5.1f ms)\n",
                     sizes[s], median(open), median(parse), median(open) / median(parse),
                     median(turn), median(call));
-        std::printf("%6d frames: save                 %8.1f ms, bare write %6.1f ms, ratio %5.1fx\n",
-                    sizes[s], median(save), median(write), median(save) / median(write));
+        std::printf(
+            "%6d frames: save                 %8.1f ms, bare write %6.1f ms, ratio %5.1fx\n",
+            sizes[s], median(save), median(write), median(save) / median(write));
     }
-    std::printf("growth 1,000 -> 10,000 frames (per-frame cost ratio, 1.0 = linear): open %.2f, save %.2f\n",
+    std::printf("growth 1,000 -> 10,000 frames (per-frame cost ratio, 1.0 = linear): open %.2f, "
+                "save %.2f\n",
                 perFrameOpen[1] / perFrameOpen[0], perFrameSave[1] / perFrameSave[0]);
     return 0;
 }

@@ -6,6 +6,7 @@
 // vectorscope drawn with a colour object per pixel (how it was first written), and the
 // once-a-second histograms.
 // Usage: bench_scopes [folder with 1080p JPEG frames, as written by make_frames.py]
+#include "bench/benchfigures.h"
 #include "capture/liveframestore.h"
 #include "capture/webcamliveviewthread.h"
 #include "core/ov.h"
@@ -36,14 +37,6 @@ namespace
 constexpr double kFramePeriodMs = 1000.0 / 30.0; // a 30 fps camera
 constexpr int kScopeEvery = 4;                   // the live thread's refresh rate
 constexpr int kScopeSide = 800;
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double timeMs(const std::function<void()> &work)
 {

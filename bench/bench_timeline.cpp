@@ -9,6 +9,7 @@
 // build the figures are several times those of a release build.
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "bench/benchfigures.h"
 #include "capture/capturedframerecorder.h"
 #include "core/ov.h"
 #include "model/framesmodel.h"
@@ -28,7 +29,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 QString makeProject(const QString &dir, const QString &name, int frames)
 {
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".zoxx");
@@ -54,21 +56,6 @@ QString makeProject(const QString &dir, const QString &name, int frames)
     return path;
 }
 
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char **argv)

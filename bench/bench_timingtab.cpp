@@ -10,6 +10,7 @@
 // under the sanitizer build the figures are several times those of a release build.
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "bench/benchfigures.h"
 #include "core/ov.h"
 #include "guides/curves.h"
 #include "model/framesmodel.h"
@@ -24,10 +25,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QQuickItem>
 #include <QTemporaryDir>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -38,7 +39,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QString makeProject(const QString &dir, const QString &name, int frames, const QString &source)
 {
@@ -47,7 +49,8 @@ QString makeProject(const QString &dir, const QString &name, int frames, const Q
     l.ensureFolders();
     QStringList pictures;
     if (!source.isEmpty())
-        for (const QString &f : QDir(source).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        for (const QString &f :
+             QDir(source).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
             pictures << QDir(source).filePath(f);
     if (pictures.isEmpty()) {
         for (int i = 0; i < 12; ++i) {
@@ -67,7 +70,9 @@ QString makeProject(const QString &dir, const QString &name, int frames, const Q
     QStringList thumbs;
     for (int i = 0; i < pictures.size(); ++i) {
         const QString t = dir + QStringLiteral("/%1-thumb%2.jpg").arg(name).arg(i);
-        QImage(pictures.at(i)).scaled(192, 108, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(t, "JPG", 85);
+        QImage(pictures.at(i))
+            .scaled(192, 108, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .save(t, "JPG", 85);
         thumbs << t;
     }
     ProjectFile::Document doc;
@@ -88,37 +93,24 @@ QString makeProject(const QString &dir, const QString &name, int frames, const Q
     return path;
 }
 
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void mouse(QWindow &w, QEvent::Type type, QPointF at)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &e);
 }
 
-double longest(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+double longest(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
 
 // What the user feels while `step` runs every 16 ms for `ms`: the GUI thread's event-loop
 // passes (each step and each processEvents() call, rendering included with the software
 // renderer), and how many frames reached the screen meanwhile.
-struct Passes
-{
+struct Passes {
     std::vector<double> ms;
     int frames = 0;
 };
@@ -164,12 +156,14 @@ bool openProject(MainWindow &w, const QString &path, int frames)
     }
     QElapsedTimer t;
     t.start();
-    while (!(w.projectLoaded() && w.framesModel()->loaded() && w.framesModel()->framesCount() == frames)
-           && t.elapsed() < 120000)
+    while (!(w.projectLoaded() && w.framesModel()->loaded() &&
+             w.framesModel()->framesCount() == frames) &&
+           t.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     spin(500);
     if (w.framesModel()->framesCount() != frames) {
-        std::printf("%s: %d frames loaded, not %d\n", qPrintable(path), w.framesModel()->framesCount(), frames);
+        std::printf("%s: %d frames loaded, not %d\n", qPrintable(path),
+                    w.framesModel()->framesCount(), frames);
         return false;
     }
     return true;
@@ -247,11 +241,12 @@ int main(int argc, char **argv)
         f->setCurrentIndex(index);
     });
     QObject::disconnect(counted);
-    std::printf("frame list, 10,000 frames: playing: longest GUI-thread pass %.1f ms, median %.1f ms, "
-                "%d frames drawn in 6 s; stepping by 97 every 16 ms: longest pass %.1f ms, median "
-                "%.1f ms, %d frames drawn and %d pictures shown in 4 s (target <= 16 ms)\n",
-                longest(playing.ms), median(playing.ms), playing.frames, longest(stepping.ms),
-                median(stepping.ms), stepping.frames, pictures);
+    std::printf(
+        "frame list, 10,000 frames: playing: longest GUI-thread pass %.1f ms, median %.1f ms, "
+        "%d frames drawn in 6 s; stepping by 97 every 16 ms: longest pass %.1f ms, median "
+        "%.1f ms, %d frames drawn and %d pictures shown in 4 s (target <= 16 ms)\n",
+        longest(playing.ms), median(playing.ms), playing.frames, longest(stepping.ms),
+        median(stepping.ms), stepping.frames, pictures);
 
     // ---- the guide surface with 5,000 points ----
     w.global()->setGuidesOn(true);
@@ -261,10 +256,11 @@ int main(int argc, char **argv)
     QQuickItem *surface = w.rootObject()->findChild<QQuickItem *>(QStringLiteral("timingGuides"));
     if (!surface)
         return 1;
-    const double sw = std::max(100.0, surface->width() - 20), sh = std::max(100.0, surface->height() - 20);
+    const double sw = std::max(100.0, surface->width() - 20),
+                 sh = std::max(100.0, surface->height() - 20);
     for (int i = 0; i < 5000; ++i)
-        curves->newPoint(i % 50 == 0 ? 0 : 1, 10 + std::fmod(i * 7.3, sw), 10 + std::fmod(i * 3.1, sh),
-                         i == 4999);
+        curves->newPoint(i % 50 == 0 ? 0 : 1, 10 + std::fmod(i * 7.3, sw),
+                         10 + std::fmod(i * 3.1, sh), i == 4999);
     spin(1500);
     // Markers are made by a Repeater: they hang in the item tree of the surface only.
     QQuickItem *marker = nullptr;
