@@ -7,6 +7,7 @@
 #include "qmlgate.h"
 #include "testsupport.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -253,6 +254,34 @@ private slots:
         QCOMPARE(g()->blend(), int(Ov::BlendXor));
         g()->setGrayscale(true); // grey takes the blend away, and with it the frame beneath
         QVERIFY(!camera->captureWindow()->hasBlendUnderlay());
+    }
+
+    // Frames of half the camera's size cover half the live picture: the layers take the live
+    // picture's own scale, which never enlarges a small camera and follows the zoom.
+    void frameLayersMatchTheLivePicture()
+    {
+        QQuickItem *live = capfix::find(*m_w, "webCamera");
+        auto *frame = qobject_cast<QQuickItem *>(capfix::find(*m_w, "capturedLayer")->property("preview").value<QObject *>());
+        QVERIFY(live && frame);
+        m_w->framesModel()->setCurrentIndex(1);
+        const bool resize = g()->resize();
+        auto restore = qScopeGuard([this, resize] {
+            g()->setCamScaleFactor(1.0);
+            g()->setResize(resize);
+        });
+        // "Resize" lets the display scale enlarge this 320 x 240 camera; its picture is not.
+        for (auto [enlarge, zoom] : {std::pair{false, 1.0}, {false, 2.0}, {true, 1.0}, {true, 2.0}}) {
+            g()->setResize(enlarge);
+            g()->setCamScaleFactor(zoom);
+            // A new scale reaches the layers after their settling delay (one second).
+            QTest::qWait(1500);
+            QTRY_VERIFY2_WITH_TIMEOUT(live->width() > 0 && qAbs(frame->width() / live->width() - 0.5) < 0.02,
+                                      qPrintable(QStringLiteral("resize %6 zoom %1: frame %2 x %3, live %4 x %5")
+                                                     .arg(zoom).arg(frame->width()).arg(frame->height())
+                                                     .arg(live->width()).arg(live->height()).arg(enlarge)),
+                                      5000);
+            QVERIFY(qAbs(frame->height() / live->height() - 0.5) < 0.02);
+        }
     }
 
     void flipFlopShowsLayersByState_data()

@@ -10,6 +10,13 @@ Item {
     objectName: "cameraBox"
     property string cameraSource: ""
     property bool referenceTabEnabled: true
+    // The live picture's own scale on screen (its width over the camera's). The display scale
+    // may enlarge a small camera's picture and ignores the flick box's zoom, but the camera
+    // thread never enlarges the live picture and does follow the zoom: the frame layers take
+    // the live picture's scale, so a frame of the camera's size covers the live picture.
+    property real livePixelScale: 0
+    readonly property real liveRatio: livePixelScale > 0 && WebcamGlobal.displayScale > 0
+                                      ? livePixelScale / WebcamGlobal.displayScale : 1.0
     // Flip-flop shows one or both frame layers, and animates their opacity.
     property bool capturedShown: true
     property bool referenceShown: true
@@ -117,7 +124,8 @@ Item {
         z: box.layerZ("reference")
         imageName: FramesModel.currentReference
         playingCaptured: false
-        scaleFactor: WebcamGlobal.coordSystemScale * WebcamGlobal.referenceImageScale / 100
+        scaleFactor: WebcamGlobal.coordSystemScale * box.liveRatio * WebcamGlobal.referenceImageScale / 100
+        liveRatio: box.liveRatio
         visible: WebcamGlobal.connected && box.referenceTabEnabled && box.referenceShown
         layerOpacity: WebcamGlobal.opacityReference / 100 * box.flipOpacity
     }
@@ -129,7 +137,8 @@ Item {
         z: box.layerZ("captured")
         imageName: FramesModel.currentCaptured
         playingCaptured: true
-        scaleFactor: WebcamGlobal.coordSystemScale
+        scaleFactor: WebcamGlobal.coordSystemScale * box.liveRatio
+        liveRatio: box.liveRatio
         visible: WebcamGlobal.connected && box.capturedShown
         layerOpacity: box.blendOn ? 0 : WebcamGlobal.opacityCaptured / 100 * box.flipOpacity
         onVisibleChanged: box.feedBlend()

@@ -41,6 +41,7 @@ Rectangle {
             id: cameraBox
             anchors.fill: parent
             cameraSource: display.cameraSource
+            livePixelScale: display.pictureWidth > 0 && WebcamGlobal.width > 0 ? display.pixelScale : 0
         }
     }
 

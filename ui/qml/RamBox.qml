@@ -11,6 +11,8 @@ Item {
     property alias playingCaptured: ram.playingCaptured
     property alias scaleFactor: ram.scaleFactor
     property real layerOpacity: 1.0
+    // The live picture's scale over the display scale the layers are sized by (see CameraBox).
+    property real liveRatio: 1.0
     readonly property alias preview: ram
     readonly property real pictureX: picture.x
     readonly property real pictureY: picture.y
@@ -38,8 +40,8 @@ Item {
             histogramOn: false
             cacheMaxInBytes: CAPTURE_CACHE_MAX
             mirrored: FramesModel.currentMirrored
-            cameraViewWidth: WebcamGlobal.scaledWidth
-            cameraViewHeight: WebcamGlobal.scaledHeight
+            cameraViewWidth: Math.round(WebcamGlobal.scaledWidth * layer.liveRatio)
+            cameraViewHeight: Math.round(WebcamGlobal.scaledHeight * layer.liveRatio)
             blend: WebcamGlobal.blend
             eyedropperOn: WebcamGlobal.eyedropperOn
             onRightClick: (mouse) => WebcamGlobal.displayRightClick()
