@@ -7,6 +7,7 @@
 #include "core/ov.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
+#include "qmlgate.h"
 #include "uifixture.h"
 
 #include <QAbstractItemModel>
@@ -63,6 +64,21 @@ inline bool connectCamera(MainWindow &w)
         return false;
     emit g->capturingDeviceConnect();
     return QTest::qWaitFor([&] { return g->connected() && g->ready(); }, 15000);
+}
+
+// The set-up the capture tab's test classes share: the file camera under `dir`, a window on a
+// fresh project of `frames` frames in `dir`, its QML warnings collected, the camera connected.
+inline bool openConnected(const QString &dir, const QString &name, int frames, bool pictures,
+                          std::unique_ptr<MainWindow> &window,
+                          std::unique_ptr<zvtest::QmlWarningCollector> &collector)
+{
+    useFileCamera(dir + QStringLiteral("/camera"));
+    collector = std::make_unique<zvtest::QmlWarningCollector>();
+    window = openWindow(uifix::makeProject(dir, name, frames, pictures));
+    if (!window)
+        return false;
+    collector->watch(window->engine());
+    return connectCamera(*window);
 }
 
 inline bool disconnectCamera(MainWindow &w)

@@ -66,12 +66,7 @@ private slots:
     {
         Startup::registerQmlTypes();
         QVERIFY(m_dir.isValid());
-        capfix::useFileCamera(m_dir.path() + "/camera");
-        m_collector = std::make_unique<zvtest::QmlWarningCollector>();
-        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "layers", 20));
-        QVERIFY(m_w);
-        m_collector->watch(m_w->engine());
-        QVERIFY(capfix::connectCamera(*m_w));
+        QVERIFY(capfix::openConnected(m_dir.path(), "layers", 20, true, m_w, m_collector));
     }
     void cleanupTestCase()
     {

@@ -39,12 +39,7 @@ private slots:
     {
         Startup::registerQmlTypes();
         QVERIFY(m_dir.isValid());
-        capfix::useFileCamera(m_dir.path() + "/camera");
-        m_collector = std::make_unique<zvtest::QmlWarningCollector>();
-        m_w = capfix::openWindow(uifix::makeProject(m_dir.path(), "lapse", 30, false));
-        QVERIFY(m_w);
-        m_collector->watch(m_w->engine());
-        QVERIFY(capfix::connectCamera(*m_w));
+        QVERIFY(capfix::openConnected(m_dir.path(), "lapse", 30, false, m_w, m_collector));
         QVERIFY(capfix::click(*m_w, "cameraTab2"));
         QTRY_VERIFY(capfix::find(*m_w, "lapseStartButton")->isVisible());
     }

@@ -23,6 +23,21 @@ class TestTimingTab : public QObject, public timingfix::Window
         return path;
     }
 
+    // Guides on, and the timing tab's drawing surface once it can be drawn on: it hides while
+    // the model fits the paths to a new canvas (the preview takes the picture's size when the
+    // picture arrives).
+    QQuickItem *guideSurface(MainWindow &w)
+    {
+        w.global()->setGuidesOn(true);
+        QQuickItem *surface = item(w, "timingGuides");
+        if (!surface || !QTest::qWaitFor([&] { return w.framesModel()->currentIndex() >= 0; }))
+            return nullptr;
+        QTest::qWait(300);
+        if (!QTest::qWaitFor([&] { return surface->isVisible() && !w.curves()->busy(); }, 5000))
+            return nullptr;
+        return surface;
+    }
+
 private slots:
     void initTestCase() { Startup::registerQmlTypes(); }
     void init() { setUpWindowTests(); }
@@ -287,14 +302,9 @@ private slots:
         QTemporaryDir dir;
         auto w = openWindow(bigPictureProject(dir.path(), "nodes"));
         QVERIFY(w);
-        w->global()->setGuidesOn(true);
         Curves *c = w->curves();
-        QQuickItem *surface = item(*w, "timingGuides");
-        // The surface hides while the model fits the paths to a new canvas (the preview takes
-        // the picture's size when the picture arrives).
-        QTRY_VERIFY(surface && w->framesModel()->currentIndex() >= 0);
-        QTest::qWait(300);
-        QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible() && !c->busy(), 5000);
+        QQuickItem *surface = guideSurface(*w);
+        QVERIFY(surface);
         const QPointF o = surface->mapToScene(QPointF(0, 0));
         auto at = [&](int x, int y) { return (o + QPointF(x, y)).toPoint(); };
         clickItem(*w, itemIn(*w, "timingGuidesTools", "toolNodes"));
@@ -351,14 +361,9 @@ private slots:
         QTemporaryDir dir;
         auto w = openWindow(bigPictureProject(dir.path(), "stroke"));
         QVERIFY(w);
-        w->global()->setGuidesOn(true);
         Curves *c = w->curves();
-        QQuickItem *surface = item(*w, "timingGuides");
-        // The surface hides while the model fits the paths to a new canvas (the preview takes
-        // the picture's size when the picture arrives).
-        QTRY_VERIFY(surface && w->framesModel()->currentIndex() >= 0);
-        QTest::qWait(300);
-        QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible() && !c->busy(), 5000);
+        QQuickItem *surface = guideSurface(*w);
+        QVERIFY(surface);
         const QPointF o = surface->mapToScene(QPointF(0, 0));
         const int x0 = int(surface->width() / 2) - 80;
         auto at = [&](int x, int y) { return (o + QPointF(x0 + x, y)).toPoint(); };
