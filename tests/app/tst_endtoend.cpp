@@ -84,9 +84,11 @@ private slots:
 
             // A shot itself records no undo step; deleting one does. Delete twice removes the
             // current frame; undo brings it back in place, redo removes it again.
-            // The last shot's progress ends with a dismiss, which disarms a pending deletion: on a
-            // busy machine it ends after the first Delete, so wait for the window to be idle.
+            // Every shot starts a staticness search whose end drops the selection and disarms a
+            // pending deletion (so a second Delete cannot hit other frames than the armed ones):
+            // wait for the window to be idle before arming.
             QTRY_COMPARE(g->capturingInprogress(), -1);
+            QTRY_VERIFY(!f->staticnessSearchRunning());
             QTRY_COMPARE(w.progressTotal(), 0);
             QTRY_COMPARE(f->currentAction(), 0);
             QVERIFY(f->currentIndex() >= 0);
