@@ -34,26 +34,7 @@ inline void useFileCamera(const QString &dir)
 
 inline std::unique_ptr<MainWindow> openWindow(const QString &project = {}, QSize size = {1280, 800})
 {
-    auto w = std::make_unique<MainWindow>(nullptr, QStringList{QStringLiteral("ZoetrixVemble")});
-    w->setProjectDialogHooks([](const QString &) { return QString(); },
-                             [](const QString &, const QString &) {});
-    w->resize(size);
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()))
-        return nullptr;
-    w->requestActivate();
-    // Activation may be refused offscreen; the tests send their events to the window directly.
-    (void)QTest::qWaitForWindowActive(w.get());
-    if (w->status() != QQuickView::Ready)
-        return nullptr;
-    if (!project.isEmpty()) {
-        if (w->projectFileOpen(project) != Ov::FileIsOk)
-            return nullptr;
-        if (!QTest::qWaitFor([&] { return w->projectLoaded() && w->framesModel()->loaded(); }, 10000))
-            return nullptr;
-    }
-    QTest::qWait(50);
-    return w;
+    return uifix::openWindow(project, size);
 }
 
 // Waits for the device list, then connects the file camera and waits until shots are possible.

@@ -17,44 +17,13 @@
 
 #include <memory>
 
-namespace {
-const QStringList noProject{QStringLiteral("ZoetrixVemble")};
-
-bool waitReady(MainWindow &w)
-{
-    w.resize(1280, 800);
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        return false;
-    w.requestActivate();
-    (void)QTest::qWaitForWindowActive(&w);
-    QCoreApplication::processEvents();
-    return w.status() == QQuickView::Ready;
-}
-} // namespace
-
 class TestTimelineDocument : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_cameraSource;
 
-    std::unique_ptr<MainWindow> openWindow(const QString &project = {})
-    {
-        auto w = std::make_unique<MainWindow>(nullptr, noProject);
-        w->setProjectDialogHooks([](const QString &) { return QString(); },
-                                 [](const QString &, const QString &) {});
-        if (!waitReady(*w))
-            return nullptr;
-        if (!project.isEmpty()) {
-            if (w->projectFileOpen(project) != Ov::FileIsOk)
-                return nullptr;
-            if (!QTest::qWaitFor([&] { return w->projectLoaded() && w->framesModel()->loaded(); }, 10000))
-                return nullptr;
-            QTest::qWait(50);
-        }
-        return w;
-    }
+    std::unique_ptr<MainWindow> openWindow(const QString &project = {}) { return uifix::openWindow(project); }
 
 private slots:
     void initTestCase()

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "core/commandline.h"
 #include "core/ov.h"
+#include "model/framesmodel.h"
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
 
@@ -15,6 +16,8 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace uifix {
 
@@ -58,6 +61,33 @@ inline QString makeCameraSource(const QString &dir, int count, QSize size = QSiz
     for (int i = 1; i <= count; ++i)
         picture(i, size).save(QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
     return dir + QStringLiteral("/%04d.png");
+}
+
+// A main window as the program starts it, its project prompts answered with nothing, shown at
+// `size` and ready; on `project` with all its frames in when one is given. Null on failure.
+inline std::unique_ptr<MainWindow> openWindow(const QString &project = {}, QSize size = QSize(1280, 800))
+{
+    auto w = std::make_unique<MainWindow>(nullptr, QStringList{QStringLiteral("ZoetrixVemble")});
+    w->setProjectDialogHooks([](const QString &) { return QString(); },
+                             [](const QString &, const QString &) {});
+    w->resize(size);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return nullptr;
+    w->requestActivate();
+    // Activation may be refused offscreen; the tests send their events to the window directly.
+    (void)QTest::qWaitForWindowActive(w.get());
+    QCoreApplication::processEvents();
+    if (w->status() != QQuickView::Ready)
+        return nullptr;
+    if (!project.isEmpty()) {
+        if (w->projectFileOpen(project) != Ov::FileIsOk)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return w->projectLoaded() && w->framesModel()->loaded(); }, 10000))
+            return nullptr;
+    }
+    QTest::qWait(50);
+    return w;
 }
 
 // Items made by a Repeater or a Loader hang in the item tree only, so both trees are searched.
