@@ -14,6 +14,7 @@
 #include "core/ov.h"
 #include "export/pictureimport.h"
 #include "imaging/jpegwriter.h"
+#include "imaging/picturelimits.h"
 #include "imaging/rawdecoder.h"
 #include "imaging/scaledjpeg.h"
 
@@ -179,10 +180,17 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
             contentFormat = reader.format();
-            if (!reader.read(&picture))
+            if (!PictureLimits::readerMayRead(reader, &loadError))
+                fullSize = reader.size();
+            else if (!reader.read(&picture))
                 loadError = reader.errorString();
-            fullSize = picture.size();
+            else
+                fullSize = picture.size();
         }
+    }
+    if (picture.isNull() && PictureLimits::exceeds(fullSize)) {
+        say(Ov::Error, robotTr("Cannot load '%1': %2").arg(path, loadError));
+        return o;
     }
     if (picture.isNull()) {
         if (isRaw) {

@@ -1,4 +1,5 @@
 #include "imaging/jpegreader.h"
+#include "imaging/picturelimits.h"
 #include "imaging/scaledjpeg.h"
 
 #include <QFile>
@@ -7,7 +8,10 @@
 namespace JpegReader
 {
 
-bool looksLikeJpeg(const QByteArray &data) { return ScaledJpeg::isJpeg(data); }
+bool looksLikeJpeg(const QByteArray &data)
+{
+    return ScaledJpeg::isJpeg(data);
+}
 
 QImage decode(const QByteArray &data, QString *error)
 {
@@ -25,6 +29,12 @@ QImage load(const QString &path, QString *error)
     const QByteArray head = file.peek(4);
     if (looksLikeJpeg(head)) {
         const QByteArray data = file.readAll();
+        const QSize declared = ScaledJpeg::headerSize(data);
+        if (PictureLimits::exceeds(declared)) {
+            if (error)
+                *error = PictureLimits::tooLargeText(declared);
+            return {};
+        }
         QImage image = decode(data, error);
         if (!image.isNull())
             return image;
@@ -32,6 +42,8 @@ QImage load(const QString &path, QString *error)
         file.seek(0);
     }
     QImageReader reader(&file);
+    if (!PictureLimits::readerMayRead(reader, error))
+        return {};
     QImage image = reader.read();
     if (image.isNull() && error)
         *error = reader.errorString();

@@ -1,93 +1,11 @@
 #include "imaging/picturereader.h"
 
+#include "imaging/picturelimits.h"
+#include "imaging/scaledjpeg.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-
-#include <turbojpeg.h>
-
-namespace
-{
-
-struct Decompressor {
-    tjhandle handle = tjInitDecompress();
-    ~Decompressor()
-    {
-        if (handle)
-            tjDestroy(handle);
-    }
-};
-
-// One decoder per thread: the loaders call this for every frame.
-tjhandle decompressor()
-{
-    thread_local Decompressor d;
-    return d.handle;
-}
-
-bool looksLikeJpeg(const QByteArray &data)
-{
-    return data.size() > 3 && uchar(data[0]) == 0xff && uchar(data[1]) == 0xd8 &&
-           uchar(data[2]) == 0xff;
-}
-
-bool jpegHeader(const QByteArray &data, QSize *size)
-{
-    tjhandle tj = decompressor();
-    int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (!tj ||
-        tjDecompressHeader3(tj, reinterpret_cast<const unsigned char *>(data.constData()),
-                            static_cast<unsigned long>(data.size()), &w, &h, &subsampling,
-                            &colourspace) != 0 ||
-        w < 1 || h < 1)
-        return false;
-    *size = QSize(w, h);
-    return true;
-}
-
-QImage readJpeg(const QByteArray &data, QSize full, QSize atLeast, QString *error)
-{
-    tjhandle tj = decompressor();
-    if (!tj) {
-        if (error)
-            *error = QStringLiteral("cannot create JPEG decoder");
-        return {};
-    }
-    const int w = full.width(), h = full.height();
-    // The smallest scaling factor whose picture still covers the size asked for.
-    int sw = w, sh = h;
-    if (!atLeast.isEmpty() && atLeast.width() < w && atLeast.height() < h) {
-        int count = 0;
-        const tjscalingfactor *factors = tjGetScalingFactors(&count);
-        for (int i = 0; factors && i < count; ++i) {
-            const int fw = TJSCALED(w, factors[i]);
-            const int fh = TJSCALED(h, factors[i]);
-            if (fw >= atLeast.width() && fh >= atLeast.height() && fw * fh < sw * sh) {
-                sw = fw;
-                sh = fh;
-            }
-        }
-    }
-    QImage out(sw, sh, QImage::Format_RGB888);
-    if (out.isNull()) {
-        if (error)
-            *error = QStringLiteral("out of memory for a %1 x %2 picture").arg(sw).arg(sh);
-        return {};
-    }
-    // Three bytes a pixel: opaque frames are kept that way, a quarter less memory than 32-bit.
-    if (tjDecompress2(tj, reinterpret_cast<const unsigned char *>(data.constData()),
-                      static_cast<unsigned long>(data.size()), out.bits(), sw,
-                      int(out.bytesPerLine()), sh, TJPF_RGB, TJFLAG_FASTDCT) != 0) {
-        // Warnings (a truncated file) still leave a usable picture; errors do not.
-        if (tjGetErrorCode(tj) != TJERR_WARNING) {
-            if (error)
-                *error = QString::fromLocal8Bit(tjGetErrorStr2(tj));
-            return {};
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 PictureFile::PictureFile(const QString &path) : m_path(path)
 {
@@ -97,16 +15,37 @@ PictureFile::PictureFile(const QString &path) : m_path(path)
         return;
     }
     m_readable = true;
-    if (looksLikeJpeg(file.peek(4))) {
-        m_jpeg = file.readAll();
-        if (jpegHeader(m_jpeg, &m_size))
+    if (ScaledJpeg::isJpeg(file.peek(4))) {
+        m_data = file.readAll();
+        m_size = ScaledJpeg::headerSize(m_data);
+        m_jpeg = m_size.isValid();
+        if (m_jpeg)
             return;
-        // Colour spaces the fast decoder refuses (CMYK) still open through the plug-in.
-        m_jpeg.clear();
+        // A variant the fast decoder does not know: the plug-in reads it from the same bytes.
+        QBuffer buffer;
+        buffer.setData(m_data);
+        buffer.open(QIODevice::ReadOnly);
+        m_size = QImageReader(&buffer).size();
+        return;
     }
     file.close();
-    QImageReader reader(path);
-    m_size = reader.size();
+    m_size = QImageReader(path).size();
+}
+
+PictureFile PictureFile::fromData(const QByteArray &data)
+{
+    PictureFile f;
+    f.m_readable = true;
+    f.m_data = data;
+    f.m_size = ScaledJpeg::headerSize(data);
+    f.m_jpeg = f.m_size.isValid();
+    if (!f.m_jpeg) {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        f.m_size = QImageReader(&buffer).size();
+    }
+    return f;
 }
 
 QImage PictureFile::read(QSize atLeast, QString *error) const
@@ -116,9 +55,39 @@ QImage PictureFile::read(QSize atLeast, QString *error) const
             *error = m_error;
         return {};
     }
-    if (!m_jpeg.isEmpty())
-        return readJpeg(m_jpeg, m_size, atLeast, error);
-    QImageReader reader(m_path);
+    if (PictureLimits::exceeds(m_size)) {
+        if (error)
+            *error = PictureLimits::tooLargeText(m_size);
+        return {};
+    }
+    if (!m_jpeg)
+        return readThroughPlugins(atLeast, error);
+    QString jpegError;
+    QImage out = ScaledJpeg::decode(m_data, atLeast, &jpegError, QImage::Format_RGB888,
+                                    ScaledJpeg::Dct::Fast);
+    if (!out.isNull())
+        return out;
+    // The plug-in gets a second try; when it fails too, the fast decoder's reason is the one
+    // that says most.
+    out = readThroughPlugins(atLeast, nullptr);
+    if (out.isNull() && error)
+        *error = jpegError;
+    return out;
+}
+
+QImage PictureFile::readThroughPlugins(QSize atLeast, QString *error) const
+{
+    QBuffer buffer;
+    QImageReader reader;
+    if (m_data.isEmpty()) {
+        reader.setFileName(m_path);
+    } else {
+        buffer.setData(m_data);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+    }
+    if (!PictureLimits::readerMayRead(reader, error))
+        return {};
     const QSize stored = reader.size();
     if (stored.isValid() && !atLeast.isEmpty() && atLeast.width() < stored.width() &&
         atLeast.height() < stored.height() && reader.supportsOption(QImageIOHandler::ScaledSize)) {

@@ -1,12 +1,15 @@
 #pragma once
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 // Reads picture files at the size a caller needs, not larger. JPEG, the format of captured
 // frames, is decoded through libjpeg-turbo with DCT scaling, so a picture needed at a quarter of
-// its size costs far less than a full decode; other formats go through the image plug-ins.
-// Safe to call from any thread.
+// its size costs far less than a full decode; other formats (and JPEG variants the fast decoder
+// does not take) go through the image plug-ins. Pictures over the pixel limit of PictureLimits
+// are refused from their header, before anything is decoded. Safe to call from any thread.
+//
 // One picture file, opened once: its stored size is known before deciding how large to decode
 // it. JPEG files are read into memory at construction (the header and the decode use the same
 // bytes); other formats are read through the image plug-ins when decoded.
@@ -14,17 +17,25 @@ class PictureFile
 {
 public:
     explicit PictureFile(const QString &path);
+    // The same for a picture already in memory.
+    static PictureFile fromData(const QByteArray &data);
 
     bool isReadable() const { return m_readable; }
     // The stored size from the header, or an invalid size.
     QSize size() const { return m_size; }
     // Decodes at the smallest size still at least `atLeast` in both directions (the full size
     // when `atLeast` is empty or larger than the picture). JPEG pictures come back as RGB888.
+    // A null picture, with the reason in `error`, when the picture cannot be read or is larger
+    // than the program reads.
     QImage read(QSize atLeast, QString *error = nullptr) const;
 
 private:
-    QString m_path;
-    QByteArray m_jpeg;
+    PictureFile() = default;
+    QImage readThroughPlugins(QSize atLeast, QString *error) const;
+
+    QString m_path;    // the plug-ins read from here when the bytes were not kept
+    QByteArray m_data; // the whole file, when it was read into memory
+    bool m_jpeg = false;
     QSize m_size;
     bool m_readable = false;
     QString m_error;

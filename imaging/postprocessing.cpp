@@ -2,6 +2,7 @@
 
 #include "core/ov.h"
 #include "imaging/matconvert.h"
+#include "imaging/picturelimits.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -98,10 +99,11 @@ QImage ImLightEq::background(const QString &path, int height, QString *error)
     if (m_background.path != path || m_background.modified != modified ||
         m_background.bytes != info.size() || m_background.source.isNull()) {
         QImageReader reader(path);
-        QImage source = reader.read();
+        QString refused;
+        QImage source = PictureLimits::readerMayRead(reader, &refused) ? reader.read() : QImage();
         if (source.isNull()) {
             if (error)
-                *error = reader.errorString();
+                *error = refused.isEmpty() ? reader.errorString() : refused;
             m_background = {};
             return {};
         }

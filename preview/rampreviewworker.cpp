@@ -4,7 +4,10 @@
 #include "imaging/jpegwriter.h"
 #include "imaging/picturereader.h"
 #include "imaging/picturescaler.h"
+#include "imaging/scaledjpeg.h"
+#include "preview/diskcachestamp.h"
 #include "project/currentproject.h"
+#include "project/projectlayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,9 +39,26 @@ QString sourceFolder(const CurrentProject::Folders &f, int folder)
     return folder == 0 ? f.reference : f.captured;
 }
 
+// Disk-cache copies are small; anything much larger in the folder was not written by us.
+constexpr qint64 kMaxCopyBytes = 32 * 1024 * 1024;
+
 QString diskCacheFolder(const CurrentProject::Folders &f)
 {
     return f.content.isEmpty() ? QString() : QDir(f.content).filePath(QStringLiteral("tmp/cache"));
+}
+
+// The cache folder is read, written and pruned only while it is the project's own: a "tmp" or
+// "tmp/cache" that is a link (a project unpacked from an archive can carry one to anywhere)
+// would have copies written, and files taken for old copies deleted, wherever it leads.
+bool isOwnCacheFolder(const QString &folder, const QString &content)
+{
+    if (folder.isEmpty())
+        return false;
+    if (ProjectLayout::isOwnFolder(folder, content))
+        return true;
+    qCDebug(lcRamPreview).noquote()
+        << "RamPreview: not using the disk cache" << folder << "- it leads out of the project";
+    return false;
 }
 
 // Writes `data` to `path` under a temporary name in the same folder and renames it into place.
@@ -156,10 +176,15 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         return {};
     }
 
+    // What a cached copy must have been made from: the source as it stands before it is read,
+    // so a source replaced during the read makes the copy count as stale, never the reverse.
+    const QByteArray stamp = DiskCacheStamp::of(source);
     const PictureFile sourceFile(path);
     QSize full = sourceFile.size();
-    const QString cacheDir = diskCacheFolder(folders);
     const bool diskOn = diskCacheEnabled();
+    const QString cacheDir = diskCacheFolder(folders);
+    // Looked at only where a copy is read or written (large pictures).
+    auto cacheUsable = [&] { return isOwnCacheFolder(cacheDir, folders.content); };
     auto targetFor = [&r](QSize fullSize) {
         return r.scaleFactor > 0 ? QSize(int(fullSize.width() * r.scaleFactor),
                                          int(fullSize.height() * r.scaleFactor))
@@ -168,15 +193,24 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
 
     QImage decoded;
     bool fromDisk = false;
-    if (full.isValid() && isLarge(full) && diskOn && !r.force && !cacheDir.isEmpty()) {
-        // A cached copy counts only when it was written after its source last changed.
+    if (full.isValid() && isLarge(full) && diskOn && !r.force && cacheUsable()) {
+        // A cached copy counts only when it was made from the source as it is now: same size,
+        // same modification time (a date newer than the source's proves nothing: a replaced
+        // source may carry an older date).
         const QFileInfo cached(QDir(cacheDir).filePath(diskCacheName(r.name, full)));
-        if (cached.isFile() && cached.lastModified() > source.lastModified()) {
-            const QSize fitted = fitBy(full, targetFor(full), r.policy);
-            decoded = PictureReader::read(cached.filePath(), fitted);
-            fromDisk = !decoded.isNull();
-            if (!fromDisk)
-                QFile::remove(cached.filePath());
+        QFile copy(cached.filePath());
+        if (cached.isFile() && !cached.isSymLink() && cached.size() <= kMaxCopyBytes &&
+            copy.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = copy.readAll();
+            copy.close();
+            if (DiskCacheStamp::read(bytes) == stamp) {
+                const QSize fitted = fitBy(full, targetFor(full), r.policy);
+                decoded = ScaledJpeg::decode(bytes, fitted, nullptr, QImage::Format_RGB888,
+                                             ScaledJpeg::Dct::Fast);
+                fromDisk = !decoded.isNull();
+                if (!fromDisk)
+                    QFile::remove(cached.filePath());
+            }
         }
     }
     if (!fromDisk) {
@@ -192,11 +226,12 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         }
         if (!full.isValid())
             full = decoded.size();
-        if (isLarge(full) && !cacheDir.isEmpty()) {
+        if (isLarge(full) && cacheUsable()) {
             const QSize small = reduced(full, r.policy);
             const bool enough =
                 decoded.width() >= small.width() && decoded.height() >= small.height();
-            scheduleDiskWrite(path, enough ? decoded : QImage(), small, cacheDir, r.name, full);
+            scheduleDiskWrite({path, stamp, enough ? decoded : QImage(), small, cacheDir,
+                               folders.content, r.name, full});
         }
     }
     if (!diskOn) {
@@ -245,43 +280,42 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
     return picture;
 }
 
-void RamPreviewWorker::scheduleDiskWrite(const QString &source, const QImage &decoded,
-                                         QSize reducedSize, const QString &folder,
-                                         const QString &name, QSize full)
+void RamPreviewWorker::scheduleDiskWrite(const DiskCopy &copy)
 {
     // Copies are a convenience, not a duty: while the writer is behind, further copies are
     // skipped (and written on a later load) rather than queued, so memory stays bounded.
     if (m_pendingWrites.load() >= kMaxPendingWrites)
         return;
     ++m_pendingWrites;
-    m_diskWriter.start([this, source, decoded, reducedSize, folder, name, full] {
+    m_diskWriter.start([this, copy] {
         // A smaller share of the processor: the copies must not slow the pictures on show.
         // (Not the idle class, which would starve them whenever anything else runs.)
         setpriority(PRIO_PROCESS, id_t(gettid()), kWriterNice);
-        writeDiskCopy(source, decoded, reducedSize, folder, name, full);
+        writeDiskCopy(copy);
         --m_pendingWrites;
     });
 }
 
-void RamPreviewWorker::writeDiskCopy(const QString &source, const QImage &decoded,
-                                     QSize reducedSize, const QString &folder, const QString &name,
-                                     QSize full)
+void RamPreviewWorker::writeDiskCopy(const DiskCopy &c)
 {
-    const QImage from = decoded.isNull() ? PictureReader::read(source, reducedSize) : decoded;
-    const QImage small = scalePicture(from, reducedSize);
-    const QByteArray jpeg = JpegWriter::encode(small, 80);
-    if (jpeg.isEmpty() || !QDir().mkpath(folder))
+    const QImage from =
+        c.decoded.isNull() ? PictureReader::read(c.source, c.reducedSize) : c.decoded;
+    const QImage small = scalePicture(from, c.reducedSize);
+    const QByteArray jpeg = DiskCacheStamp::attach(JpegWriter::encode(small, 80), c.stamp);
+    // Checked again here, just before the folder is made, written and pruned: the folder may
+    // have changed since the request.
+    if (jpeg.isEmpty() || !isOwnCacheFolder(c.folder, c.content) || !QDir().mkpath(c.folder))
         return;
-    const QString fileName = PreviewGeometry::diskCacheName(name, full);
-    if (!writeWhole(QDir(folder).filePath(fileName), jpeg)) {
+    const QString fileName = PreviewGeometry::diskCacheName(c.name, c.full);
+    if (!writeWhole(QDir(c.folder).filePath(fileName), jpeg)) {
         qCDebug(lcRamPreview) << "Cannot write disk cache file" << fileName;
         return;
     }
     // A source replaced by one of another size leaves its old copy behind: drop it.
-    const QStringList present = QDir(folder).entryList(QDir::Files);
+    const QStringList present = QDir(c.folder).entryList(QDir::Files);
     for (const QString &other : present) {
-        if (other != fileName && PreviewGeometry::isDiskCacheVariant(other, name))
-            QFile::remove(QDir(folder).filePath(other));
+        if (other != fileName && PreviewGeometry::isDiskCacheVariant(other, c.name))
+            QFile::remove(QDir(c.folder).filePath(other));
     }
 }
 

@@ -16,7 +16,9 @@
 // preview's size, crops them to the frame area, runs the post-processing filters when asked,
 // and keeps the results in a least-recently-used memory cache with a byte budget. Large
 // photographs are also kept on disk as reduced copies in the project's "tmp/cache" folder, so
-// reopening a project of big pictures reads small files.
+// reopening a project of big pictures reads small files. A copy records the size and
+// modification time of the source it was made from and counts only while they still match; the
+// folder is used only while it is the project's own (no link on the way).
 //
 // Contract: the object lives in its loader thread and every slot runs there, one at a time.
 // Every request ends with finishedInThread() (a null picture when the picture could not be had)
@@ -72,12 +74,22 @@ signals:
 private:
     QImage fetch(const PreviewRequest &request, bool mainPicture, bool *announced);
     QImage load(const PreviewRequest &request, bool mainPicture);
-    // `decoded` may be null: the writer then decodes `source` itself.
-    void scheduleDiskWrite(const QString &source, const QImage &decoded, QSize reducedSize,
-                           const QString &folder, const QString &name, QSize full);
+    // One reduced copy to write: of `source` (as recorded by `stamp`), into `folder`, which must
+    // stay inside the project's `content` folder. `decoded` may be null: the writer then
+    // decodes `source` itself.
+    struct DiskCopy {
+        QString source;
+        QByteArray stamp;
+        QImage decoded;
+        QSize reducedSize;
+        QString folder;
+        QString content;
+        QString name;
+        QSize full;
+    };
+    void scheduleDiskWrite(const DiskCopy &copy);
     // Runs on the disk-writer thread; touches nothing of this object but the counter.
-    static void writeDiskCopy(const QString &source, const QImage &decoded, QSize reducedSize,
-                              const QString &folder, const QString &name, QSize full);
+    static void writeDiskCopy(const DiskCopy &copy);
     void reportUsage();
 
     QCache<QString, QImage> m_cache;

@@ -125,6 +125,25 @@ bool ProjectLayout::isSameOrInside(const QString &inner, const QString &outer)
     return canonical(inner).startsWith(canonical(outer));
 }
 
+bool ProjectLayout::isOwnFolder(const QString &folder, const QString &root)
+{
+    if (root.isEmpty() || !isSameOrInside(folder, root))
+        return false;
+    const QString base = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    const QString relative =
+        QDir(base).relativeFilePath(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    if (relative.isEmpty() || relative == QLatin1String(".") ||
+        relative.startsWith(QLatin1String("..")))
+        return false;
+    QString path = base;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (QFileInfo(path).isSymLink())
+            return false;
+    }
+    return true;
+}
+
 QString ProjectLayout::tiffNameFor(const QString &capturedName)
 {
     return baseName(capturedName) + QStringLiteral(".tiff");

@@ -51,6 +51,11 @@ struct ProjectLayout
     // True when `inner` is `outer` or lies below it (both taken as folders, cleaned, absolute,
     // symbolic links resolved where they exist).
     static bool isSameOrInside(const QString &inner, const QString &outer);
+    // A folder the program may empty or write into: it lies below `root` (existing or not) and
+    // no part of its path below `root` is a link. A project unpacked from an archive may carry
+    // links that lead anywhere ("tmp/cache" to the user's documents); such a link is never
+    // followed, even one that stays inside.
+    static bool isOwnFolder(const QString &folder, const QString &root);
 
     // Names of a captured picture's companions: base name (up to the last ".") + suffix.
     static QString tiffNameFor(const QString &capturedName);

@@ -25,26 +25,6 @@ QString mwTr(const char *text) { return QCoreApplication::translate("MainWindow"
 // Replaces `to` only once the copy is complete, so a failed copy keeps any old file.
 bool copyOneFile(const QString &from, const QString &to) { return FileUtils::copyFile(from, to); }
 
-// A folder the program may empty or write into: it lies below `root` (existing or not) and no
-// part of its path below `root` is a link. A project unpacked from an archive may carry links that
-// lead anywhere ("tmp/cache" to the user's documents); such a link is never followed, even one
-// that stays inside.
-bool isOwnFolder(const QString &folder, const QString &root)
-{
-    if (root.isEmpty() || !ProjectLayout::isSameOrInside(folder, root))
-        return false;
-    const QString base = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-    const QString relative = QDir(base).relativeFilePath(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    if (relative.isEmpty() || relative == QLatin1String(".") || relative.startsWith(QLatin1String("..")))
-        return false;
-    QString path = base;
-    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        path += QLatin1Char('/') + part;
-        if (QFileInfo(path).isSymLink())
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 ProjectOps::ProjectOps(QObject *parent) : QObject(parent), m_current(Ov::ONoOperation)
@@ -212,7 +192,7 @@ ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const Pr
             break;
         // Every folder written into lies in the new project's own folder: a linked folder of the
         // target would have the copy overwrite same-named files wherever it leads.
-        if (!isOwnFolder(p.second, to.contentDir)) {
+        if (!ProjectLayout::isOwnFolder(p.second, to.contentDir)) {
             postMessage(Ov::Error, mwTr("Cannot copy into '%1': it leads out of the project folder '%2'")
                                        .arg(p.second, to.contentDir));
             r.ok = false;
@@ -245,7 +225,7 @@ QDateTime ProjectOps::fileClockNow(const QString &folder)
 int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const QStringList &keep,
                          bool report, const QString &root, const QDateTime &keepFrom)
 {
-    if (QFileInfo::exists(folder) && !isOwnFolder(folder, root)) {
+    if (QFileInfo::exists(folder) && !ProjectLayout::isOwnFolder(folder, root)) {
         postMessage(Ov::Warning, mwTr("Skipped cleaning '%1': it is a link or lies outside the project folder")
                                    .arg(folder));
         return 0;
@@ -366,7 +346,7 @@ ProjectOps::Result ProjectOps::runImportCopy(const QString &source, const Projec
     Folder refTmb{src + QStringLiteral("ref/tmb/"), target.referenceThumbDir, {}, existing};
     for (const QString &folder : {target.capturedDir, target.capturedThumbDir, target.tiffDir,
                                   target.metaDir, target.referenceDir, target.referenceThumbDir}) {
-        if (!isOwnFolder(folder, target.contentDir)) {
+        if (!ProjectLayout::isOwnFolder(folder, target.contentDir)) {
             postMessage(Ov::Error, mwTr("Cannot copy into '%1': it leads out of the project folder '%2'")
                                        .arg(folder, target.contentDir));
             return r;

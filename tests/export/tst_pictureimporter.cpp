@@ -5,6 +5,7 @@
 #include "export/pictureimporter.h"
 #include "imaging/rawdecoder.h"
 #include "importfixtures.h"
+#include "picturefixtures.h"
 #include "testsupport.h"
 
 #include <QImageReader>
@@ -132,6 +133,14 @@ private slots:
                                         << "Unable to load image because of error: '";
         QTest::newRow("damaged png")
             << "broken.png" << encoded(twoTone(64, 64), "png").left(60) << "Cannot load '";
+        // A few hundred bytes whose header declares 900 megapixels: refused from the header,
+        // saying why, before gigabytes are allocated.
+        QTest::newRow("jpeg declaring 30000 x 30000")
+            << "bomb.jpg" << zvtest::pictureFixtureBytes("jpeg_bomb_30000.jpg")
+            << "Cannot load '%1': the picture is 30000 x 30000 pixels";
+        QTest::newRow("png declaring 30000 x 30000")
+            << "bomb.png" << zvtest::pictureFixtureBytes("png_bomb_30000.png")
+            << "Cannot load '%1': the picture is 30000 x 30000 pixels";
     }
     void failuresAreMessagesAndStoreNothing()
     {
@@ -141,7 +150,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(name.isEmpty() ? QStringLiteral("gone.png") : name);
         if (!name.isEmpty())
-            QVERIFY(writeBytes(path, content));
+            QVERIFY(!content.isEmpty() && writeBytes(path, content));
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(path);
         const PictureImporter importer(settings(dir.filePath("c/")));
         const auto o = importer.importFile(path, 0);
         QCOMPARE(o.kind, PictureImporter::Outcome::Skipped);
@@ -153,6 +164,31 @@ private slots:
             QVERIFY2(o.messages.first().text.contains(path), qPrintable(o.messages.first().text));
         const QDir cap(dir.filePath("c/cap"));
         QVERIFY(cap.entryList(QDir::Files).isEmpty());
+    }
+
+    void inkJpegIsImported_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("CMYK") << "cmyk.jpg";
+        QTest::newRow("YCCK") << "ycck.jpg";
+    }
+    void inkJpegIsImported()
+    {
+        QFETCH(QString, fixture);
+        QTemporaryDir dir;
+        const QByteArray source = zvtest::pictureFixtureBytes(fixture);
+        QVERIFY(!source.isEmpty());
+        QVERIFY(writeBytes(dir.filePath("print.jpg"), source));
+        const PictureImporter importer(settings(dir.filePath("c/")));
+        const auto o = importer.importFile(dir.filePath("print.jpg"), 0);
+        QVERIFY2(o.messages.isEmpty(), qPrintable(messages(o)));
+        QCOMPARE(o.kind, PictureImporter::Outcome::Imported);
+        QCOMPARE(readBytes(o.fullPath), source);
+        const QImage thumb(o.thumbPath);
+        QCOMPARE(thumb.size(), QSize(90, 45));
+        const QColor left = thumb.pixelColor(20, 22), right = thumb.pixelColor(70, 22);
+        QVERIFY2(left.red() > 200 && left.blue() < 60, qPrintable(left.name()));
+        QVERIFY2(right.blue() > 200 && right.red() < 60, qPrintable(right.name()));
     }
 
     void cameraRawIsDevelopedIntoTheProject()

@@ -1,8 +1,11 @@
 // The loader behind the preview, driven directly: geometry and the stored text, the disk cache
 // (reduced copies of large pictures, exact names, freshness against the source, one size variant
-// per picture, nothing written outside its folder), the memory budget and its accounting, the
-// clearing rules, and the reports that end every request.
+// per picture, nothing written outside its folder, not even through a link), the memory budget
+// and its accounting, the clearing rules, the reports that end every request, and hostile or
+// unusual pictures (headers declaring huge sizes, CMYK JPEGs).
 #include "core/ov.h"
+#include "picturefixtures.h"
+#include "preview/diskcachestamp.h"
 #include "preview/previewrequest.h"
 #include "preview/rampreviewworker.h"
 #include "previewfixture.h"
@@ -65,6 +68,31 @@ QStringList baseKeys(const RamPreviewWorker &worker)
     return out;
 }
 
+// Every file below `root` with its content: what a test compares to prove nothing was written
+// or deleted there.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        out.insert(f.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return out;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 QStringList allFiles(const QString &root)
 {
     QStringList out;
@@ -100,9 +128,12 @@ private slots:
         QCOMPARE(QImage(cached).size(), QSize(1152, 864));
 
         // Once the memory copy is gone, the small file stands in for the source: prove it by
-        // giving it another colour.
-        QVERIFY(PreviewProject::write(cached, QSize(1152, 864), Qt::red));
-        QVERIFY(PreviewProject::touch(cached, 60));
+        // giving it another colour (keeping the record of the source it was made from).
+        const QByteArray stamp = DiskCacheStamp::read(readAll(cached));
+        QVERIFY(!stamp.isEmpty());
+        QImage red(1152, 864, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(writeAll(cached, DiskCacheStamp::attach(JpegWriter::encode(red, 90), stamp)));
         worker.clearCache(QString());
         const Delivery again = ask(worker, QStringLiteral("big.jpg"), params(640, 480));
         QVERIFY(zvtest::colourNear(again.picture.pixel(10, 10), Qt::red));
@@ -149,6 +180,125 @@ private slots:
         worker.waitForDiskWrites();
         QCOMPARE(QDir(project.cacheDir()).entryList(QDir::Files),
                  QStringList{QStringLiteral("shot.jpg_@3000x1000.jpg")});
+    }
+
+    void copyOfAReplacedSourceIsNotServed_data()
+    {
+        QTest::addColumn<int>("shift"); // the replacement's date against the first source's
+        QTest::newRow("older date (cp -p, rsync -a, a restore)") << -86400;
+        QTest::newRow("same date, other size") << 0;
+    }
+    void copyOfAReplacedSourceIsNotServed()
+    {
+        QFETCH(int, shift);
+        PreviewProject project;
+        const QString name = QStringLiteral("shot.jpg");
+        const QString path = project.captured(name);
+        QVERIFY(project.writeCaptured(name, QSize(2000, 1000), Qt::blue));
+        const QDateTime firstDate = QFileInfo(path).lastModified();
+        RamPreviewWorker worker;
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::blue));
+        worker.waitForDiskWrites();
+        QVERIFY(QFile::exists(project.cacheFile(QStringLiteral("shot.jpg_@2000x1000.jpg"))));
+
+        // Same picture size, other content and byte count, dated no later than the copy.
+        QImage red(2000, 1000, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        red.setPixel(1000, 500, qRgb(255, 255, 255));
+        const QByteArray redBytes = JpegWriter::encode(red, 70);
+        QVERIFY(redBytes.size() != QFileInfo(path).size());
+        QVERIFY(writeAll(path, redBytes));
+        QFile replaced(path);
+        QVERIFY(replaced.open(QIODevice::ReadWrite));
+        QVERIFY(replaced.setFileTime(firstDate.addSecs(shift), QFileDevice::FileModificationTime));
+        replaced.close();
+
+        worker.clearCache(QString());
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::red));
+        // The copy made of the replacement serves it from then on.
+        worker.waitForDiskWrites();
+        worker.clearCache(QString());
+        QVERIFY(
+            zvtest::colourNear(ask(worker, name, params(200, 100)).picture.pixel(5, 5), Qt::red));
+    }
+
+    void cacheFolderThatLeadsOutOfTheProjectIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("link"); // below the content folder
+        QTest::newRow("tmp/cache is a link") << "tmp/cache";
+        QTest::newRow("tmp is a link") << "tmp";
+    }
+    void cacheFolderThatLeadsOutOfTheProjectIsNotUsed()
+    {
+        QFETCH(QString, link);
+        PreviewProject project;
+        QVERIFY(project.writeCaptured(QStringLiteral("big.jpg"), QSize(2000, 1000), Qt::blue));
+        // The folder the link leads to holds a file named like an old size variant of the
+        // picture, and a copy of the right name dated after the source.
+        const QString outside = project.root() + QStringLiteral("/outside");
+        const QString cacheThere =
+            link == QLatin1String("tmp") ? outside + QStringLiteral("/cache") : outside;
+        QVERIFY(QDir().mkpath(cacheThere));
+        QVERIFY(writeAll(cacheThere + QStringLiteral("/big.jpg_@10x10.jpg"), "not ours"));
+        const QString planted = cacheThere + QStringLiteral("/big.jpg_@2000x1000.jpg");
+        QVERIFY(PreviewProject::write(planted, QSize(1000, 500), Qt::red));
+        QVERIFY(PreviewProject::touch(planted, 60));
+        const QString linkPath = project.folders().content + link;
+        QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
+        QVERIFY(QFile::link(outside, linkPath));
+        const QMap<QString, QByteArray> before = snapshot(outside);
+
+        RamPreviewWorker worker;
+        const Delivery d = ask(worker, QStringLiteral("big.jpg"), params(200, 100));
+        QVERIFY(zvtest::colourNear(d.picture.pixel(5, 5), Qt::blue));
+        worker.waitForDiskWrites();
+        QCOMPARE(snapshot(outside), before);
+    }
+
+    void oversizedSourceIsRefused_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("declares 12000 x 12000") << "jpeg_bomb_12000.jpg";
+        QTest::newRow("declares 30000 x 30000") << "jpeg_bomb_30000.jpg";
+    }
+    void oversizedSourceIsRefused()
+    {
+        QFETCH(QString, fixture);
+        PreviewProject project;
+        QVERIFY(QFile::copy(zvtest::pictureFixture(fixture),
+                            project.captured(QStringLiteral("bomb.jpg"))));
+        RamPreviewWorker worker;
+        const Delivery d = ask(worker, QStringLiteral("bomb.jpg"), params(640, 480));
+        QVERIFY2(
+            d.picture.isNull(),
+            qPrintable(
+                QStringLiteral("shown at %1 x %2").arg(d.picture.width()).arg(d.picture.height())));
+        QCOMPARE(d.order, (QStringList{"caching", "finished", "idle"}));
+        worker.waitForDiskWrites();
+        QVERIFY(allFiles(project.folders().content + QStringLiteral("tmp")).isEmpty());
+    }
+
+    void inkJpegsAreShown_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("CMYK") << "cmyk.jpg";
+        QTest::newRow("YCCK") << "ycck.jpg";
+    }
+    void inkJpegsAreShown()
+    {
+        QFETCH(QString, fixture);
+        PreviewProject project;
+        QVERIFY(QFile::copy(zvtest::pictureFixture(fixture),
+                            project.captured(QStringLiteral("print.jpg"))));
+        RamPreviewWorker worker;
+        const Delivery d = ask(worker, QStringLiteral("print.jpg"), params(32, 16));
+        QCOMPARE(d.picture.size(), QSize(32, 16));
+        QVERIFY2(zvtest::colourNear(d.picture.pixel(6, 8), Qt::red, 40),
+                 qPrintable(d.picture.pixelColor(6, 8).name()));
+        QVERIFY2(zvtest::colourNear(d.picture.pixel(26, 8), Qt::blue, 40),
+                 qPrintable(d.picture.pixelColor(26, 8).name()));
     }
 
     void forcedRequestReadsTheSourceAgain()
