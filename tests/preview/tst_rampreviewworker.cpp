@@ -11,6 +11,7 @@
 #include "previewfixture.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QtTest>
@@ -68,16 +69,20 @@ QStringList baseKeys(const RamPreviewWorker &worker)
     return out;
 }
 
-// Every file below `root` with its content: what a test compares to prove nothing was written
-// or deleted there.
-QMap<QString, QByteArray> snapshot(const QString &root)
+// Every file below `root` with a digest of its content: what a test compares to prove nothing
+// was written or deleted there.
+QStringList snapshot(const QString &root)
 {
-    QMap<QString, QByteArray> out;
+    QStringList out;
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
-        out.insert(f.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        out << f.fileName() + QLatin1Char(' ') +
+                   QString::fromLatin1(
+                       QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
     }
+    out.sort();
     return out;
 }
 
@@ -248,7 +253,7 @@ private slots:
         const QString linkPath = project.folders().content + link;
         QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
         QVERIFY(QFile::link(outside, linkPath));
-        const QMap<QString, QByteArray> before = snapshot(outside);
+        const QStringList before = snapshot(outside);
 
         RamPreviewWorker worker;
         const Delivery d = ask(worker, QStringLiteral("big.jpg"), params(200, 100));
