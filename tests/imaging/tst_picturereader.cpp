@@ -70,6 +70,8 @@ private slots:
         QTest::newRow("jpeg 30000, at preview size")
             << "jpeg_bomb_30000.jpg" << huge << QSize(200, 200);
         QTest::newRow("jpeg 30000, whole") << "jpeg_bomb_30000.jpg" << huge << QSize();
+        QTest::newRow("progressive jpeg 30000, at thumbnail size")
+            << "jpeg_bomb_30000_progressive.jpg" << huge << QSize(90, 60);
         QTest::newRow("jpeg 12000, at preview size")
             << "jpeg_bomb_12000.jpg" << large << QSize(640, 480);
         QTest::newRow("jpeg 12000, whole") << "jpeg_bomb_12000.jpg" << large << QSize();

@@ -267,6 +267,7 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::newRow("declares 12000 x 12000") << "jpeg_bomb_12000.jpg";
         QTest::newRow("declares 30000 x 30000") << "jpeg_bomb_30000.jpg";
+        QTest::newRow("progressive, declares 30000 x 30000") << "jpeg_bomb_30000_progressive.jpg";
     }
     void oversizedSourceIsRefused()
     {
