@@ -226,7 +226,8 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
         if (request.rotate)
             work = work.mirrored(true, true); // a half turn, pixel for pixel
         progress(70);
-        action(WebCamLiveViewThreadTr::tr("Saving %1 file...").arg(QFileInfo(request.fullPath).suffix().toUpper()));
+        action(WebCamLiveViewThreadTr::tr("Saving %1 file...")
+                   .arg(QFileInfo(request.fullPath).suffix().toUpper()));
 
         QString error;
         const QString suffix = QFileInfo(request.fullPath).suffix().toLower();

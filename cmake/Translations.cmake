@@ -37,10 +37,13 @@ set(ZV_LUPDATE_OPTIONS -locations none -no-obsolete -no-ui-lines -silent)
 
 set(ZV_TS_FILES)
 set(ZV_LUPDATE_COMMANDS)
+set(ZV_LUPDATE_JOBS) # "<ts file>|<list file>" per run, for the test
 foreach(locale ${ZV_TS_LOCALES})
     set(documents_ts ${ZV_TS_DIR}/ZoetrixRoot.${locale}.ts)
     set(program_ts ${ZV_TS_DIR}/MainWindow.${locale}.ts)
     list(APPEND ZV_TS_FILES ${documents_ts} ${program_ts})
+    list(APPEND ZV_LUPDATE_JOBS "${documents_ts}|${ZV_LUPDATE_DOCUMENTS_LIST}"
+        "${program_ts}|${ZV_LUPDATE_PROGRAM_LIST}")
     list(APPEND ZV_LUPDATE_COMMANDS
         COMMAND Qt6::lupdate ${ZV_LUPDATE_OPTIONS} -target-language ${locale}
             @${ZV_LUPDATE_DOCUMENTS_LIST} -ts ${documents_ts}

@@ -163,8 +163,8 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
         bool ok = false;
         image = fitIntoCanvas(image, w, h, &top, &left, &ok);
         if (!ok) {
-            out.messages.append({MovaRobotTr::tr("Failed to create image of size %1x%2").arg(w).arg(h),
-                                 Ov::Error});
+            out.messages.append(
+                {MovaRobotTr::tr("Failed to create image of size %1x%2").arg(w).arg(h), Ov::Error});
         } else if (top > 0 || left > 0) {
             opaque = false;
             out.messages.append({MovaRobotTr::tr("Image #%1: Margins added (top: %2px, left: %3px)")
@@ -180,7 +180,9 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
     } else if (s.policy == Ov::ExportPolicyFitByHeight && ch > 0) {
         const qint64 w = std::max<qint64>(1, qint64(image.width()) * ch / std::max(1, image.height()));
         if (!fits(w, ch)) {
-            out.messages.append({MovaRobotTr::tr("Failed to create image of size %1x%2").arg(w).arg(ch), Ov::Error});
+            out.messages.append(
+                {MovaRobotTr::tr("Failed to create image of size %1x%2").arg(w).arg(ch),
+                 Ov::Error});
             out.empty = true;
             return out;
         }
@@ -188,7 +190,9 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
     } else if (s.policy == Ov::ExportPolicyFitByWidth && cw > 0) {
         const qint64 h = std::max<qint64>(1, qint64(image.height()) * cw / std::max(1, image.width()));
         if (!fits(cw, h)) {
-            out.messages.append({MovaRobotTr::tr("Failed to create image of size %1x%2").arg(cw).arg(h), Ov::Error});
+            out.messages.append(
+                {MovaRobotTr::tr("Failed to create image of size %1x%2").arg(cw).arg(h),
+                 Ov::Error});
             out.empty = true;
             return out;
         }
@@ -206,7 +210,9 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
         const int tw = s.target.width(), th = s.target.height();
         const qint64 scaledH = std::max<qint64>(1, qint64(image.height()) * tw / std::max(1, image.width()));
         if (!fits(tw, th) || !fits(tw, scaledH)) {
-            out.messages.append({MovaRobotTr::tr("Failed to create image of size %1x%2").arg(tw).arg(th), Ov::Error});
+            out.messages.append(
+                {MovaRobotTr::tr("Failed to create image of size %1x%2").arg(tw).arg(th),
+                 Ov::Error});
             out.empty = true;
             return out;
         }

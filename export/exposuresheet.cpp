@@ -128,12 +128,13 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
     const QFont valueFont(family, 14, QFont::Normal);
 
     // Header.
-    const QStringList labels{MainWindowTr::tr("Movie"),  MainWindowTr::tr("Scene"), MainWindowTr::tr("Director"),
-                             MainWindowTr::tr("Author"), MainWindowTr::tr("Layer"), QString()};
+    const QStringList labels{MainWindowTr::tr("Movie"),    MainWindowTr::tr("Scene"),
+                             MainWindowTr::tr("Director"), MainWindowTr::tr("Author"),
+                             MainWindowTr::tr("Layer"),    QString()};
     const QString summary = m_header.date.toString(QStringLiteral("dd.MM.yyyy")) +
                             QStringLiteral(" | ") + m_header.projectFileName +
-                            QStringLiteral(" | ") + MainWindowTr::tr("Length") + QStringLiteral(": ") +
-                            QString::number(m_frames.size());
+                            QStringLiteral(" | ") + MainWindowTr::tr("Length") +
+                            QStringLiteral(": ") + QString::number(m_frames.size());
     const QStringList values{m_header.movieTitle, m_header.movieScene, m_header.movieDirector,
                              m_header.authorName, m_header.movieLayer, summary};
     const QFontMetricsF labelMetrics(labelFont, painter.device());
@@ -202,6 +203,7 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
     }
 
     // Footer.
-    painter.drawText(g.footer(), Qt::AlignCenter, MainWindowTr::tr("Page %1 of %2").arg(page).arg(pages));
+    painter.drawText(g.footer(), Qt::AlignCenter,
+                     MainWindowTr::tr("Page %1 of %2").arg(page).arg(pages));
     return f;
 }

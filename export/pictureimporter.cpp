@@ -138,7 +138,8 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
     if (path.isEmpty())
         return o;
     const QFileInfo source(path);
-    const QString missing = MovaRobotTr::tr("Image '%1' does not exists, is not a file or is not readable");
+    const QString missing =
+        MovaRobotTr::tr("Image '%1' does not exists, is not a file or is not readable");
     if (!source.isFile() || !source.isReadable()) {
         say(Ov::Error, missing.arg(path));
         return o;
@@ -183,9 +184,10 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
     }
     if (picture.isNull()) {
         if (isRaw) {
-            say(Ov::Error, MovaRobotTr::tr("Unable to load image because of error: '%1'. Supported image "
-                                   "formats are: %2")
-                               .arg(loadError, supportedFormats()));
+            say(Ov::Error,
+                MovaRobotTr::tr("Unable to load image because of error: '%1'. Supported image "
+                                "formats are: %2")
+                    .arg(loadError, supportedFormats()));
             return o;
         }
         qCDebug(lcImport).noquote() << "Cannot decode" << path << loadError;
@@ -193,9 +195,10 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
         if (fresh.canRead()) {
             say(Ov::Error, MovaRobotTr::tr("Cannot load '%1'").arg(path));
         } else {
-            say(Ov::Error, MovaRobotTr::tr("Unable to load image because of error: '%1'. Supported image "
-                                   "formats are: %2")
-                               .arg(fresh.errorString(), supportedFormats()));
+            say(Ov::Error,
+                MovaRobotTr::tr("Unable to load image because of error: '%1'. Supported image "
+                                "formats are: %2")
+                    .arg(fresh.errorString(), supportedFormats()));
         }
         return o;
     }
@@ -283,7 +286,8 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
         // back the copy made for it and say so.
         if (!isSource && !replaceAllowed)
             QFile::remove(fullPath);
-        say(Ov::Error, MovaRobotTr::tr("Cannot save the thumbnail '%1': %2").arg(thumbPath, writeError));
+        say(Ov::Error,
+            MovaRobotTr::tr("Cannot save the thumbnail '%1': %2").arg(thumbPath, writeError));
         return o;
     }
 

@@ -505,7 +505,8 @@ VersionCheck checkVersion(const Document &doc)
         return c;
     }
     if (!v.hasMajor && !v.hasVer) {
-        c.message = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Unrecognized project version. Version attribute not found"));
+        c.message = QString::fromUtf8(QT_TRANSLATE_NOOP(
+            "MainWindow", "Unrecognized project version. Version attribute not found"));
         return c;
     }
     if (doc.rootName == QLatin1String("ZoetrixProject") && v.hasMajor) {
@@ -524,16 +525,20 @@ VersionCheck checkVersion(const Document &doc)
         if (ok && std::isfinite(ver)) {
             if (ver >= 2.0 && ver < 3.0) {
                 c.code = Ov::LegacyFile;
-                c.message = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Legacy version (%1). Converting..."));
+                c.message = QString::fromUtf8(
+                    QT_TRANSLATE_NOOP("MainWindow", "Legacy version (%1). Converting..."));
             } else {
-                c.message = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Unrecognized project version (%1)"));
+                c.message = QString::fromUtf8(
+                    QT_TRANSLATE_NOOP("MainWindow", "Unrecognized project version (%1)"));
             }
         } else {
-            c.message = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Wrong version number for legacy project (%1)"));
+            c.message = QString::fromUtf8(
+                QT_TRANSLATE_NOOP("MainWindow", "Wrong version number for legacy project (%1)"));
         }
         return c;
     }
-    c.message = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Unrecognized root tag name, unrecognized version tag or version number"));
+    c.message = QString::fromUtf8(QT_TRANSLATE_NOOP(
+        "MainWindow", "Unrecognized root tag name, unrecognized version tag or version number"));
     c.diagnostic = QStringLiteral("Version %1").arg(v.major);
     return c;
 }
@@ -563,7 +568,7 @@ QByteArray serialize(const Document &doc, QString *error)
         for (const QString *name : {&fr.capTumb, &fr.capFull, &fr.refTumb, &fr.refFull}) {
             if (!TextUtils::isXmlText(*name))
                 return fail(MainWindowTr::tr("Frame %1 names the file '%2', whose name a project "
-                                           "file cannot hold. Rename or remove that frame")
+                                             "file cannot hold. Rename or remove that frame")
                                 .arg(i + 1)
                                 .arg(TextUtils::toXmlText(*name)));
         }
@@ -677,7 +682,8 @@ bool save(const QString &path, const Document &doc, QString *error)
         return fail(MainWindowTr::tr("Failed to write file '%1': %2").arg(path, why));
     }
     if (!file.commit())
-        return fail(MainWindowTr::tr("Failed to write file '%1': %2").arg(path, file.errorString()));
+        return fail(
+            MainWindowTr::tr("Failed to write file '%1': %2").arg(path, file.errorString()));
     // The rename is only durable once the folder that holds the name is on disk too.
     FileUtils::syncParentFolder(path);
     return true;

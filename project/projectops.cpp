@@ -161,15 +161,16 @@ bool ProjectOps::copyDirRecursive(const QString &from, const QString &to)
     }
     // A target inside the source would copy its own copies for ever.
     if (ProjectLayout::isSameOrInside(dst, src)) {
-        postMessage(Ov::Error, MainWindowTr::tr("Cannot copy '%1' into a folder inside itself").arg(src));
+        postMessage(Ov::Error,
+                    MainWindowTr::tr("Cannot copy '%1' into a folder inside itself").arg(src));
         return false;
     }
     if (!QDir().mkpath(dst)) {
         postMessage(Ov::Error, MainWindowTr::tr("Cannot create folder '%1'").arg(dst));
         return false;
     }
-    const QString action = MainWindowTr::tr("Save project as...") + QStringLiteral(" [") + info.fileName()
-                           + QStringLiteral("]");
+    const QString action = MainWindowTr::tr("Save project as...") + QStringLiteral(" [") +
+                           info.fileName() + QStringLiteral("]");
     const QFileInfoList entries = QDir(src).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Readable | QDir::Hidden,
         QDir::Unsorted);
@@ -183,7 +184,9 @@ bool ProjectOps::copyDirRecursive(const QString &from, const QString &to)
         if (e.isDir() && QFileInfo(target).isSymLink()) {
             // Copying into it would overwrite whatever the link leads to.
             ok = false;
-            postMessage(Ov::Error, MainWindowTr::tr("Cannot copy into '%1': it is a link to another folder").arg(target));
+            postMessage(Ov::Error,
+                        MainWindowTr::tr("Cannot copy into '%1': it is a link to another folder")
+                            .arg(target));
         } else if (e.isDir())
             ok = copyDirRecursive(e.absoluteFilePath(), target) && ok;
         else if (!copyOneFile(e.absoluteFilePath(), target)) {
@@ -212,8 +215,10 @@ ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const Pr
         // Every folder written into lies in the new project's own folder: a linked folder of the
         // target would have the copy overwrite same-named files wherever it leads.
         if (!isOwnFolder(p.second, to.contentDir)) {
-            postMessage(Ov::Error, MainWindowTr::tr("Cannot copy into '%1': it leads out of the project folder '%2'")
-                                       .arg(p.second, to.contentDir));
+            postMessage(
+                Ov::Error,
+                MainWindowTr::tr("Cannot copy into '%1': it leads out of the project folder '%2'")
+                    .arg(p.second, to.contentDir));
             r.ok = false;
             continue;
         }
@@ -245,8 +250,10 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
                          bool report, const QString &root, const QDateTime &keepFrom)
 {
     if (QFileInfo::exists(folder) && !isOwnFolder(folder, root)) {
-        postMessage(Ov::Warning, MainWindowTr::tr("Skipped cleaning '%1': it is a link or lies outside the project folder")
-                                   .arg(folder));
+        postMessage(Ov::Warning,
+                    MainWindowTr::tr(
+                        "Skipped cleaning '%1': it is a link or lies outside the project folder")
+                        .arg(folder));
         return 0;
     }
     QDir dir(folder);
@@ -278,7 +285,9 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
         postProgress(int(entries.size()), index, action);
     }
     if (report)
-        postMessage(Ov::Error, MainWindowTr::tr("Removed %1 files at '%2' dir in %3").arg(removed).arg(name, folder));
+        postMessage(
+            Ov::Error,
+            MainWindowTr::tr("Removed %1 files at '%2' dir in %3").arg(removed).arg(name, folder));
     postProgress(0, 0, QString());
     return removed;
 }
@@ -366,8 +375,10 @@ ProjectOps::Result ProjectOps::runImportCopy(const QString &source, const Projec
     for (const QString &folder : {target.capturedDir, target.capturedThumbDir, target.tiffDir,
                                   target.metaDir, target.referenceDir, target.referenceThumbDir}) {
         if (!isOwnFolder(folder, target.contentDir)) {
-            postMessage(Ov::Error, MainWindowTr::tr("Cannot copy into '%1': it leads out of the project folder '%2'")
-                                       .arg(folder, target.contentDir));
+            postMessage(
+                Ov::Error,
+                MainWindowTr::tr("Cannot copy into '%1': it leads out of the project folder '%2'")
+                    .arg(folder, target.contentDir));
             return r;
         }
     }
