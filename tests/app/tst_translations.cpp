@@ -30,6 +30,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -172,12 +174,12 @@ bool isProperName(const QString &word)
     return names.contains(word) || functionKey.match(word).hasMatch();
 }
 
-// The English words of a shown text ("1280x720" and "px" are no words: two letters at least,
-// not glued to digits).
+// The English words of a shown text: two letters at least, not glued to digits ("1280x720") and
+// not a file name's suffix ("f1.png").
 QStringList englishWords(const QString &text)
 {
     static const QRegularExpression word(
-        QStringLiteral("(?<![A-Za-z0-9])[A-Za-z]{2,}(?![A-Za-z0-9])"));
+        QStringLiteral("(?<![A-Za-z0-9.])[A-Za-z]{2,}(?![A-Za-z0-9])"));
     QStringList found;
     for (auto it = word.globalMatch(text); it.hasNext();) {
         const QString w = it.next().captured();
@@ -188,9 +190,13 @@ QStringList englishWords(const QString &text)
 }
 
 // Every shown text of the window's items: the texts and tool tips of visible items.
-void collectShownTexts(QQuickItem *item, const QString &path, QStringList &out)
+void collectShownTexts(QQuickItem *item, const QString &path, const QStringList &data,
+                       QStringList &out)
 {
     if (!item || !item->isVisible() || item->opacity() <= 0.0)
+        return;
+    // What the user types is theirs.
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
         return;
     const QString here =
         item->objectName().isEmpty() ? path : path + QLatin1Char('/') + item->objectName();
@@ -199,8 +205,10 @@ void collectShownTexts(QQuickItem *item, const QString &path, QStringList &out)
         if (v.metaType().id() != QMetaType::QString)
             continue;
         const QString text = v.toString();
-        // Paths and file names are the user's data, not the interface's words.
-        if (text.contains(u'/'))
+        // Paths, file names and device names are data, not the interface's words.
+        if (text.contains(u'/')
+            || std::any_of(data.cbegin(), data.cend(),
+                           [&](const QString &d) { return !d.isEmpty() && text.contains(d); }))
             continue;
         const QStringList words = englishWords(text);
         if (!words.isEmpty())
@@ -209,7 +217,7 @@ void collectShownTexts(QQuickItem *item, const QString &path, QStringList &out)
                             here.isEmpty() ? QStringLiteral("root") : here, text);
     }
     for (QQuickItem *child : item->childItems())
-        collectShownTexts(child, here, out);
+        collectShownTexts(child, here, data, out);
 }
 
 } // namespace
@@ -394,14 +402,14 @@ private slots:
     void documentTextsAreTranslatable()
     {
         static const QRegularExpression literal(
-            QStringLiteral(R"("(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')"));
+            QStringLiteral("\"(?:[^\"\\\\\\n]|\\\\.)*\"|'(?:[^'\\\\\\n]|\\\\.)*'"));
         static const QRegularExpression insideTr(QStringLiteral(
-            R"(qsTr(anslate)?\(\s*("(?:[^"\\]|\\.)*"\s*,\s*)?("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'))"));
+            "qsTr(anslate)?\\(\\s*(\"(?:[^\"\\\\]|\\\\.)*\"\\s*,\\s*)?(\"(?:[^\"\\\\]|\\\\.)*\"|'(?:[^'\\\\]|\\\\.)*')"));
         static const QRegularExpression prose(
-            QStringLiteral(R"([A-Za-z]{2,}\s+[A-Za-z]|\b[A-Z][a-z]{2,})"));
+            QStringLiteral("[A-Za-z]{2,}\\s+[A-Za-z]|\\b[A-Z][a-z]{2,}"));
         static const QRegularExpression notText(
-            QStringLiteral(R"(^\s*(import\b|//|console\.|objectName\b))"));
-        static const QRegularExpression keyHint(QStringLiteral(R"(\[[^\]]*\])"));
+            QStringLiteral("^\\s*(import\\b|//|console\\.|objectName\\b)"));
+        static const QRegularExpression keyHint(QStringLiteral("\\[[^\\]]*\\]"));
         QStringList found;
         QDirIterator it(QStringLiteral(ZV_QML_SOURCE_DIR),
                         {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
@@ -486,7 +494,7 @@ private slots:
         // Let bindings, loaders and the camera's status settle.
         QTest::qWait(300);
         QStringList english;
-        collectShownTexts(w->contentItem(), QString(), english);
+        collectShownTexts(w->contentItem(), QString(), {w->global()->cameraName()}, english);
         english.removeDuplicates();
         QVERIFY2(english.isEmpty(),
                  qPrintable(QStringLiteral("English words in the Russian interface:\n") +

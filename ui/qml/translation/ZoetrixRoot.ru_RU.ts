@@ -763,7 +763,7 @@
     </message>
     <message>
         <source>Read camera settings</source>
-        <translation>Прочитать настройки камеры</translation>
+        <translation>Считать настройки</translation>
     </message>
     <message>
         <source>Auto Focus</source>
@@ -1318,7 +1318,7 @@
     </message>
     <message>
         <source>Sequence</source>
-        <translation>Последовательность</translation>
+        <translation>Кадры</translation>
     </message>
     <message>
         <source>Filters</source>
@@ -1572,7 +1572,7 @@
     </message>
     <message>
         <source>Deselect</source>
-        <translation>Снять</translation>
+        <translation>Снять выделение</translation>
     </message>
     <message>
         <source>Duplicate (%1)  </source>
@@ -1673,6 +1673,11 @@
     <message>
         <source>cut</source>
         <translation>вырезания</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <extracomment>One letter, for &quot;static frames&quot;</extracomment>
+        <translation>С</translation>
     </message>
 </context>
 <context>
@@ -1866,7 +1871,7 @@
     </message>
     <message>
         <source>Times per</source>
-        <translation>Раз в</translation>
+        <translation>раз в</translation>
     </message>
     <message>
         <source>Interval</source>
