@@ -27,8 +27,8 @@ int installTranslators(QCoreApplication *app, const QString &localeName);
 
 // The locale whose words and formats match the interface: `localeName` when the program
 // speaks its language (a translation was found, or the language is English, the language of
-// the source texts); otherwise English with the locale's territory, so that dates and numbers
-// never mix a second language into an English interface.
+// the source texts, or the neutral "C"); otherwise English with the locale's territory, so that
+// dates and numbers never mix a second language into an English interface.
 QLocale interfaceLocale(const QString &localeName, bool translationFound);
 
 // What start-up does for the interface language: installs the program's translators and Qt's

@@ -396,6 +396,13 @@ private slots:
         QCOMPARE(o->property("number").toString(), QStringLiteral("1,50"));
     }
 
+    // The file and message dialogs are Qt's: their buttons speak the interface language too.
+    void qtDialogsSpeakTheInterfaceLanguage()
+    {
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Сохранить"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Help"), QStringLiteral("Справка"));
+    }
+
     // A text the documents show is written inside qsTr(), or lupdate never sees it. Literals that
     // read like words (a blank inside, or a capital and small letters) are texts; file names of
     // documents, key hints and lines marked "// untranslated: <why>" are not.

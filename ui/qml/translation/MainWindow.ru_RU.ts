@@ -562,6 +562,10 @@
         <source>Render thumbnails. Robot interrupted</source>
         <translation>Создание миниатюр прервано</translation>
     </message>
+    <message>
+        <source>Cannot create the folder &apos;%1&apos;</source>
+        <translation>Не удаётся создать папку «%1»</translation>
+    </message>
 </context>
 <context>
     <name>Ov</name>
