@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     app.processEvents();
 
-    Startup::installTranslators(&app, locale);
+    Startup::setInterfaceLanguage(&app, locale);
 
     int rc = 0;
     {

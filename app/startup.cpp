@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QPolygonF>
@@ -100,6 +101,31 @@ int installTranslators(QCoreApplication *app, const QString &localeName)
                              QLatin1String(AppIdentity::TranslationFolder)))
             ++found;
         app->installTranslator(translator);
+    }
+    return found;
+}
+
+QLocale interfaceLocale(const QString &localeName, bool translationFound)
+{
+    const QLocale asked(localeName);
+    if (translationFound || asked.language() == QLocale::English || asked.language() == QLocale::C)
+        return asked;
+    return QLocale(QLocale::English, asked.territory());
+}
+
+int setInterfaceLanguage(QCoreApplication *app, const QString &localeName)
+{
+    const int found = installTranslators(app, localeName);
+    const QLocale locale = interfaceLocale(localeName, found > 0);
+    QLocale::setDefault(locale);
+    // Qt's own texts (file and message dialogs); a missing catalogue leaves them in English.
+    if (found > 0) {
+        auto *qtTranslator = new QTranslator(app);
+        if (qtTranslator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            app->installTranslator(qtTranslator);
+        else
+            delete qtTranslator;
     }
     return found;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,6 +24,18 @@ const QStringList &translationContexts();
 // Installs one translator per context from ":/translation" whether or not its file exists;
 // returns how many files were found.
 int installTranslators(QCoreApplication *app, const QString &localeName);
+
+// The locale whose words and formats match the interface: `localeName` when the program
+// speaks its language (a translation was found, or the language is English, the language of
+// the source texts, or the neutral "C"); otherwise English with the locale's territory, so that
+// dates and numbers never mix a second language into an English interface.
+QLocale interfaceLocale(const QString &localeName, bool translationFound);
+
+// What start-up does for the interface language: installs the program's translators and Qt's
+// own (dialog buttons, file dialogs) for `localeName`, and makes interfaceLocale() the default
+// locale, so dates and numbers formatted through QLocale or Qt.locale() follow the language
+// of the texts. Returns installTranslators()'s count.
+int setInterfaceLanguage(QCoreApplication *app, const QString &localeName);
 
 // Registers the enumeration holder, every item type and the meta-types the documents use.
 // Safe to call more than once.

@@ -2,6 +2,7 @@
 
 #include "capture/webcamevent.h"
 #include "core/fileutils.h"
+#include "core/trcontexts.h"
 #include "imaging/jpegwriter.h"
 
 #include <QCoreApplication>
@@ -20,11 +21,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 
 namespace
 {
-
-QString trThread(const char *text)
-{
-    return QCoreApplication::translate("WebCamLiveViewThread", text);
-}
 
 double linearise(int c)
 {
@@ -208,7 +204,7 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
     auto action = [&](const QString &text) { report(WebCamEvent::ProgressAction, text); };
 
     report(WebCamEvent::ProgressTotal, 100);
-    action(trThread("Transfer image..."));
+    action(WebCamLiveViewThreadTr::tr("Transfer image..."));
     progress(3);
 
     bool saved = false;
@@ -223,14 +219,15 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
         }
         progress(50);
         if (request.grayscale) {
-            action(trThread("Applying grayscale..."));
+            action(WebCamLiveViewThreadTr::tr("Applying grayscale..."));
             work = toLinearGrey(work);
         }
         progress(60);
         if (request.rotate)
             work = work.mirrored(true, true); // a half turn, pixel for pixel
         progress(70);
-        action(trThread("Saving %1 file...").arg(QFileInfo(request.fullPath).suffix().toUpper()));
+        action(WebCamLiveViewThreadTr::tr("Saving %1 file...")
+                   .arg(QFileInfo(request.fullPath).suffix().toUpper()));
 
         QString error;
         const QString suffix = QFileInfo(request.fullPath).suffix().toLower();
@@ -239,14 +236,14 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
         bool ok = false;
         if (!known) {
             qCDebug(lcCapture) << "Something went wrong";
-            action(trThread("Error saving file..."));
+            action(WebCamLiveViewThreadTr::tr("Error saving file..."));
         } else {
             ok = savePicture(work, request.fullPath, &error);
             if (!ok)
                 qCWarning(lcCapture) << "shot not written:" << request.fullPath << error;
         }
         if (!ok) {
-            action(trThread("Error: Failed to save processed image"));
+            action(WebCamLiveViewThreadTr::tr("Error: Failed to save processed image"));
             report(WebCamEvent::ShotFailed, 0);
         } else {
             const double s = thumbScale > 0 ? thumbScale : 1.0;
@@ -258,7 +255,7 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
             } else {
                 qCWarning(lcCapture) << "thumbnail not written:" << request.tumbPath << error;
                 report(WebCamEvent::ShotFailed, 0);
-                action(trThread("Error: Failed to save thumb"));
+                action(WebCamLiveViewThreadTr::tr("Error: Failed to save thumb"));
             }
         }
         progress(80);

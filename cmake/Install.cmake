@@ -35,4 +35,6 @@ qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-window, \
 qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-dialogs, \
 qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, \
 qml6-module-qt-labs-folderlistmodel, shared-mime-info, desktop-file-utils")
+# Qt's own texts (file and message dialogs) in the interface language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

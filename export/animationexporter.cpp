@@ -16,8 +16,6 @@ Q_LOGGING_CATEGORY(lcWebp, "zv.export.webp")
 
 namespace
 {
-QString qtr(const char *text) { return QCoreApplication::translate("QObject", text); }
-
 constexpr int MaxWebpSide = 16383;
 } // namespace
 
@@ -95,7 +93,7 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
     m_settings = settings;
     m_error.clear();
     if (formatName.compare(QLatin1String("webp"), Qt::CaseInsensitive) != 0)
-        return fail(qtr("Error. Wrong format"));
+        return fail(tr("Error. Wrong format"));
     m_outputFileName = outputPath + QStringLiteral(".webp");
     const QFileInfo existing(m_outputFileName);
     if (existing.exists() && !existing.isWritable()) {
@@ -105,7 +103,7 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
     }
     if (!WebPAnimEncoderOptionsInit(&m_animOptions)
         || !WebPConfigPreset(&m_config, WEBP_PRESET_DEFAULT, 75.f)) {
-        const QVariantMap r = fail(qtr("Error. Version mismatch"));
+        const QVariantMap r = fail(tr("Error. Version mismatch"));
         reset();
         return r;
     }
@@ -145,7 +143,7 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
         m_animEncoder.reset(WebPAnimEncoderNew(width, height, &m_animOptions));
     if (!m_animEncoder) {
         reset();
-        return fail(qtr("Error. Could not create encoder object. Possibly due to a memory error"));
+        return fail(tr("Error. Could not create encoder object. Possibly due to a memory error"));
     }
     // The animation goes to a temporary file beside the target; the target itself is replaced
     // only when finish() has the whole file on disk.
@@ -155,7 +153,7 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
         const QString why = m_outputFile->errorString();
         const QString name = m_outputFileName;
         reset();
-        return fail(qtr("Cannot write %1: %2").arg(name, why));
+        return fail(tr("Cannot write %1: %2").arg(name, why));
     }
     m_ready = true;
     qCDebug(lcWebp) << "";

@@ -1,6 +1,7 @@
 #include "export/exportpolicy.h"
 
 #include "core/ov.h"
+#include "core/trcontexts.h"
 #include "export/exportfilter.h"
 #include "imaging/jpegreader.h"
 
@@ -21,8 +22,6 @@ namespace ExportPolicy
 
 namespace
 {
-
-QString tr(const char *text) { return QCoreApplication::translate("MovaRobot", text); }
 
 constexpr QImage::Format CanvasFormat = QImage::Format_ARGB32_Premultiplied;
 
@@ -114,8 +113,8 @@ QString timecodeText(int n, double fps, const QString &scene, const QString &lay
 {
     const long long seconds = fps > 0 ? (long long)std::floor(n / fps) : 0;
     const double remainder = n - double(seconds) * fps;
-    const QString sceneText = tr("Scene: %1").arg(scene.left(5));
-    const QString layerText = tr("Layer: %1").arg(layer.left(5));
+    const QString sceneText = MovaRobotTr::tr("Scene: %1").arg(scene.left(5));
+    const QString layerText = MovaRobotTr::tr("Layer: %1").arg(layer.left(5));
     const QString frameText = QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
     const QString timeText =
         QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("hh.mm.ss"));
@@ -164,11 +163,11 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
         bool ok = false;
         image = fitIntoCanvas(image, w, h, &top, &left, &ok);
         if (!ok) {
-            out.messages.append({tr("Failed to create image of size %1x%2").arg(w).arg(h),
-                                 Ov::Error});
+            out.messages.append(
+                {MovaRobotTr::tr("Failed to create image of size %1x%2").arg(w).arg(h), Ov::Error});
         } else if (top > 0 || left > 0) {
             opaque = false;
-            out.messages.append({tr("Image #%1: Margins added (top: %2px, left: %3px)")
+            out.messages.append({MovaRobotTr::tr("Image #%1: Margins added (top: %2px, left: %3px)")
                                      .arg(frame.index)
                                      .arg(top)
                                      .arg(left),
@@ -181,7 +180,9 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
     } else if (s.policy == Ov::ExportPolicyFitByHeight && ch > 0) {
         const qint64 w = std::max<qint64>(1, qint64(image.width()) * ch / std::max(1, image.height()));
         if (!fits(w, ch)) {
-            out.messages.append({tr("Failed to create image of size %1x%2").arg(w).arg(ch), Ov::Error});
+            out.messages.append(
+                {MovaRobotTr::tr("Failed to create image of size %1x%2").arg(w).arg(ch),
+                 Ov::Error});
             out.empty = true;
             return out;
         }
@@ -189,7 +190,9 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
     } else if (s.policy == Ov::ExportPolicyFitByWidth && cw > 0) {
         const qint64 h = std::max<qint64>(1, qint64(image.height()) * cw / std::max(1, image.width()));
         if (!fits(cw, h)) {
-            out.messages.append({tr("Failed to create image of size %1x%2").arg(cw).arg(h), Ov::Error});
+            out.messages.append(
+                {MovaRobotTr::tr("Failed to create image of size %1x%2").arg(cw).arg(h),
+                 Ov::Error});
             out.empty = true;
             return out;
         }
@@ -207,7 +210,9 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
         const int tw = s.target.width(), th = s.target.height();
         const qint64 scaledH = std::max<qint64>(1, qint64(image.height()) * tw / std::max(1, image.width()));
         if (!fits(tw, th) || !fits(tw, scaledH)) {
-            out.messages.append({tr("Failed to create image of size %1x%2").arg(tw).arg(th), Ov::Error});
+            out.messages.append(
+                {MovaRobotTr::tr("Failed to create image of size %1x%2").arg(tw).arg(th),
+                 Ov::Error});
             out.empty = true;
             return out;
         }
@@ -221,7 +226,7 @@ Prepared shape(QImage image, const Frame &frame, const Settings &s)
         }
     }
     if (s.timecode && !drawTimecode(image, frame.n, s.fps, s.scene, s.layer, s.font))
-        out.messages.append({tr("Error drawing timecode"), Ov::Error});
+        out.messages.append({MovaRobotTr::tr("Error drawing timecode"), Ov::Error});
     out.image = asOutputFormat(std::move(image), opaque);
     return out;
 }

@@ -1,5 +1,7 @@
 #include "export/exposuresheet.h"
 
+#include "core/trcontexts.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -11,16 +13,6 @@
 #include <QSaveFile>
 
 #include <cmath>
-
-namespace
-{
-
-QString mwTr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
-} // namespace
 
 QRectF ExposureSheet::Geometry::cell(int column, int row) const
 {
@@ -85,9 +77,9 @@ bool ExposureSheet::writePdf(const QString &path, int pageSize, int resolution,
         return false;
     };
     if (m_frames.isEmpty())
-        return fail(mwTr("Can not export data from an empty project"));
+        return fail(MainWindowTr::tr("Can not export data from an empty project"));
     const QString notWritten =
-        mwTr("Cannot save PDF file. Perhaps the file is opened in another application");
+        MainWindowTr::tr("Cannot save PDF file. Perhaps the file is opened in another application");
     if (path.isEmpty())
         return fail(notWritten);
 
@@ -136,12 +128,13 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
     const QFont valueFont(family, 14, QFont::Normal);
 
     // Header.
-    const QStringList labels{mwTr("Movie"),  mwTr("Scene"), mwTr("Director"),
-                             mwTr("Author"), mwTr("Layer"), QString()};
+    const QStringList labels{MainWindowTr::tr("Movie"),    MainWindowTr::tr("Scene"),
+                             MainWindowTr::tr("Director"), MainWindowTr::tr("Author"),
+                             MainWindowTr::tr("Layer"),    QString()};
     const QString summary = m_header.date.toString(QStringLiteral("dd.MM.yyyy")) +
                             QStringLiteral(" | ") + m_header.projectFileName +
-                            QStringLiteral(" | ") + mwTr("Length") + QStringLiteral(": ") +
-                            QString::number(m_frames.size());
+                            QStringLiteral(" | ") + MainWindowTr::tr("Length") +
+                            QStringLiteral(": ") + QString::number(m_frames.size());
     const QStringList values{m_header.movieTitle, m_header.movieScene, m_header.movieDirector,
                              m_header.authorName, m_header.movieLayer, summary};
     const QFontMetricsF labelMetrics(labelFont, painter.device());
@@ -210,6 +203,7 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
     }
 
     // Footer.
-    painter.drawText(g.footer(), Qt::AlignCenter, mwTr("Page %1 of %2").arg(page).arg(pages));
+    painter.drawText(g.footer(), Qt::AlignCenter,
+                     MainWindowTr::tr("Page %1 of %2").arg(page).arg(pages));
     return f;
 }

@@ -247,7 +247,7 @@ void MovaRobot::renderVideo(const ExportSnapshot &s)
         m_outputPath = m_targetDir + fileName;
     }
     if (!QDir().mkpath(m_targetDir)) {
-        failJob(QStringLiteral("Cannot cteate dir") + m_targetDir);
+        failJob(tr("Cannot create the folder '%1'").arg(m_targetDir));
         ok = false;
     }
     if (m_cropSize.width() < 320 || m_cropSize.height() < 280) {

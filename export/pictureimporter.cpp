@@ -1,5 +1,7 @@
 #include "export/pictureimporter.h"
 
+#include "core/trcontexts.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,11 +24,6 @@ Q_LOGGING_CATEGORY(lcImport, "zv.import")
 
 namespace
 {
-
-QString robotTr(const char *text)
-{
-    return QCoreApplication::translate("MovaRobot", text);
-}
 
 // The image format a stored suffix means to the readers.
 QByteArray formatOfSuffix(const QString &suffix)
@@ -136,13 +133,14 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
     auto say = [&o](int level, const QString &text) { o.messages.append({level, text}); };
     if (m_targetDir.isEmpty()) {
         o.kind = Outcome::Fatal;
-        say(Ov::Error, robotTr("Creating thumbs: Target dir is not specified"));
+        say(Ov::Error, MovaRobotTr::tr("Creating thumbs: Target dir is not specified"));
         return o;
     }
     if (path.isEmpty())
         return o;
     const QFileInfo source(path);
-    const QString missing = robotTr("Image '%1' does not exists, is not a file or is not readable");
+    const QString missing =
+        MovaRobotTr::tr("Image '%1' does not exists, is not a file or is not readable");
     if (!source.isFile() || !source.isReadable()) {
         say(Ov::Error, missing.arg(path));
         return o;
@@ -189,29 +187,31 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
         }
     }
     if (picture.isNull() && PictureLimits::exceeds(fullSize)) {
-        say(Ov::Error, robotTr("Cannot load '%1': %2").arg(path, loadError));
+        say(Ov::Error, MovaRobotTr::tr("Cannot load '%1': %2").arg(path, loadError));
         return o;
     }
     if (picture.isNull()) {
         if (isRaw) {
-            say(Ov::Error, robotTr("Unable to load image because of error: '%1'. Supported image "
-                                   "formats are: %2")
-                               .arg(loadError, supportedFormats()));
+            say(Ov::Error,
+                MovaRobotTr::tr("Unable to load image because of error: '%1'. Supported image "
+                                "formats are: %2")
+                    .arg(loadError, supportedFormats()));
             return o;
         }
         qCDebug(lcImport).noquote() << "Cannot decode" << path << loadError;
         QImageReader fresh(path);
         if (fresh.canRead()) {
-            say(Ov::Error, robotTr("Cannot load '%1'").arg(path));
+            say(Ov::Error, MovaRobotTr::tr("Cannot load '%1'").arg(path));
         } else {
-            say(Ov::Error, robotTr("Unable to load image because of error: '%1'. Supported image "
-                                   "formats are: %2")
-                               .arg(fresh.errorString(), supportedFormats()));
+            say(Ov::Error,
+                MovaRobotTr::tr("Unable to load image because of error: '%1'. Supported image "
+                                "formats are: %2")
+                    .arg(fresh.errorString(), supportedFormats()));
         }
         return o;
     }
     if (fullSize.width() < 1 || fullSize.height() < 1) {
-        say(Ov::Error, robotTr("Image %1 size is 0x0").arg(path));
+        say(Ov::Error, MovaRobotTr::tr("Image %1 size is 0x0").arg(path));
         return o;
     }
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
@@ -268,14 +268,14 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
     }
     if (!written) {
         qCDebug(lcImport).noquote() << "Cannot store" << fullPath << writeError;
-        say(Ov::Error, robotTr("Cannot copy '%1'' to '%2'").arg(path, fullPath));
+        say(Ov::Error, MovaRobotTr::tr("Cannot copy '%1'' to '%2'").arg(path, fullPath));
         return o;
     }
 
     if (isRaw && !o.inProject) {
         const QString rawDir = m_targetDir + QStringLiteral("raw/");
         if (!FileUtils::ensureDir(rawDir)) {
-            say(Ov::Error, robotTr("Failed to create folder to store RAW file"));
+            say(Ov::Error, MovaRobotTr::tr("Failed to create folder to store RAW file"));
         } else {
             const QString rawCopy =
                 rawDir + QFileInfo(fullName).completeBaseName() + QLatin1Char('.') + suffix;
@@ -294,7 +294,8 @@ PictureImporter::Outcome PictureImporter::importFile(const QString &path, int po
         // back the copy made for it and say so.
         if (!isSource && !replaceAllowed)
             QFile::remove(fullPath);
-        say(Ov::Error, robotTr("Cannot save the thumbnail '%1': %2").arg(thumbPath, writeError));
+        say(Ov::Error,
+            MovaRobotTr::tr("Cannot save the thumbnail '%1': %2").arg(thumbPath, writeError));
         return o;
     }
 

@@ -3,6 +3,7 @@
 #include "core/fileutils.h"
 #include "core/naturalorder.h"
 #include "core/ov.h"
+#include "core/trcontexts.h"
 #include "project/projecthost.h"
 
 #include <QCoreApplication>
@@ -17,9 +18,8 @@
 
 Q_LOGGING_CATEGORY(lcProject, "zv.project")
 
-namespace {
-QString mwTr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
-
+namespace
+{
 // Frames added per step between two clock reads; the slice ends once its budget is spent.
 constexpr int FramesPerStep = 16;
 } // namespace
@@ -37,7 +37,8 @@ ProjectController::ProjectController(ProjectHost *host, QObject *parent)
     });
     connect(&m_writer, &ProjectFileWriter::failed, this, [this](const QString &error) {
         qCWarning(lcProject).noquote() << error;
-        m_host->reportError(mwTr("The project could not be saved: %1").arg(error), Ov::Error);
+        m_host->reportError(MainWindowTr::tr("The project could not be saved: %1").arg(error),
+                            Ov::Error);
         // The file on disk is the last good one; the project still has unsaved changes.
         if (m_loaded) {
             setAllowQuietExit(false);
@@ -191,20 +192,26 @@ QString ProjectController::checkProjectFile(const QString &path, bool resetOnFai
     const QFileInfo contentInfo(QDir::cleanPath(content));
     const bool contentOk = contentInfo.exists() && contentInfo.isDir();
     if (!exists)
-        m_host->reportError(mwTr("Project file '%1' does not exists").arg(fileName), Ov::Error);
+        m_host->reportError(MainWindowTr::tr("Project file '%1' does not exists").arg(fileName),
+                            Ov::Error);
     if (!isFile)
-        m_host->reportError(mwTr("Project '%1' is not a file").arg(fileName), Ov::Error);
+        m_host->reportError(MainWindowTr::tr("Project '%1' is not a file").arg(fileName),
+                            Ov::Error);
     if (!readable)
-        m_host->reportError(mwTr("Project file '%1' is not readable").arg(fileName), Ov::Error);
+        m_host->reportError(MainWindowTr::tr("Project file '%1' is not readable").arg(fileName),
+                            Ov::Error);
     if (!suffixOk)
-        m_host->reportError(mwTr("Project file '%1' has unrecognized suffix '%2'").arg(fileName, suffix),
+        m_host->reportError(MainWindowTr::tr("Project file '%1' has unrecognized suffix '%2'")
+                                .arg(fileName, suffix),
                             Ov::Error);
     if (!contentOk) {
         if (contentInfo.exists())
-            m_host->reportError(mwTr("Cannot find project folder '%1'").arg(contentInfo.fileName()),
-                                Ov::Error);
+            m_host->reportError(
+                MainWindowTr::tr("Cannot find project folder '%1'").arg(contentInfo.fileName()),
+                Ov::Error);
         else
-            m_host->reportError(mwTr("Project folder '%1' does not exist").arg(content), Ov::Error);
+            m_host->reportError(MainWindowTr::tr("Project folder '%1' does not exist").arg(content),
+                                Ov::Error);
     }
     if (!exists || !isFile || !readable)
         m_host->removeRecentProject(base);
@@ -224,8 +231,9 @@ int ProjectController::open(const QString &requested)
         return Ov::FileSelectionCanceled;
     }
     if (m_ops.isBusy() && m_ops.current() != Ov::OAddFrames) {
-        m_host->reportError(mwTr("Please wait until the current file operation has finished"),
-                            Ov::Warning);
+        m_host->reportError(
+            MainWindowTr::tr("Please wait until the current file operation has finished"),
+            Ov::Warning);
         return Ov::FileSelectionCanceled;
     }
     QString path = requested;
@@ -243,7 +251,8 @@ int ProjectController::open(const QString &requested)
     }
     m_host->setAfterConfirmAction(Ov::NoAfterConfirmAction, QString());
     resetProject(1);
-    m_host->criticalBox(mwTr("Load Project File Problem"), mwTr("Couldn't open '") + path + QLatin1Char('\''));
+    m_host->criticalBox(MainWindowTr::tr("Load Project File Problem"),
+                        MainWindowTr::tr("Couldn't open '%1'").arg(path));
     return Ov::FileDoesntExists;
 }
 
@@ -256,13 +265,15 @@ bool ProjectController::loadHead(const QString &path, ProjectFile::Document &doc
     QFile file(path);
     // Opening for writing as well tells at once that a later save could not replace the file.
     if (!file.open(forWriting ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
-        m_host->criticalBox(mwTr("Load XML File Problem"), mwTr("Couldn't open '") + path + QLatin1Char('\''));
+        m_host->criticalBox(MainWindowTr::tr("Load XML File Problem"),
+                            MainWindowTr::tr("Couldn't open '%1'").arg(path));
         return false;
     }
     const ProjectFile::ReadResult r = ProjectFile::read(&file, doc, true);
     if (!r.ok) {
-        m_host->reportError(r.error + mwTr(" at line %1, column %2").arg(r.line).arg(r.column),
-                            Ov::Error);
+        m_host->reportError(
+            r.error + MainWindowTr::tr(" at line %1, column %2").arg(r.line).arg(r.column),
+            Ov::Error);
         return false;
     }
     if (hasFrames)
@@ -289,7 +300,7 @@ int ProjectController::read()
     emit beginLoadProject();
     const ProjectFile::VersionCheck version = ProjectFile::checkVersion(head);
     if (!version.message.isEmpty()) {
-        QString text = mwTr(qPrintable(version.message));
+        QString text = MainWindowTr::tr(qPrintable(version.message));
         if (text.contains(QLatin1String("%1")))
             text = text.arg(head.version.ver);
         m_host->reportError(text, version.code == Ov::LegacyFile ? Ov::Warning : Ov::Error);
@@ -338,7 +349,7 @@ int ProjectController::read()
     }
     m_host->emptySelection();
     m_fileOpsAllowed = true;
-    setProgress(0, 0, mwTr("Loading Project"));
+    setProgress(0, 0, MainWindowTr::tr("Loading Project"));
     m_opGeneration = m_generation;
     if (!m_ops.startReadFrames(path)) {
         qCDebug(lcProject) << "Start append frames: Thread is busy";
@@ -459,10 +470,11 @@ bool ProjectController::refuseSave(int mode)
 {
     QString why;
     if (m_adding || m_ops.current() == Ov::OAddFrames || m_ops.current() == Ov::OCopyFrames)
-        why = mwTr("The project is still loading: saving now would lose frames. Please wait.");
+        why = MainWindowTr::tr(
+            "The project is still loading: saving now would lose frames. Please wait.");
     else if (m_ops.isBusy()
              && (mode == Ov::SaveProjectAs || mode == Ov::SaveProjectAndCleanup || mode == Ov::NewProject))
-        why = mwTr("Please wait until the current file operation has finished");
+        why = MainWindowTr::tr("Please wait until the current file operation has finished");
     if (why.isEmpty())
         return false;
     m_host->reportError(why, Ov::Warning);
@@ -493,15 +505,17 @@ bool ProjectController::save(int saveMode, bool inBackground)
 
     QString target = m_layout.projectPath;
     if (mode == Ov::SaveProjectAs || mode == Ov::NewProject) {
-        const QString chosen = m_host->askSavePath(mode == Ov::NewProject ? mwTr("Create New Project...")
-                                                                          : mwTr("Save Project..."));
+        const QString chosen =
+            m_host->askSavePath(mode == Ov::NewProject ? MainWindowTr::tr("Create New Project...")
+                                                       : MainWindowTr::tr("Save Project..."));
         if (chosen.isEmpty())
             return false;
         target = ProjectLayout::withProjectSuffix(chosen);
         if (mode == Ov::SaveProjectAs && !m_layout.contentDir.isEmpty()
             && target != m_layout.projectPath
             && ProjectLayout::isSameOrInside(ProjectLayout::contentDirFor(target), m_layout.contentDir)) {
-            m_host->reportError(mwTr("Cannot save the project into its own folder '%1'").arg(m_layout.contentDir),
+            m_host->reportError(MainWindowTr::tr("Cannot save the project into its own folder '%1'")
+                                    .arg(m_layout.contentDir),
                                 Ov::Error);
             return false;
         }
@@ -540,7 +554,8 @@ bool ProjectController::save(int saveMode, bool inBackground)
     QString error;
     if (!ProjectFile::save(target, doc, &error)) {
         qCWarning(lcProject).noquote() << error;
-        m_host->reportError(mwTr("The project could not be saved: %1").arg(error), Ov::Error);
+        m_host->reportError(MainWindowTr::tr("The project could not be saved: %1").arg(error),
+                            Ov::Error);
         if (mode == Ov::NewProject)
             resetProject(1);
         return false;
@@ -630,7 +645,9 @@ bool ProjectController::importFrames()
     if (m_layout.contentDir.isEmpty() || !m_loaded)
         return false;
     if (m_ops.isBusy() || m_adding) {
-        m_host->reportError(mwTr("Please wait until the current file operation has finished"), Ov::Warning);
+        m_host->reportError(
+            MainWindowTr::tr("Please wait until the current file operation has finished"),
+            Ov::Warning);
         return false;
     }
     const QString path = m_host->askOpenPath(Ov::NewProjectFilesFilter);
@@ -642,7 +659,8 @@ bool ProjectController::importFrames()
         return false;
     if (ProjectLayout::isSameOrInside(content, m_layout.contentDir)
         || ProjectLayout::isSameOrInside(m_layout.contentDir, content)) {
-        m_host->appendMessage(Ov::FileMessage, Ov::Error, mwTr("Cannot import project to itself"));
+        m_host->appendMessage(Ov::FileMessage, Ov::Error,
+                              MainWindowTr::tr("Cannot import project to itself"));
         return false;
     }
     ProjectFile::Document head;
@@ -651,7 +669,8 @@ bool ProjectController::importFrames()
     const ProjectFile::VersionCheck version = ProjectFile::checkVersion(head);
     if (version.code != Ov::FileIsOk) {
         m_host->appendMessage(Ov::FileMessage, Ov::Error,
-                              mwTr("'%1' is not a project this program can import").arg(QFileInfo(path).fileName()));
+                              MainWindowTr::tr("'%1' is not a project this program can import")
+                                  .arg(QFileInfo(path).fileName()));
         return false;
     }
     // The source's frame list is read and its files copied off the GUI thread; the frames are
@@ -712,10 +731,11 @@ void ProjectController::finishSaveAs(bool copied)
         }
         setProjectPath(from.projectPath, true);
     }
-    m_host->reportError(mwTr("Save As could not copy the project's pictures to '%1'. The project "
-                             "stays at '%2' with its changes unsaved.")
-                            .arg(to.contentDir, m_layout.projectPath),
-                        Ov::Error);
+    m_host->reportError(
+        MainWindowTr::tr("Save As could not copy the project's pictures to '%1'. The project "
+                         "stays at '%2' with its changes unsaved.")
+            .arg(to.contentDir, m_layout.projectPath),
+        Ov::Error);
     m_host->setProjectChanged(true);
     setAllowQuietExit(false);
 }
@@ -734,8 +754,10 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
     case Ov::OAddFrames: {
         if (!r.ok) {
             m_host->reportError(r.read.error.isEmpty()
-                                    ? mwTr("The project file could not be read")
-                                    : r.read.error + mwTr(" at line %1, column %2").arg(r.read.line).arg(r.read.column),
+                                    ? MainWindowTr::tr("The project file could not be read")
+                                    : r.read.error + MainWindowTr::tr(" at line %1, column %2")
+                                                         .arg(r.read.line)
+                                                         .arg(r.read.column),
                                 Ov::Error);
             m_importing = false;
             if (r.forImport) {
@@ -768,7 +790,7 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
             resetProject(1);
             return;
         }
-        startAdding(r.frames, mwTr("Loading Project"));
+        startAdding(r.frames, MainWindowTr::tr("Loading Project"));
         return;
     }
     case Ov::OCopyFrames:
@@ -779,7 +801,7 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
         }
         qCDebug(lcProject) << "Finished coping frames on import";
         m_importing = true;
-        startAdding(r.frames, mwTr("Import frames..."));
+        startAdding(r.frames, MainWindowTr::tr("Import frames..."));
         return;
     case Ov::OCopyFramesOnSaveAs:
         setProgress(0, 0, QString());

@@ -3,9 +3,11 @@
 #include "core/fileutils.h"
 #include "core/ov.h"
 #include "core/textutils.h"
+#include "core/trcontexts.h"
 #include "project/projectlayout.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
@@ -499,11 +501,12 @@ VersionCheck checkVersion(const Document &doc)
     c.code = Ov::NotZoetrixFile;
     const Version &v = doc.version;
     if (!v.found) {
-        c.message = QStringLiteral("No 'Version' node");
+        c.message = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "No 'Version' node"));
         return c;
     }
     if (!v.hasMajor && !v.hasVer) {
-        c.message = QStringLiteral("Unrecognized project version. Version attribute not found");
+        c.message = QString::fromUtf8(QT_TRANSLATE_NOOP(
+            "MainWindow", "Unrecognized project version. Version attribute not found"));
         return c;
     }
     if (doc.rootName == QLatin1String("ZoetrixProject") && v.hasMajor) {
@@ -522,16 +525,20 @@ VersionCheck checkVersion(const Document &doc)
         if (ok && std::isfinite(ver)) {
             if (ver >= 2.0 && ver < 3.0) {
                 c.code = Ov::LegacyFile;
-                c.message = QStringLiteral("Legacy version (%1). Converting...");
+                c.message = QString::fromUtf8(
+                    QT_TRANSLATE_NOOP("MainWindow", "Legacy version (%1). Converting..."));
             } else {
-                c.message = QStringLiteral("Unrecognized project version (%1)");
+                c.message = QString::fromUtf8(
+                    QT_TRANSLATE_NOOP("MainWindow", "Unrecognized project version (%1)"));
             }
         } else {
-            c.message = QStringLiteral("Wrong version number for legacy project (%1)");
+            c.message = QString::fromUtf8(
+                QT_TRANSLATE_NOOP("MainWindow", "Wrong version number for legacy project (%1)"));
         }
         return c;
     }
-    c.message = QStringLiteral("Unrecognized root tag name, unrecognized version tag or version number");
+    c.message = QString::fromUtf8(QT_TRANSLATE_NOOP(
+        "MainWindow", "Unrecognized root tag name, unrecognized version tag or version number"));
     c.diagnostic = QStringLiteral("Version %1").arg(v.major);
     return c;
 }
@@ -560,8 +567,8 @@ QByteArray serialize(const Document &doc, QString *error)
         const Frame &fr = doc.frames.at(i);
         for (const QString *name : {&fr.capTumb, &fr.capFull, &fr.refTumb, &fr.refFull}) {
             if (!TextUtils::isXmlText(*name))
-                return fail(QStringLiteral("Frame %1 names the file '%2', whose name a project "
-                                           "file cannot hold. Rename or remove that frame")
+                return fail(MainWindowTr::tr("Frame %1 names the file '%2', whose name a project "
+                                             "file cannot hold. Rename or remove that frame")
                                 .arg(i + 1)
                                 .arg(TextUtils::toXmlText(*name)));
         }
@@ -647,7 +654,7 @@ QByteArray serialize(const Document &doc, QString *error)
     w.writeEndElement();
     // A name the writer cannot write (say, a key of the open key sets) leaves broken XML behind.
     if (w.hasError())
-        return fail(QStringLiteral("The project holds a name that cannot be written as XML"));
+        return fail(MainWindowTr::tr("The project holds a name that cannot be written as XML"));
     out.append('\n');
     return out;
 }
@@ -660,22 +667,23 @@ bool save(const QString &path, const Document &doc, QString *error)
         return false;
     };
     if (path.isEmpty())
-        return fail(QStringLiteral("Project path is empty. Cannot save"));
+        return fail(MainWindowTr::tr("Project path is empty. Cannot save"));
     QString why;
     const QByteArray data = serialize(doc, &why);
     if (data.isEmpty())
-        return fail(QStringLiteral("Cannot write file '%1': %2").arg(path, why));
+        return fail(MainWindowTr::tr("Cannot write file '%1': %2").arg(path, why));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Failed to open file '%1' for writing: %2")
+        return fail(MainWindowTr::tr("Failed to open file '%1' for writing: %2")
                         .arg(path, file.errorString()));
     if (file.write(data) != data.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        return fail(QStringLiteral("Failed to write file '%1': %2").arg(path, why));
+        return fail(MainWindowTr::tr("Failed to write file '%1': %2").arg(path, why));
     }
     if (!file.commit())
-        return fail(QStringLiteral("Failed to write file '%1': %2").arg(path, file.errorString()));
+        return fail(
+            MainWindowTr::tr("Failed to write file '%1': %2").arg(path, file.errorString()));
     // The rename is only durable once the folder that holds the name is on disk too.
     FileUtils::syncParentFolder(path);
     return true;

@@ -152,7 +152,7 @@ struct Document
 };
 
 // Result of the version check: an Ov::OpenFileEvents code, the user-facing text (translated by
-// the caller, may be empty) and a diagnostic (may be empty).
+// the caller in the "MainWindow" context, may be empty) and a diagnostic (may be empty).
 struct VersionCheck
 {
     int code = 0;

@@ -2,6 +2,7 @@
 
 #include "core/fileutils.h"
 #include "core/ov.h"
+#include "core/trcontexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,6 @@ namespace {
 const QString PicturePatterns = QStringLiteral("*.png *.jpg *.jpeg *.webp *.crw *.cr2 *.jfif");
 const QString TiffPatterns = QStringLiteral("*.png *.jpg *.webp *.tiff");
 const QString ThumbPatterns = QStringLiteral("*.png *.jpg *.bmp");
-
-QString mwTr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
 
 // Replaces `to` only once the copy is complete, so a failed copy keeps any old file.
 bool copyOneFile(const QString &from, const QString &to) { return FileUtils::copyFile(from, to); }
@@ -142,15 +141,16 @@ bool ProjectOps::copyDirRecursive(const QString &from, const QString &to)
     }
     // A target inside the source would copy its own copies for ever.
     if (ProjectLayout::isSameOrInside(dst, src)) {
-        postMessage(Ov::Error, mwTr("Cannot copy '%1' into a folder inside itself").arg(src));
+        postMessage(Ov::Error,
+                    MainWindowTr::tr("Cannot copy '%1' into a folder inside itself").arg(src));
         return false;
     }
     if (!QDir().mkpath(dst)) {
-        postMessage(Ov::Error, mwTr("Cannot create folder '%1'").arg(dst));
+        postMessage(Ov::Error, MainWindowTr::tr("Cannot create folder '%1'").arg(dst));
         return false;
     }
-    const QString action = mwTr("Save project as...") + QStringLiteral(" [") + info.fileName()
-                           + QStringLiteral("]");
+    const QString action = MainWindowTr::tr("Save project as...") + QStringLiteral(" [") +
+                           info.fileName() + QStringLiteral("]");
     const QFileInfoList entries = QDir(src).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Readable | QDir::Hidden,
         QDir::Unsorted);
@@ -164,12 +164,14 @@ bool ProjectOps::copyDirRecursive(const QString &from, const QString &to)
         if (e.isDir() && QFileInfo(target).isSymLink()) {
             // Copying into it would overwrite whatever the link leads to.
             ok = false;
-            postMessage(Ov::Error, mwTr("Cannot copy into '%1': it is a link to another folder").arg(target));
+            postMessage(Ov::Error,
+                        MainWindowTr::tr("Cannot copy into '%1': it is a link to another folder")
+                            .arg(target));
         } else if (e.isDir())
             ok = copyDirRecursive(e.absoluteFilePath(), target) && ok;
         else if (!copyOneFile(e.absoluteFilePath(), target)) {
             ok = false;
-            postMessage(Ov::Error, mwTr("Cannot copy '%1'").arg(e.absoluteFilePath()));
+            postMessage(Ov::Error, MainWindowTr::tr("Cannot copy '%1'").arg(e.absoluteFilePath()));
         }
         ++handled;
         postProgress(int(entries.size()), handled, action);
@@ -193,8 +195,10 @@ ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const Pr
         // Every folder written into lies in the new project's own folder: a linked folder of the
         // target would have the copy overwrite same-named files wherever it leads.
         if (!ProjectLayout::isOwnFolder(p.second, to.contentDir)) {
-            postMessage(Ov::Error, mwTr("Cannot copy into '%1': it leads out of the project folder '%2'")
-                                       .arg(p.second, to.contentDir));
+            postMessage(
+                Ov::Error,
+                MainWindowTr::tr("Cannot copy into '%1': it leads out of the project folder '%2'")
+                    .arg(p.second, to.contentDir));
             r.ok = false;
             continue;
         }
@@ -226,8 +230,10 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
                          bool report, const QString &root, const QDateTime &keepFrom)
 {
     if (QFileInfo::exists(folder) && !ProjectLayout::isOwnFolder(folder, root)) {
-        postMessage(Ov::Warning, mwTr("Skipped cleaning '%1': it is a link or lies outside the project folder")
-                                   .arg(folder));
+        postMessage(Ov::Warning,
+                    MainWindowTr::tr(
+                        "Skipped cleaning '%1': it is a link or lies outside the project folder")
+                        .arg(folder));
         return 0;
     }
     QDir dir(folder);
@@ -236,7 +242,7 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
         QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Readable | QDir::Hidden,
         QDir::Unsorted);
     const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
-    const QString action = mwTr("Cleanup project dir '%1'").arg(name);
+    const QString action = MainWindowTr::tr("Cleanup project dir '%1'").arg(name);
     const QSet<QString> kept(keep.cbegin(), keep.cend());
     postProgress(int(entries.size()), 0, action);
     int removed = 0;
@@ -259,7 +265,9 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
         postProgress(int(entries.size()), index, action);
     }
     if (report)
-        postMessage(Ov::Error, mwTr("Removed %1 files at '%2' dir in %3").arg(removed).arg(name, folder));
+        postMessage(
+            Ov::Error,
+            MainWindowTr::tr("Removed %1 files at '%2' dir in %3").arg(removed).arg(name, folder));
     postProgress(0, 0, QString());
     return removed;
 }
@@ -347,8 +355,10 @@ ProjectOps::Result ProjectOps::runImportCopy(const QString &source, const Projec
     for (const QString &folder : {target.capturedDir, target.capturedThumbDir, target.tiffDir,
                                   target.metaDir, target.referenceDir, target.referenceThumbDir}) {
         if (!ProjectLayout::isOwnFolder(folder, target.contentDir)) {
-            postMessage(Ov::Error, mwTr("Cannot copy into '%1': it leads out of the project folder '%2'")
-                                       .arg(folder, target.contentDir));
+            postMessage(
+                Ov::Error,
+                MainWindowTr::tr("Cannot copy into '%1': it leads out of the project folder '%2'")
+                    .arg(folder, target.contentDir));
             return r;
         }
     }
@@ -373,11 +383,11 @@ ProjectOps::Result ProjectOps::runImportCopy(const QString &source, const Projec
         const QString to = f.to + fresh;
         qCDebug(lcProjectOps).noquote() << QStringLiteral("Copy ") + from + QStringLiteral(" to : ") + to;
         if (QFileInfo(from).isFile() && !copyOneFile(from, to))
-            postMessage(Ov::Error, mwTr("Cannot copy '%1'").arg(from));
+            postMessage(Ov::Error, MainWindowTr::tr("Cannot copy '%1'").arg(from));
         return original;
     };
 
-    const QString action = mwTr("Copy frames...");
+    const QString action = MainWindowTr::tr("Copy frames...");
     postProgress(int(frames.size()), 0, action);
     int handled = 0;
     for (ProjectFile::Frame &fr : frames) {

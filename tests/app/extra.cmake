@@ -10,9 +10,20 @@ endforeach()
 if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane)
+              tst_timingtab tst_renderpane tst_translations)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()
     endforeach()
+endif()
+
+# The translation check runs lupdate exactly as the update_translations target does.
+if(TARGET tst_translations)
+    list(JOIN ZV_LUPDATE_JOBS "*" _zv_jobs)
+    list(JOIN ZV_LUPDATE_OPTIONS " " _zv_options)
+    target_compile_definitions(tst_translations PRIVATE
+        ZV_LUPDATE="$<TARGET_FILE:Qt6::lupdate>"
+        ZV_LUPDATE_OPTIONS="${_zv_options}"
+        ZV_LUPDATE_JOBS="${_zv_jobs}"
+        ZV_QML_SOURCE_DIR="${CMAKE_SOURCE_DIR}/ui/qml")
 endif()

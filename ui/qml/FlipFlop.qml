@@ -75,7 +75,7 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             color: "#d0d0d0"
             font.pixelSize: DefFontSizeNormal
-            text: (WebcamGlobal.flipFlopDuration * 0.001).toFixed(1) + " " + qsTr("s")
+            text: qsTr("%1 s").arg(Number(WebcamGlobal.flipFlopDuration * 0.001).toLocaleString(Qt.locale(), "f", 1))
         }
         ZButton {
             objectName: "flipFlopLonger"

@@ -12,15 +12,15 @@ Column {
     spacing: DefFontSizeMicro
 
     // Name, width, height and aspect of each offered resolution; an entry's value is its
-    // position in this list.
+    // position in this list. The names are those of the standards, the same in every language.
     readonly property var resolutions: [
         ["VGA", 640, 480, "(4:3)"], ["SVGA", 800, 600, "(4:3)"], ["XGA", 1024, 768, "(4:3)"],
         ["HD 720p", 1280, 720, "(16:9)"], ["SXGA", 1280, 1024, "(5:4)"], ["HD+", 1600, 900, "(16:9)"],
-        ["Full HD 1080p", 1920, 1080, "(16:9)"], ["WUXGA", 1920, 1200, "(16:10)"],
+        ["Full HD 1080p", 1920, 1080, "(16:9)"], ["WUXGA", 1920, 1200, "(16:10)"], // untranslated: proper names
         ["QWXGA", 2048, 1152, "(16:9)"], ["QXGA", 2048, 1536, "(4:3)"], ["WQXGA", 2560, 1600, "(8:5)"],
-        ["WQXGA+", 3200, 1800, "(16:9)"], ["Ultra HD", 3840, 2160, "(16:9)"],
+        ["WQXGA+", 3200, 1800, "(16:9)"], ["Ultra HD", 3840, 2160, "(16:9)"], // untranslated: proper names
         ["WQUXGA", 3840, 2400, "(16:10)"], ["DCI 4K", 3996, 2160, "(1.85:1)"],
-        ["4K Ultra HD", 4096, 2160, "(1.90:1)"]
+        ["4K Ultra HD", 4096, 2160, "(1.90:1)"] // untranslated: proper names
     ]
     // Title, property, minimum, maximum, default, step.
     readonly property var sliders: [

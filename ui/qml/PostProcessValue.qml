@@ -10,9 +10,12 @@ SliderNew {
     property int displayDecimals: 0
     property string unit: ""
     readonly property var stored: WebcamGlobal.postProcessSettings[key]
-    toolTip: qsTr("Min: %1, Max: %2").arg(from / displayDivider).arg(to / displayDivider)
+    toolTip: qsTr("Min: %1, Max: %2").arg(shown(from)).arg(shown(to))
     value: stored === undefined || isNaN(Number(stored)) ? defaultValue : Number(stored)
-    valueText: (liveValue / displayDivider).toFixed(displayDecimals) + unit
+    valueText: shown(liveValue) + unit
+
+    // In the interface language's number form ("1,50" in Russian).
+    function shown(v) { return Number(v / displayDivider).toLocaleString(Qt.locale(), "f", displayDecimals) }
 
     function commit(v) {
         var rounded = Math.round(v * 100) / 100

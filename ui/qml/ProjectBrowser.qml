@@ -22,7 +22,7 @@ DialogFrame {
             required property var modelData
             spacing: DefFontSizeNormal
             Text { width: DefFontSizeNormal_x14; color: defaultGrayColor; font.pixelSize: DefFontSizeNormal; text: modelData[1] }
-            Text { color: controlsTextColor; font.pixelSize: DefFontSizeNormal; text: String(dialog.info[modelData[0] + "Count"] || 0) }
+            Text { color: controlsTextColor; font.pixelSize: DefFontSizeNormal; text: String(dialog.info[modelData[0] + "Count"] || 0) } // untranslated: a key
         }
     }
     Row {

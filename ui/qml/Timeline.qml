@@ -390,7 +390,8 @@ Rectangle {
             }
             ZButton {
                 objectName: "staticnessButton"
-                text: "S"
+                //: One letter, for "static frames"
+                text: qsTr("S")
                 width: height
                 toolTip: qsTr("Update static frames indication")
                 enabled: MainWindow.projectLoaded

@@ -23,16 +23,17 @@ Item {
     function stepUp() { model.increase() }
     function stepDown() { model.decrease() }
 
+    // The title takes the row up to the value: names run longer in some languages.
     Text {
         id: titleText
-        anchors { left: parent.left; top: parent.top }
-        width: DefFontSizeNormal_x6
+        anchors { left: parent.left; right: valueText.left; rightMargin: DefFontSizeMicro; top: parent.top }
         color: controlsTextColor
         elide: Text.ElideRight
         font.pixelSize: DefFontSizeSmaler
         text: control.title
     }
     Text {
+        id: valueText
         anchors { right: parent.right; top: parent.top }
         color: control.reported ? activeColor : controlsTextColor
         font.pixelSize: DefFontSizeSmaler

@@ -39,7 +39,7 @@ Column {
             progressAnimation.restart()
         } else {
             progressAnimation.stop()
-            WebcamGlobal.appendMessage(Ov.ZeitRafferMessage, Ov.Info, "Cannot capture. Try to increase interval")
+            WebcamGlobal.appendMessage(Ov.ZeitRafferMessage, Ov.Info, qsTr("Cannot capture. Try to increase interval"))
             stop()
         }
     }

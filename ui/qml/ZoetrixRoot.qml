@@ -185,8 +185,9 @@ Rectangle {
             tmb = MainWindow.capTumbDirPath + tmbName
         var record = {
             sortkey: Number(Qt.formatDateTime(now, "yyyyMMddhhmmss")),
-            lastModifiedTime: Qt.formatDateTime(now, "hh:mm:ss"),
-            lastModifiedDate: Qt.formatDateTime(now, "dd MMMM, dddd yyyy"),
+            // In the interface language's words and order (the list shows these as written).
+            lastModifiedTime: now.toLocaleTimeString(Qt.locale(), Locale.ShortFormat),
+            lastModifiedDate: now.toLocaleDateString(Qt.locale(), Locale.LongFormat),
             name: name,
             frames: FramesModel.framesCount,
             path: path,

@@ -2,16 +2,744 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AnimationExporter</name>
+    <message>
+        <source>Error. Wrong format</source>
+        <translation>Ошибка: неверный формат</translation>
+    </message>
+    <message>
+        <source>Error. Version mismatch</source>
+        <translation>Ошибка: несовпадение версий</translation>
+    </message>
+    <message>
+        <source>Error. Could not create encoder object. Possibly due to a memory error</source>
+        <translation>Ошибка: не удалось создать кодировщик. Возможно, не хватает памяти</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удаётся записать %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CapturedFrameRecorder</name>
+    <message>
+        <source>Taking a picture. Please wait</source>
+        <translation>Идёт съёмка кадра. Подождите</translation>
+    </message>
+</context>
+<context>
+    <name>FramesModel</name>
+    <message>
+        <source>Delete</source>
+        <translation>Удаление</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выделение</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Duplicate and move</source>
+        <translation>Дублирование и перемещение</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Дублирование</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Перемещение</translation>
+    </message>
+    <message>
+        <source>Search for staticness</source>
+        <translation>Поиск статичных кадров</translation>
+    </message>
+    <message>
+        <source>Preparing playback</source>
+        <translation>Подготовка воспроизведения</translation>
+    </message>
+</context>
+<context>
+    <name>ImLightEq</name>
+    <message>
+        <source>the file does not exist</source>
+        <translation>файл не существует</translation>
+    </message>
+    <message>
+        <source>The %1 filter failed (%2); frames are shown without it.</source>
+        <translation>Сбой фильтра «%1» (%2); кадры показаны без него.</translation>
+    </message>
+    <message>
+        <source>Cannot load the background picture &quot;%1&quot; (%2). Choose another picture in the filters tab.</source>
+        <translation>Не удаётся загрузить фоновое изображение «%1» (%2). Выберите другое изображение на вкладке фильтров.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
-    <message><source>DSLR</source><translation>Зеркальная камера</translation></message>
-    <message><source>Webcam</source><translation>Веб-камера</translation></message>
-    <message><source>Video Capture Device</source><translation>Устройство видеозахвата</translation></message>
-    <message><source>Preview</source><translation>Просмотр</translation></message>
-    <message><source>User Docs</source><translation>Документация</translation></message>
-    <message><source>Video Player</source><translation>Видеопроигрыватель</translation></message>
-    <message><source>Lightbox</source><translation>Световой стол</translation></message>
-    <message><source>Main View</source><translation>Основной вид</translation></message>
-    <message><source>Live View Scopes</source><translation>Осциллографы живого изображения</translation></message>
-    <message><source>Projects cannot be opened by this build yet: %1</source><translation>Эта сборка пока не открывает проекты: %1</translation></message>
+    <message>
+        <source>DSLR</source>
+        <translation>Зеркальная камера</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Веб-камера</translation>
+    </message>
+    <message>
+        <source>Video Capture Device</source>
+        <translation>Устройство видеозахвата</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>User Docs</source>
+        <translation>Документация</translation>
+    </message>
+    <message>
+        <source>Video Player</source>
+        <translation>Видеопроигрыватель</translation>
+    </message>
+    <message>
+        <source>Lightbox</source>
+        <translation>Световой стол</translation>
+    </message>
+    <message>
+        <source>Main View</source>
+        <translation>Основной вид</translation>
+    </message>
+    <message>
+        <source>Live View Scopes</source>
+        <translation>Осциллографы живого изображения</translation>
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation>Открыть проект...</translation>
+    </message>
+    <message>
+        <source>Open Video...</source>
+        <translation>Открыть видео...</translation>
+    </message>
+    <message>
+        <source>Open ICC Profile...</source>
+        <translation>Открыть ICC-профиль...</translation>
+    </message>
+    <message>
+        <source>Choose an external editor...</source>
+        <translation>Выбрать внешний редактор...</translation>
+    </message>
+    <message>
+        <source>Open file...</source>
+        <translation>Открыть файл...</translation>
+    </message>
+    <message>
+        <source>Select one file</source>
+        <translation>Выберите один файл</translation>
+    </message>
+    <message>
+        <source>Select one or more files</source>
+        <translation>Выберите один или несколько файлов</translation>
+    </message>
+    <message>
+        <source>The pictures were not imported: another job is running. Please try again when it has finished.</source>
+        <translation>Изображения не импортированы: выполняется другое задание. Повторите, когда оно завершится.</translation>
+    </message>
+    <message>
+        <source>Can not export data from an empty project</source>
+        <translation>Нельзя экспортировать данные из пустого проекта</translation>
+    </message>
+    <message>
+        <source>Save Exposure Sheet as PDF</source>
+        <translation>Сохранить экспозиционный лист в PDF</translation>
+    </message>
+    <message>
+        <source>Initializing. Please wait...</source>
+        <translation>Инициализация. Подождите...</translation>
+    </message>
+    <message>
+        <source>The pictures of the older project could not be converted now: another job is running. Open the project again when it has finished.</source>
+        <translation>Изображения проекта старого формата сейчас не преобразованы: выполняется другое задание. Откройте проект снова, когда оно завершится.</translation>
+    </message>
+    <message>
+        <source>Select output folder</source>
+        <translation>Выбрать папку для экспорта</translation>
+    </message>
+    <message>
+        <source>a default external editor</source>
+        <translation>внешний редактор по умолчанию</translation>
+    </message>
+    <message>
+        <source>Cannot find file to open %1</source>
+        <translation>Не найден файл для открытия: %1</translation>
+    </message>
+    <message>
+        <source>File is not readable %1</source>
+        <translation>Файл недоступен для чтения: %1</translation>
+    </message>
+    <message>
+        <source>Unable to start %1</source>
+        <translation>Не удаётся запустить %1</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>устройство</translation>
+    </message>
+    <message>
+        <source>camera</source>
+        <translation>камера</translation>
+    </message>
+    <message>
+        <source>The settings file &apos;%1&apos; cannot be read and could not be moved aside. This session starts with default settings and does not keep changes to them.</source>
+        <translation>Файл настроек «%1» не читается, и его не удалось переместить. Программа запущена с настройками по умолчанию, изменения настроек в этом сеансе не сохранятся.</translation>
+    </message>
+    <message>
+        <source>The settings file &apos;%1&apos; cannot be read. It was moved to &apos;%2&apos;, and the program starts with default settings.</source>
+        <translation>Файл настроек «%1» не читается. Он перемещён в «%2», программа запущена с настройками по умолчанию.</translation>
+    </message>
+    <message>
+        <source>Cannot save PDF file. Perhaps the file is opened in another application</source>
+        <translation>Не удаётся сохранить PDF-файл. Возможно, он открыт в другой программе</translation>
+    </message>
+    <message>
+        <source>Movie</source>
+        <translation>Фильм</translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <translation>Сцена</translation>
+    </message>
+    <message>
+        <source>Director</source>
+        <translation>Режиссёр</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Автор</translation>
+    </message>
+    <message>
+        <source>Layer</source>
+        <translation>Слой</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Длительность</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Страница %1 из %2</translation>
+    </message>
+    <message>
+        <source>The project could not be saved: %1</source>
+        <translation>Не удалось сохранить проект: %1</translation>
+    </message>
+    <message>
+        <source>Project file &apos;%1&apos; does not exists</source>
+        <translation>Файл проекта «%1» не существует</translation>
+    </message>
+    <message>
+        <source>Project &apos;%1&apos; is not a file</source>
+        <translation>Проект «%1» не является файлом</translation>
+    </message>
+    <message>
+        <source>Project file &apos;%1&apos; is not readable</source>
+        <translation>Файл проекта «%1» недоступен для чтения</translation>
+    </message>
+    <message>
+        <source>Project file &apos;%1&apos; has unrecognized suffix &apos;%2&apos;</source>
+        <translation>У файла проекта «%1» неизвестное расширение «%2»</translation>
+    </message>
+    <message>
+        <source>Cannot find project folder &apos;%1&apos;</source>
+        <translation>Не найдена папка проекта «%1»</translation>
+    </message>
+    <message>
+        <source>Project folder &apos;%1&apos; does not exist</source>
+        <translation>Папка проекта «%1» не существует</translation>
+    </message>
+    <message>
+        <source>Please wait until the current file operation has finished</source>
+        <translation>Дождитесь окончания текущей файловой операции</translation>
+    </message>
+    <message>
+        <source>Load Project File Problem</source>
+        <translation>Ошибка загрузки файла проекта</translation>
+    </message>
+    <message>
+        <source>Load XML File Problem</source>
+        <translation>Ошибка загрузки XML-файла</translation>
+    </message>
+    <message>
+        <source> at line %1, column %2</source>
+        <translation> в строке %1, столбце %2</translation>
+    </message>
+    <message>
+        <source>Loading Project</source>
+        <translation>Загрузка проекта</translation>
+    </message>
+    <message>
+        <source>The project is still loading: saving now would lose frames. Please wait.</source>
+        <translation>Проект ещё загружается: сохранение сейчас потеряло бы кадры. Подождите.</translation>
+    </message>
+    <message>
+        <source>Create New Project...</source>
+        <translation>Создать проект...</translation>
+    </message>
+    <message>
+        <source>Save Project...</source>
+        <translation>Сохранить проект...</translation>
+    </message>
+    <message>
+        <source>Cannot save the project into its own folder &apos;%1&apos;</source>
+        <translation>Нельзя сохранить проект в его собственную папку «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot import project to itself</source>
+        <translation>Нельзя импортировать проект в самого себя</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a project this program can import</source>
+        <translation>«%1» — не проект, который можно импортировать</translation>
+    </message>
+    <message>
+        <source>Save As could not copy the project&apos;s pictures to &apos;%1&apos;. The project stays at &apos;%2&apos; with its changes unsaved.</source>
+        <translation>При сохранении под новым именем не удалось скопировать изображения проекта в «%1». Проект остаётся в «%2», его изменения не сохранены.</translation>
+    </message>
+    <message>
+        <source>The project file could not be read</source>
+        <translation>Не удалось прочитать файл проекта</translation>
+    </message>
+    <message>
+        <source>Import frames...</source>
+        <translation>Импорт кадров...</translation>
+    </message>
+    <message>
+        <source>No &apos;Version&apos; node</source>
+        <translation>Нет элемента «Version»</translation>
+    </message>
+    <message>
+        <source>Unrecognized project version. Version attribute not found</source>
+        <translation>Неизвестная версия проекта: атрибут версии не найден</translation>
+    </message>
+    <message>
+        <source>Legacy version (%1). Converting...</source>
+        <translation>Старая версия (%1). Преобразование...</translation>
+    </message>
+    <message>
+        <source>Unrecognized project version (%1)</source>
+        <translation>Неизвестная версия проекта (%1)</translation>
+    </message>
+    <message>
+        <source>Wrong version number for legacy project (%1)</source>
+        <translation>Неверный номер версии старого проекта (%1)</translation>
+    </message>
+    <message>
+        <source>Unrecognized root tag name, unrecognized version tag or version number</source>
+        <translation>Неизвестный корневой элемент, элемент версии или номер версии</translation>
+    </message>
+    <message>
+        <source>Cannot copy &apos;%1&apos; into a folder inside itself</source>
+        <translation>Нельзя скопировать «%1» в папку внутри неё самой</translation>
+    </message>
+    <message>
+        <source>Cannot create folder &apos;%1&apos;</source>
+        <translation>Не удаётся создать папку «%1»</translation>
+    </message>
+    <message>
+        <source>Save project as...</source>
+        <translation>Сохранить проект как...</translation>
+    </message>
+    <message>
+        <source>Cannot copy into &apos;%1&apos;: it is a link to another folder</source>
+        <translation>Нельзя копировать в «%1»: это ссылка на другую папку</translation>
+    </message>
+    <message>
+        <source>Cannot copy &apos;%1&apos;</source>
+        <translation>Не удаётся скопировать «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot copy into &apos;%1&apos;: it leads out of the project folder &apos;%2&apos;</source>
+        <translation>Нельзя копировать в «%1»: путь выходит за пределы папки проекта «%2»</translation>
+    </message>
+    <message>
+        <source>Skipped cleaning &apos;%1&apos;: it is a link or lies outside the project folder</source>
+        <translation>Очистка «%1» пропущена: это ссылка или папка вне папки проекта</translation>
+    </message>
+    <message>
+        <source>Cleanup project dir &apos;%1&apos;</source>
+        <translation>Очистка папки проекта «%1»</translation>
+    </message>
+    <message>
+        <source>Removed %1 files at &apos;%2&apos; dir in %3</source>
+        <translation>Удалено файлов: %1 в папке «%2» (%3)</translation>
+    </message>
+    <message>
+        <source>Copy frames...</source>
+        <translation>Копирование кадров...</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open &apos;%1&apos;</source>
+        <translation>Не удалось открыть «%1»</translation>
+    </message>
+    <message>
+        <source>Frame %1 names the file &apos;%2&apos;, whose name a project file cannot hold. Rename or remove that frame</source>
+        <translation>Кадр %1 ссылается на файл «%2», имя которого нельзя записать в файл проекта. Переименуйте или удалите этот кадр</translation>
+    </message>
+    <message>
+        <source>The project holds a name that cannot be written as XML</source>
+        <translation>В проекте есть имя, которое нельзя записать в XML</translation>
+    </message>
+    <message>
+        <source>Project path is empty. Cannot save</source>
+        <translation>Путь проекта пуст. Сохранение невозможно</translation>
+    </message>
+    <message>
+        <source>Cannot write file &apos;%1&apos;: %2</source>
+        <translation>Не удаётся записать файл «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Failed to open file &apos;%1&apos; for writing: %2</source>
+        <translation>Не удалось открыть файл «%1» для записи: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write file &apos;%1&apos;: %2</source>
+        <translation>Не удалось записать файл «%1»: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MovaRobot</name>
+    <message>
+        <source>Scene: %1</source>
+        <translation>Сцена: %1</translation>
+    </message>
+    <message>
+        <source>Layer: %1</source>
+        <translation>Слой: %1</translation>
+    </message>
+    <message>
+        <source>Failed to create image of size %1x%2</source>
+        <translation>Не удалось создать изображение размером %1x%2</translation>
+    </message>
+    <message>
+        <source>Image #%1: Margins added (top: %2px, left: %3px)</source>
+        <translation>Изображение №%1: добавлены поля (сверху: %2 пикс., слева: %3 пикс.)</translation>
+    </message>
+    <message>
+        <source>Error drawing timecode</source>
+        <translation>Ошибка при выводе тайм-кода</translation>
+    </message>
+    <message>
+        <source>Encoding</source>
+        <translation>Кодирование</translation>
+    </message>
+    <message>
+        <source>Import images</source>
+        <translation>Импорт изображений</translation>
+    </message>
+    <message>
+        <source>Export images</source>
+        <translation>Экспорт изображений</translation>
+    </message>
+    <message>
+        <source>Update images</source>
+        <translation>Обновление изображений</translation>
+    </message>
+    <message>
+        <source>Error creating video</source>
+        <translation>Ошибка создания видео</translation>
+    </message>
+    <message>
+        <source>No frame was rendered</source>
+        <translation>Ни один кадр не обработан</translation>
+    </message>
+    <message>
+        <source>Export path is empty</source>
+        <translation>Не задан путь экспорта</translation>
+    </message>
+    <message>
+        <source>Destination folder is the same as the source folder</source>
+        <translation>Папка назначения совпадает с исходной папкой</translation>
+    </message>
+    <message>
+        <source>Frame size: %1x%2</source>
+        <translation>Размер кадра: %1x%2</translation>
+    </message>
+    <message>
+        <source>Minimum frame size is %1x%2</source>
+        <translation>Минимальный размер кадра — %1x%2</translation>
+    </message>
+    <message>
+        <source>FPS is too low</source>
+        <translation>Слишком низкая частота кадров</translation>
+    </message>
+    <message>
+        <source>Bitrate is too low</source>
+        <translation>Слишком низкий битрейт</translation>
+    </message>
+    <message>
+        <source>No Encoder</source>
+        <translation>Нет кодировщика</translation>
+    </message>
+    <message>
+        <source>Error initializing</source>
+        <translation>Ошибка инициализации</translation>
+    </message>
+    <message>
+        <source>Encoder error</source>
+        <translation>Ошибка кодировщика</translation>
+    </message>
+    <message>
+        <source>Got an error from encoder, but with no reason</source>
+        <translation>Кодировщик сообщил об ошибке без указания причины</translation>
+    </message>
+    <message>
+        <source>Cannot load</source>
+        <translation>Не удаётся загрузить</translation>
+    </message>
+    <message>
+        <source>Skipping image</source>
+        <translation>Изображение пропущено</translation>
+    </message>
+    <message>
+        <source>Export: Target dir does not exist or is not readable %1</source>
+        <translation>Экспорт: папка назначения не существует или недоступна: %1</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>папка не существует</translation>
+    </message>
+    <message>
+        <source>Processing image. Robot interrupted</source>
+        <translation>Обработка изображения прервана</translation>
+    </message>
+    <message>
+        <source>%1 of %2 images could not be written to %3: %4</source>
+        <translation>Не удалось записать в %3 изображений: %1 из %2: %4</translation>
+    </message>
+    <message>
+        <source>Creating thumbs: Target dir is not specified</source>
+        <translation>Создание миниатюр: не задана папка назначения</translation>
+    </message>
+    <message>
+        <source>Image &apos;%1&apos; does not exists, is not a file or is not readable</source>
+        <translation>Изображение «%1» не существует, не является файлом или недоступно для чтения</translation>
+    </message>
+    <message>
+        <source>Unable to load image because of error: &apos;%1&apos;. Supported image formats are: %2</source>
+        <translation>Не удаётся загрузить изображение из-за ошибки: «%1». Поддерживаемые форматы: %2</translation>
+    </message>
+    <message>
+        <source>Cannot load &apos;%1&apos;</source>
+        <translation>Не удаётся загрузить «%1»</translation>
+    </message>
+    <message>
+        <source>Image %1 size is 0x0</source>
+        <translation>Размер изображения %1 — 0x0</translation>
+    </message>
+    <message>
+        <source>Cannot copy &apos;%1&apos;&apos; to &apos;%2&apos;</source>
+        <translation>Не удаётся скопировать «%1» в «%2»</translation>
+    </message>
+    <message>
+        <source>Failed to create folder to store RAW file</source>
+        <translation>Не удалось создать папку для RAW-файла</translation>
+    </message>
+    <message>
+        <source>Cannot save the thumbnail &apos;%1&apos;: %2</source>
+        <translation>Не удаётся сохранить миниатюру «%1»: %2</translation>
+    </message>
+    <message>
+        <source>The current frame has no RAW file</source>
+        <translation>У текущего кадра нет RAW-файла</translation>
+    </message>
+    <message>
+        <source>Successfully updated image &apos;%1&apos;</source>
+        <translation>Изображение «%1» обновлено</translation>
+    </message>
+    <message>
+        <source>Render thumbnails. Robot interrupted</source>
+        <translation>Создание миниатюр прервано</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder &apos;%1&apos;</source>
+        <translation>Не удаётся создать папку «%1»</translation>
+    </message>
+</context>
+<context>
+    <name>Ov</name>
+    <message>
+        <source>project files</source>
+        <translation>файлы проектов</translation>
+    </message>
+    <message>
+        <source>All Files</source>
+        <translation>Все файлы</translation>
+    </message>
+    <message>
+        <source>Video files</source>
+        <translation>Видеофайлы</translation>
+    </message>
+    <message>
+        <source>Audio files</source>
+        <translation>Аудиофайлы</translation>
+    </message>
+    <message>
+        <source>ICC profiles</source>
+        <translation>ICC-профили</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Изображения</translation>
+    </message>
+    <message>
+        <source>PDF files</source>
+        <translation>PDF-файлы</translation>
+    </message>
+</context>
+<context>
+    <name>WebCamLiveViewThread</name>
+    <message>
+        <source>Transfer image...</source>
+        <translation>Передача изображения...</translation>
+    </message>
+    <message>
+        <source>Applying grayscale...</source>
+        <translation>Перевод в оттенки серого...</translation>
+    </message>
+    <message>
+        <source>Saving %1 file...</source>
+        <translation>Сохранение файла %1...</translation>
+    </message>
+    <message>
+        <source>Error saving file...</source>
+        <translation>Ошибка сохранения файла...</translation>
+    </message>
+    <message>
+        <source>Error: Failed to save processed image</source>
+        <translation>Ошибка: не удалось сохранить обработанное изображение</translation>
+    </message>
+    <message>
+        <source>Error: Failed to save thumb</source>
+        <translation>Ошибка: не удалось сохранить миниатюру</translation>
+    </message>
+    <message>
+        <source>Taking a picture. Please wait</source>
+        <translation>Идёт съёмка кадра. Подождите</translation>
+    </message>
+</context>
+<context>
+    <name>WebCamWindow</name>
+    <message>
+        <source>Connecting...</source>
+        <translation>Подключение...</translation>
+    </message>
+    <message>
+        <source>Failed to receive image from camera</source>
+        <translation>Не удалось получить изображение с камеры</translation>
+    </message>
+    <message>
+        <source>The camera driver&apos;s settings dialog is not supported</source>
+        <translation>Окно настроек драйвера камеры не поддерживается</translation>
+    </message>
+    <message>
+        <source>Camera not present, not connected or not supported. Check hardware connection</source>
+        <translation>Камера отсутствует, не подключена или не поддерживается. Проверьте подключение</translation>
+    </message>
+</context>
+<context>
+    <name>WebcamGlobal</name>
+    <message>
+        <source>Open or create a project before choosing a background picture</source>
+        <translation>Откройте или создайте проект, прежде чем выбирать фоновое изображение</translation>
+    </message>
+    <message>
+        <source>Cannot copy the background picture &apos;%1&apos; into the project</source>
+        <translation>Не удаётся скопировать фоновое изображение «%1» в проект</translation>
+    </message>
+    <message>
+        <source>frame</source>
+        <translation>кадр</translation>
+    </message>
+    <message>
+        <source>frames</source>
+        <translation>кадра</translation>
+    </message>
+    <message>
+        <source>frames </source>
+        <translation>кадров</translation>
+    </message>
+    <message>
+        <source>No Blend</source>
+        <translation>Без наложения</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Замена тёмным</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Умножение</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Затемнение основы</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Замена светлым</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Экран</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Осветление основы</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Перекрытие</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Мягкий свет</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Жёсткий свет</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Разница</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Исключение</translation>
+    </message>
+    <message>
+        <source>Plus</source>
+        <translation>Сложение</translation>
+    </message>
+    <message>
+        <source>Xor</source>
+        <translation>Исключающее ИЛИ</translation>
+    </message>
+</context>
+<context>
+    <name>ZeitRaffer</name>
+    <message>
+        <source>Min</source>
+        <translation>минуту</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>час</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>сутки</translation>
+    </message>
 </context>
 </TS>
