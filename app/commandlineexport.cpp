@@ -217,8 +217,11 @@ int run(const CommandLine &cl)
                                             project.layout.capturedDir,
                                             project.layout.projectName);
     s.backgroundDir = project.layout.backgroundDir;
-    // The project's range as stored (one frame is a range of one here).
-    s.rangeSize = s.rangeEnd - s.rangeStart + 1;
+    s.cleanedDirs = project.layout.cleanedFolders();
+    // The project's range means what it means in the window: the frames model's range, whose
+    // size is 0 for a range of one frame, as for a project that stores no range (the model's
+    // own range is then 0 to 0). The window then refuses the animation, and the sequence "in
+    // range": so does the command line, and says how to name the frames instead.
     if (job.rangeStart >= 0) {
         if (job.rangeEnd >= s.framesCount()) {
             say(QStringLiteral("--range %1-%2 ends after the last frame: the project has %3 "
@@ -243,6 +246,17 @@ int run(const CommandLine &cl)
         s.exportSize = job.size;
         s.sequenceExportSize = job.size;
     }
+    const bool projectRange = job.rangeStart < 0 && (webp || s.exportFramesInRangeOnly);
+    if (projectRange && s.rangeSize < 1) {
+        say(QStringLiteral("Nothing to export: the project's timeline range is too narrow (%1); "
+                           "widen it in the program, or name the frames with --range FIRST-LAST "
+                           "(this project has frames 0 to %2)")
+                .arg(s.rangeStart == s.rangeEnd
+                         ? QStringLiteral("one frame, at %1").arg(s.rangeStart)
+                         : QStringLiteral("%1 to %2").arg(s.rangeStart).arg(s.rangeEnd))
+                .arg(s.framesCount() - 1));
+        return NothingToExport;
+    }
     int first = 0, last = s.framesCount() - 1;
     if (webp) {
         first = s.rangeStart;
@@ -254,8 +268,15 @@ int run(const CommandLine &cl)
         if (out.endsWith(QLatin1String(".webp"), Qt::CaseInsensitive))
             out.chop(5);
         s.renderOutputPath = out;
-        if (QFileInfo(out + QStringLiteral(".webp")).isDir()) {
+        const QFileInfo target(out + QStringLiteral(".webp"));
+        if (target.isDir()) {
             say(QStringLiteral("The output is a folder: %1.webp").arg(out));
+            return Failed;
+        }
+        // The window writes beside a read-only file under another name; a script trusting the
+        // exit status would then go on with the old file.
+        if (target.exists() && !target.isWritable()) {
+            say(QStringLiteral("The output file is read-only: %1").arg(target.filePath()));
             return Failed;
         }
     } else {
@@ -274,6 +295,13 @@ int run(const CommandLine &cl)
                 .arg(first)
                 .arg(last));
         return NothingToExport;
+    }
+    // Refused before any folder is made there.
+    if (const QString refusal = MovaRobot::cleanedFolderRefusal(
+            webp ? QFileInfo(s.renderOutputPath).absolutePath() : s.exportPath, s);
+        !refusal.isEmpty()) {
+        say(refusal);
+        return WrongCommandLine;
     }
     if (!webp && !QDir().mkpath(s.exportPath)) {
         say(QStringLiteral("Cannot make the output folder %1")
@@ -310,8 +338,12 @@ int run(const CommandLine &cl)
 
     const MovaRobot::Outcome &o = robot.outcome();
     if (!o.succeeded()) {
-        if (!o.interrupted)
-            say(QStringLiteral("Export failed"));
+        // A failure that also ended the loop early is a failure: its reason was said above.
+        if (o.failed || o.unreadable > 0 || !o.interrupted)
+            say(webp && QFileInfo::exists(s.renderOutputPath + QStringLiteral(".webp"))
+                    ? QStringLiteral("Export failed; the earlier %1.webp was kept")
+                          .arg(QDir::toNativeSeparators(s.renderOutputPath))
+                    : QStringLiteral("Export failed"));
         else if (webp)
             say(QStringLiteral("Export interrupted; an earlier file of that name was kept"));
         else

@@ -24,6 +24,7 @@
 #include "export/importplacer.h"
 #include "export/movarobot.h"
 #include "project/currentproject.h"
+#include "project/projectlayout.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -156,6 +157,7 @@ void MainWindow::beginRobotJob(int jobtype, int importTarget)
         ExportSnapshot s = ExportSnapshot::take(*m_global, *m_frames, m_projContntDirPath,
                                                 m_capFullDirPath, m_projName);
         s.backgroundDir = CurrentProject::backgroundDir();
+        s.cleanedDirs = ProjectLayout::forProjectFile(m_projPath).cleanedFolders();
         return s;
     };
     switch (jobtype) {

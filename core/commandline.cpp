@@ -1,6 +1,7 @@
 #include "core/commandline.h"
 
 #include "core/appidentity.h"
+#include "core/framerate.h"
 
 #include <QMutex>
 
@@ -111,9 +112,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
         if (optionValue(arguments, i, QStringLiteral("--fps"), &value, &missing)) {
             bool ok = false;
-            const double fps = value.trimmed().toDouble(&ok);
-            if (missing || !ok || !(fps > 0) || fps > 1000)
-                return failed(cl, QStringLiteral("--fps needs a frame rate above 0 and up to 1000"));
+            // The timeline's own rule: two decimals, 0.01 to 1000 frames per second. A rate the
+            // program could not play would only fail later, inside the encoder.
+            const double fps = FrameRate::kept(value.trimmed().toDouble(&ok));
+            if (missing || !ok || !(fps > 0))
+                return failed(cl, QStringLiteral("--fps needs a frame rate from %1 to %2 frames "
+                                                 "per second")
+                                      .arg(FrameRate::Lowest)
+                                      .arg(FrameRate::Highest));
             cl.exportJob.fps = fps;
             exportOptionSeen = true;
             continue;
@@ -214,7 +220,8 @@ QString CommandLine::helpText()
                "                             (made if missing)\n"
                "  --format jpg|png|tiff|webp|bmp\n"
                "                             picture format of --export-sequence\n"
-               "  --fps N                    frames per second (frame duration, timecode)\n"
+               "  --fps N                    frames per second, 0.01 to 1000 (frame duration,\n"
+               "                             timecode)\n"
                "  --quality Q                0..100: WebP quality, or JPEG/WebP picture quality\n"
                "  --size WxH                 crop as the project says, then resize to W x H\n"
                "  --range A-B                only the frames at positions A to B (from 0, as the\n"

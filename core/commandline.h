@@ -15,7 +15,7 @@ struct CommandLine {
         QString project;
         QString output;
         int format = -1;        // --format: Ov::ExportPicFormats, -1: the project's
-        double fps = 0;         // --fps: > 0, 0: the project's
+        double fps = 0;         // --fps: 0.01..1000, two decimals; 0: the project's
         int quality = -1;       // --quality: 0..100, -1: the project's
         QSize size;             // --size WxH: invalid: the project's
         int rangeStart = -1;    // --range A-B: frame positions from 0, -1: the project's

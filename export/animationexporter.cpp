@@ -1,12 +1,12 @@
 #include "export/animationexporter.h"
 
+#include "export/outputfile.h"
 #include "model/webpoptions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <climits>
 #include <cmath>
@@ -17,6 +17,7 @@ Q_LOGGING_CATEGORY(lcWebp, "zv.export.webp")
 namespace
 {
 constexpr int MaxWebpSide = 16383;
+constexpr double GB = 1024.0 * 1024.0 * 1024.0;
 } // namespace
 
 AnimationExporter::AnimationExporter(QObject *parent) : EncoderBase(parent) {}
@@ -28,6 +29,43 @@ int AnimationExporter::frameDuration(double fps)
     if (!(fps > 0) || !std::isfinite(fps))
         return 0;
     return int(std::min(std::floor(1000.0 / fps + 0.5), double(INT_MAX)));
+}
+
+qint64 AnimationExporter::leastBytes(int frames, QSize size, bool lossless)
+{
+    // Bits per pixel well below what camera pictures take (losslessly 4 or more, lossy at
+    // usual qualities half a bit or more), so that only an animation that surely cannot fit is
+    // refused; one that still grows past the limit is caught when it is assembled.
+    const double bitsPerPixel = lossless ? 2.0 : 0.25;
+    const double pixels = double(std::max(0, size.width())) * double(std::max(0, size.height()));
+    return qint64(std::min(double(std::max(0, frames)) * pixels * bitsPerPixel / 8.0, 9e18));
+}
+
+bool AnimationExporter::canHold(int frames, QString *why) const
+{
+    const QSize size(std::min(m_frameSize.width(), MaxWebpSide),
+                     std::min(m_frameSize.height(), MaxWebpSide));
+    const qint64 least = leastBytes(frames, size, m_config.lossless != 0);
+    if (least > MaxFileBytes) {
+        if (why)
+            *why = qtr("%1 frames of %2x%3 would take at least %4 GB, more than a WebP file can "
+                       "hold (4 GB); make it smaller, shorter or lossy")
+                       .arg(frames)
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(double(least) / GB, 0, 'f', 1);
+        return false;
+    }
+    // Timestamps are milliseconds in 32 bits, and the closing call needs one more frame.
+    if ((qint64(frames) + 1) * m_frameDurationMs > INT_MAX) {
+        if (why)
+            *why = qtr("%1 frames of %2 ms would last longer than a WebP file can time "
+                       "(24 days)")
+                       .arg(frames)
+                       .arg(m_frameDurationMs);
+        return false;
+    }
+    return true;
 }
 
 QVariantMap AnimationExporter::fail(const QString &reason)
@@ -107,18 +145,20 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
         reset();
         return r;
     }
-    m_config.lossless = 1;
-    m_config.quality = 100;
-    m_config.method = 6;
-    m_config.sns_strength = 100;
-    m_config.filter_strength = 100;
-    m_config.filter_sharpness = 5;
-    m_config.filter_type = 0;
+    // The settings' own defaults: what the settings box shows for a key that is not stored is
+    // what is used.
+    m_config.lossless = WebpOptions::defaultValue("lossless");
+    m_config.quality = float(WebpOptions::defaultValue("quality"));
+    m_config.method = WebpOptions::defaultValue("method");
+    m_config.sns_strength = WebpOptions::defaultValue("snsstrength");
+    m_config.filter_strength = WebpOptions::defaultValue("filterstrength");
+    m_config.filter_sharpness = WebpOptions::defaultValue("filtersharpness");
+    m_config.filter_type = WebpOptions::defaultValue("filtertype");
     m_config.autofilter = 0;
     m_config.alpha_filtering = 2;
     m_config.thread_level = 1;
     m_config.use_sharp_yuv = 1;
-    m_animOptions.anim_params.loop_count = 0;
+    m_animOptions.anim_params.loop_count = WebpOptions::defaultValue("loopcount");
     applySettings();
     m_animOptions.kmin = m_config.lossless ? 9 : 3;
     m_animOptions.kmax = m_config.lossless ? 17 : 5;
@@ -147,8 +187,8 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
     }
     // The animation goes to a temporary file beside the target; the target itself is replaced
     // only when finish() has the whole file on disk.
-    m_outputFile = std::make_unique<QSaveFile>(m_outputFileName);
-    if (!m_outputFile->open(QIODevice::WriteOnly)) {
+    m_outputFile = std::make_unique<OutputFile>(m_outputFileName);
+    if (!m_outputFile->open()) {
         qCDebug(lcWebp) << "Error! Cannot open output file";
         const QString why = m_outputFile->errorString();
         const QString name = m_outputFileName;
@@ -252,11 +292,15 @@ QString AnimationExporter::finish()
                 || !WebPAnimEncoderAssemble(m_animEncoder.get(), &data)) {
                 m_error = encoderError();
                 qCDebug(lcWebp).noquote() << QStringLiteral("WebPAnimEncoderAssemble: %1").arg(m_error);
-            } else if (m_outputFile->write(reinterpret_cast<const char *>(data.bytes),
-                                           qint64(data.size))
-                           != qint64(data.size)
-                       || !m_outputFile->commit()) {
-                m_error = m_outputFile->errorString();
+            } else if (qint64(data.size) > MaxFileBytes) {
+                m_error = qtr("The animation came to %1 GB, more than a WebP file can hold "
+                              "(4 GB)")
+                              .arg(double(data.size) / GB, 0, 'f', 1);
+            } else if (!m_outputFile->write(reinterpret_cast<const char *>(data.bytes),
+                                            qint64(data.size)) ||
+                       !m_outputFile->commit()) {
+                m_error =
+                    qtr("Cannot write %1: %2").arg(m_outputFileName, m_outputFile->errorString());
                 qCDebug(lcWebp) << "WebP writer error: failed to write data" << m_error;
             } else {
                 result = m_outputFileName;
@@ -283,9 +327,6 @@ void AnimationExporter::reset()
     std::memset(&m_config, 0, sizeof m_config);
     std::memset(&m_animOptions, 0, sizeof m_animOptions);
     m_animEncoder.reset();
-    if (m_outputFile) {
-        // Without a commit the temporary file goes and the target stays as it was.
-        m_outputFile->cancelWriting();
-        m_outputFile.reset();
-    }
+    // Without a commit the temporary file goes and the target stays as it was.
+    m_outputFile.reset();
 }

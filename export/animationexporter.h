@@ -11,7 +11,7 @@
 
 #include "export/encoderbase.h"
 
-class QSaveFile;
+class OutputFile;
 
 // The animated WebP writer over libwebp's animation encoder. Frames are encoded as they arrive;
 // the finished animation is assembled in memory and written in one go by finish(), into a
@@ -37,6 +37,7 @@ public:
     int encodeImage(const QImage &image) override;
     bool isReady() const override { return m_ready; }
     void setSettings(const QVariantMap &settings) override { m_settings = settings; }
+    bool canHold(int frames, QString *why) const override;
     void abort() override;
     QString errorString() const override { return m_error; }
 
@@ -55,6 +56,11 @@ public:
 
     // 1000 / fps rounded to the nearest millisecond, halves upwards.
     static int frameDuration(double fps);
+    // The least a file of `frames` frames of `size` is expected to take with this lossless or
+    // lossy setting: real frames of camera pictures take more.
+    static qint64 leastBytes(int frames, QSize size, bool lossless);
+    // What a WebP file can hold: its sizes are 32-bit numbers.
+    static constexpr qint64 MaxFileBytes = 0xFFFFFFFFll - 64;
 
 private:
     struct EncoderDeleter
@@ -78,7 +84,7 @@ private:
     bool m_ready = false;
     int m_framesAdded = 0;
     int m_framesWritten = 0;
-    std::unique_ptr<QSaveFile> m_outputFile;
+    std::unique_ptr<OutputFile> m_outputFile;
     QString m_error;
     ConfigHook m_configHook;
 };

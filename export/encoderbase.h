@@ -29,6 +29,15 @@ public:
     virtual int encodeImage(const QImage &image) = 0;
     virtual bool isReady() const = 0;
     virtual void setSettings(const QVariantMap &settings) = 0;
+    // Whether the output, once init has set it up, can hold `frames` frames of their own:
+    // false, with the reason in `why`, when a limit of the file format would be passed.
+    // Asked before the first frame; encoders without such limits keep this answer.
+    virtual bool canHold(int frames, QString *why) const
+    {
+        Q_UNUSED(frames)
+        Q_UNUSED(why)
+        return true;
+    }
     // Drops the encoding without writing anything.
     virtual void abort() = 0;
     // Why the last init, encodeImage or finish failed; empty after success.

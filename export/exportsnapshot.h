@@ -27,6 +27,9 @@ struct ExportSnapshot
     QString backgroundDir; // with trailing "/": where the filters' background picture lies
     QString projectName;
     QList<Frame> frames;
+    // Folders an export must not write into: a save with cleanup empties them of what the
+    // project does not use (the project layout's cleaned folders).
+    QStringList cleanedDirs;
 
     // Frames model
     double modelFps = 25.0;

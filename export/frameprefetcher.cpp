@@ -1,5 +1,8 @@
 #include "export/frameprefetcher.h"
 
+#include "core/ov.h"
+
+#include <QImageReader>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -20,6 +23,44 @@ FramePrefetcher::~FramePrefetcher()
 }
 
 int FramePrefetcher::defaultLookAhead() { return std::max(2, 2 * QThread::idealThreadCount()); }
+
+qint64 FramePrefetcher::frameBytes(const QList<ExportPolicy::Frame> &plan,
+                                   const ExportPolicy::Settings &settings)
+{
+    const auto pixels = [](QSize s) { return s.isValid() ? qint64(s.width()) * s.height() : 0; };
+    QSize source = plan.isEmpty() ? QSize() : QImageReader(plan.first().path).size();
+    if (!source.isValid() || source.isEmpty())
+        source = settings.crop;
+    qint64 held = pixels(source);
+    if (settings.postProcessing != Ov::NoProcessing && !settings.postProcessSettings.isEmpty())
+        held += pixels(source); // the filtered copy
+    switch (settings.policy) {
+    case Ov::ExportPolicyCroppedAndResized:
+        held += pixels(settings.crop) + pixels(settings.target);
+        break;
+    case Ov::ExportPolicyFitByWidth:
+        if (source.width() > 0)
+            held += qint64(settings.crop.width()) * source.height() * settings.crop.width() /
+                    source.width();
+        break;
+    case Ov::ExportPolicyFitByHeight:
+        if (source.height() > 0)
+            held += qint64(settings.crop.height()) * source.width() * settings.crop.height() /
+                    source.height();
+        break;
+    default:
+        held += pixels(settings.crop);
+        break;
+    }
+    return 4 * held;
+}
+
+int FramePrefetcher::lookAheadFor(qint64 bytes)
+{
+    if (bytes <= 0)
+        return defaultLookAhead();
+    return int(std::min<qint64>(defaultLookAhead(), MemoryBudget / bytes));
+}
 
 void FramePrefetcher::fill()
 {

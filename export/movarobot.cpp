@@ -5,6 +5,7 @@
 #include "export/exportpolicy.h"
 #include "export/frameprefetcher.h"
 #include "export/sequenceexporter.h"
+#include "project/projectlayout.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QThread>
 
 #include <cmath>
@@ -87,8 +89,9 @@ void MovaRobot::finishJob()
     QString result;
     if (m_encoder) {
         const std::shared_ptr<EncoderBase> encoder = std::move(m_encoder);
-        if (m_outcome.failed || m_outcome.interrupted) {
-            // An interrupted or failed render leaves the previous file as it was.
+        if (!m_outcome.succeeded()) {
+            // An interrupted or failed render, or one that missed a frame, leaves the previous
+            // file as it was.
             encoder->abort();
         } else {
             result = encoder->finish();
@@ -98,6 +101,13 @@ void MovaRobot::finishJob()
                             + encoder->errorString());
             } else if (result.isEmpty()) {
                 reportError(tr("No frame was rendered"), Ov::Warning);
+            } else if (const QString wanted = m_outputPath + QStringLiteral(".webp");
+                       QFileInfo(result) != QFileInfo(wanted)) {
+                // The writer does not replace a read-only file: say where the animation went.
+                reportError(
+                    tr("%1 is read-only and was kept; the animation was written to %2")
+                        .arg(QDir::toNativeSeparators(wanted), QDir::toNativeSeparators(result)),
+                    Ov::Warning);
             }
         }
     }
@@ -174,6 +184,10 @@ void MovaRobot::exportFrames(const ExportSnapshot &s)
         finishJob();
         return;
     }
+    if (insideCleanedFolder(m_destinationDir, s)) {
+        finishJob();
+        return;
+    }
     // Names from the project file and the interface may hold anything: only a plain name is
     // joined to the export folder.
     m_fileBaseName = s.useFrameNameMask ? SequenceExporter::safeBaseName(s.frameNameMask)
@@ -246,6 +260,10 @@ void MovaRobot::renderVideo(const ExportSnapshot &s)
         m_targetDir = m_contentsDir + QStringLiteral("video") + QLatin1Char('/');
         m_outputPath = m_targetDir + fileName;
     }
+    if (insideCleanedFolder(m_targetDir, s)) {
+        finishJob();
+        return;
+    }
     if (!QDir().mkpath(m_targetDir)) {
         failJob(tr("Cannot create the folder '%1'").arg(m_targetDir));
         ok = false;
@@ -284,6 +302,14 @@ void MovaRobot::renderVideo(const ExportSnapshot &s)
     const QVariant okValue = result.value(QStringLiteral("ok"));
     if (okValue.metaType().id() == QMetaType::Bool && okValue.toBool()) {
         if (m_rangeStart >= 0 && m_rangeStart <= m_rangeEnd && m_rangeEnd < s.framesCount()) {
+            // Refused before any frame is encoded: an animation its file cannot hold would
+            // only fail at the end, after the whole encoding, with everything in memory.
+            QString why;
+            if (!m_encoder->canHold(distinctFrames(s, m_rangeStart, m_rangeEnd), &why)) {
+                failJob(tr("Cannot make this animation: %1").arg(why));
+                finishJob();
+                return;
+            }
             m_currentIndex = m_rangeStart;
             processFrameRange(Ov::RenderVideo, s);
             return;
@@ -301,6 +327,41 @@ void MovaRobot::renderVideo(const ExportSnapshot &s)
         failJob(tr("Error initializing"));
     }
     finishJob();
+}
+
+QString MovaRobot::cleanedFolderRefusal(const QString &dir, const ExportSnapshot &s)
+{
+    for (const QString &cleaned : s.cleanedDirs) {
+        if (!cleaned.isEmpty() && ProjectLayout::isSameOrInside(dir, cleaned))
+            return tr("%1 is inside the project's picture folders, where saving with cleanup "
+                      "removes every file the project does not use: choose another folder")
+                .arg(QDir::toNativeSeparators(dir));
+    }
+    return {};
+}
+
+bool MovaRobot::insideCleanedFolder(const QString &dir, const ExportSnapshot &s)
+{
+    const QString refusal = cleanedFolderRefusal(dir, s);
+    if (!refusal.isEmpty())
+        failJob(refusal);
+    return !refusal.isEmpty();
+}
+
+int MovaRobot::distinctFrames(const ExportSnapshot &s, int first, int last) const
+{
+    // The animation encoder merges a frame into the one before when they are the same
+    // picture, as a frame shown twice is; a timecode makes every frame different.
+    QSet<QPair<QString, bool>> pictures;
+    int frames = 0;
+    for (int i = std::max(0, first); i <= last && i < s.framesCount(); ++i) {
+        const ExportSnapshot::Frame &f = s.frames.at(i);
+        if (f.capFull.isEmpty() || f.hidden)
+            continue;
+        ++frames;
+        pictures.insert({f.capFull, f.mirrored});
+    }
+    return m_renderTimecode ? frames : int(pictures.size());
 }
 
 // ---- the frame loop ----
@@ -334,9 +395,10 @@ void MovaRobot::processFrameRange(int jobType, const ExportSnapshot &s)
     settings.postProcessSettings = m_postProcessSettings;
     settings.ramPreviewHeight = m_ramPreviewHeight;
     settings.backgroundDir = s.backgroundDir;
-    FramePrefetcher prefetcher(std::move(plan), settings,
-                               m_lookAhead < 0 ? FramePrefetcher::defaultLookAhead()
-                                               : m_lookAhead);
+    const int lookAhead =
+        m_lookAhead < 0 ? FramePrefetcher::lookAheadFor(FramePrefetcher::frameBytes(plan, settings))
+                        : m_lookAhead;
+    FramePrefetcher prefetcher(std::move(plan), settings, lookAhead);
 
     std::unique_ptr<SequenceExporter> writer;
     if (jobType == Ov::ExportFrames)
@@ -344,6 +406,7 @@ void MovaRobot::processFrameRange(int jobType, const ExportSnapshot &s)
                                                     m_exportFormat, m_jpegQuality,
                                                     m_webpImageQuality);
     QString lastWriteError;
+    bool stoppedOnFullDisk = false;
     int savedCount = 0;
     bool endedEarly = false;
     for (;;) {
@@ -369,7 +432,15 @@ void MovaRobot::processFrameRange(int jobType, const ExportSnapshot &s)
         ExportPolicy::Prepared prepared = prefetcher.take(m_currentIndex);
         for (const ExportPolicy::Message &m : std::as_const(prepared.messages))
             reportError(m.text, m.level);
-        if (prepared.loadFailed) {
+        if (prepared.loadFailed && jobType == Ov::RenderVideo) {
+            // An animation without one of its frames is not the animation: the render stops
+            // and an earlier file of that name stays.
+            ++m_outcome.unreadable;
+            reportError(tr("Cannot load") + QLatin1Char(' ') + s.capturedDir +
+                        s.frames.at(m_currentIndex).capFull);
+            failJob(tr("The animation was not made: a frame's picture cannot be read"));
+            break;
+        } else if (prepared.loadFailed) {
             ++m_outcome.unreadable;
             reportError(tr("Cannot load") + QLatin1Char(' ') + s.capturedDir
                         + s.frames.at(m_currentIndex).capFull + QStringLiteral(". ")
@@ -386,12 +457,18 @@ void MovaRobot::processFrameRange(int jobType, const ExportSnapshot &s)
                 lastWriteError = tr("the folder does not exist");
             } else {
                 QString path, why;
-                if (writer->write(prepared.image, m_currentIndex, &path, &why)) {
+                bool diskFull = false;
+                if (writer->write(prepared.image, m_currentIndex, &path, &why, &diskFull)) {
                     ++savedCount;
                 } else {
                     qCDebug(lcRobot).noquote() << "Failed to save " << '"' + path + '"' << why;
                     ++m_outcome.failedWrites;
                     lastWriteError = why;
+                    // Every later picture would fail the same way.
+                    if (diskFull) {
+                        stoppedOnFullDisk = m_currentIndex < m_rangeEnd;
+                        break;
+                    }
                 }
             }
         } else {
@@ -400,8 +477,10 @@ void MovaRobot::processFrameRange(int jobType, const ExportSnapshot &s)
                 break;
             }
             if (m_encoder->encodeImage(prepared.image) < 0) {
-                failJob(tr("Error creating video"));
-                endedEarly = true;
+                // A failure, not an interruption: the reason goes with it.
+                const QString why = m_encoder->errorString();
+                failJob(why.isEmpty() ? tr("Error creating video")
+                                      : tr("Error creating video") + QStringLiteral(": ") + why);
                 break;
             }
             ++savedCount;
@@ -425,6 +504,8 @@ void MovaRobot::processFrameRange(int jobType, const ExportSnapshot &s)
                         .arg(m_outcome.failedWrites)
                         .arg(m_outcome.failedWrites + savedCount)
                         .arg(QDir::toNativeSeparators(m_destinationDir), lastWriteError));
+        if (stoppedOnFullDisk)
+            reportError(tr("The export stopped at frame %1: the disk is full").arg(m_currentIndex));
     }
     finishJob();
 }

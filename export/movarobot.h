@@ -63,6 +63,10 @@ public:
     bool isBusy() const { return m_busy.load(); }
     const Outcome &outcome() const { return m_outcome; }
 
+    // Why an export may not write into folder `dir` (it lies in one of the snapshot's cleaned
+    // folders, which a save with cleanup empties), or empty when it may.
+    static QString cleanedFolderRefusal(const QString &dir, const ExportSnapshot &snapshot);
+
     // The render job makes its encoder here; the default makes the WebP writer for "webp".
     void setEncoderFactory(EncoderFactory factory) { m_encoderFactory = std::move(factory); }
     // Frames prepared ahead of the one being written (0: one at a time, on the job's thread).
@@ -103,6 +107,10 @@ private:
     // Whether a loop that ended early at item `current` left items of its range (up to `last`,
     // inclusive) undone: a stop seen while the last item still waited counts.
     static bool leftBehind(int current, int last) { return current <= last; }
+    // Fails the job when `dir` lies in one of the project's cleaned folders.
+    bool insideCleanedFolder(const QString &dir, const ExportSnapshot &snapshot);
+    // Pictures the render of positions `first`..`last` encodes as frames of their own.
+    int distinctFrames(const ExportSnapshot &snapshot, int first, int last) const;
     // The frame loop shared by the sequence export and the render.
     void processFrameRange(int jobType, const ExportSnapshot &snapshot);
 
@@ -139,6 +147,6 @@ private:
     int m_ramPreviewHeight = 0;
     std::shared_ptr<EncoderBase> m_encoder;
     EncoderFactory m_encoderFactory;
-    int m_lookAhead = -1; // -1: FramePrefetcher::defaultLookAhead()
+    int m_lookAhead = -1; // -1: FramePrefetcher::lookAheadFor() the frames of the job
     Outcome m_outcome;
 };

@@ -2,9 +2,10 @@
 
 #include "core/ov.h"
 #include "core/textutils.h"
+#include "export/outputfile.h"
 #include "imaging/jpegwriter.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageWriter>
 
 SequenceExporter::Format SequenceExporter::formatFor(int exportPicFormat)
@@ -62,56 +63,38 @@ SequenceExporter::SequenceExporter(const QString &destinationDir, const QString 
 {
 }
 
-bool SequenceExporter::write(const QImage &image, int index, QString *pathOut, QString *error)
+bool SequenceExporter::write(const QImage &image, int index, QString *pathOut, QString *error,
+                             bool *diskFull)
 {
     const QString path = m_dir + fileName(m_base, index, m_format.extension);
     if (pathOut)
         *pathOut = path;
-    QFile file(path);
+    if (diskFull)
+        *diskFull = false;
+    // The picture is made in memory first: a file on disk is only ever replaced by a complete
+    // new one.
+    QByteArray data;
+    QString why;
     if (m_format.writerFormat == "JPEG") {
-        QString why;
         // Transparent margins hold zero in every channel, so they come out black.
-        const QByteArray data = JpegWriter::encode(image, m_jpegQuality < 1 ? 75 : m_jpegQuality, &why);
-        if (data.isEmpty()) {
-            if (error)
-                *error = why;
-            return false;
+        data = JpegWriter::encode(image, m_jpegQuality < 1 ? 75 : m_jpegQuality, &why);
+    } else {
+        const QImage out =
+            m_format.keepsAlpha ? image : image.convertToFormat(QImage::Format_RGB32);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, m_format.writerFormat);
+        if (m_webpQuality >= 1 && m_exportPicFormat == Ov::ExportWEBP)
+            writer.setQuality(m_webpQuality);
+        if (!writer.write(out)) {
+            why = writer.errorString();
+            data.clear();
         }
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(data) != data.size() || !file.flush()) {
-            if (error)
-                *error = file.errorString();
-            file.close();
-            file.remove();
-            return false;
-        }
-        file.close();
-        if (file.error() != QFileDevice::NoError) {
-            if (error)
-                *error = file.errorString();
-            file.remove();
-            return false;
-        }
-        return true;
     }
-    const QImage out = m_format.keepsAlpha ? image : image.convertToFormat(QImage::Format_RGB32);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (data.isEmpty()) {
         if (error)
-            *error = file.errorString();
+            *error = why.isEmpty() ? QStringLiteral("the picture cannot be encoded") : why;
         return false;
     }
-    QImageWriter writer(&file, m_format.writerFormat);
-    if (m_webpQuality >= 1 && m_exportPicFormat == Ov::ExportWEBP)
-        writer.setQuality(m_webpQuality);
-    const bool ok = writer.write(out) && file.flush();
-    const QString why = writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                      : file.errorString();
-    file.close();
-    if (!ok || file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = why;
-        file.remove();
-        return false;
-    }
-    return true;
+    return OutputFile::writeWhole(path, data, error, diskFull);
 }

@@ -34,9 +34,11 @@ public:
     SequenceExporter(const QString &destinationDir, const QString &baseName, int exportPicFormat,
                      int jpegQuality, int webpQuality = -1);
 
-    // Writes the picture of timeline position `index`, replacing a file of the same name. On
-    // failure nothing is left under that name and `error` says why.
-    bool write(const QImage &image, int index, QString *path = nullptr, QString *error = nullptr);
+    // Writes the picture of timeline position `index`, replacing a file of the same name only
+    // once the new picture is complete on disk. On failure an earlier file of that name is kept
+    // as it was, `error` says why and `diskFull` whether the disk was full.
+    bool write(const QImage &image, int index, QString *path = nullptr, QString *error = nullptr,
+               bool *diskFull = nullptr);
 
     QString destinationDir() const { return m_dir; }
     QString baseName() const { return m_base; }

@@ -1,5 +1,6 @@
 // The playback range and the clock. Playback only moves the current index; the preview follows
 // it. Hidden frames are dropped from the list of indexes before playing, so a tick does no search.
+#include "core/framerate.h"
 #include "core/ov.h"
 #include "model/framesmodel.h"
 
@@ -9,8 +10,8 @@ void FramesModel::setTimelineFps(qreal value)
 {
     // A rate that is not positive, not a number, or so high that the tick period would be 0 ms
     // cannot drive the clock: keep the old one.
-    const qreal kept = std::isfinite(value) ? std::trunc(value * 100.0) / 100.0 : 0.0;
-    if (!(kept > 0.0) || std::floor(1000.0 / kept) < 1.0) {
+    const qreal kept = FrameRate::kept(value);
+    if (!(kept > 0.0)) {
         qCWarning(lcFrames) << "Refused frame rate" << value << "- keeping" << m_timelineFps;
         return;
     }

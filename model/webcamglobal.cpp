@@ -587,6 +587,11 @@ void WebcamGlobal::removePostProcessSetting(const QString &key)
     emit postProcessSettingsChanged();
 }
 
+QVariantMap WebcamGlobal::webpDefaults() const
+{
+    return WebpOptions::defaults();
+}
+
 void WebcamGlobal::setWebpSetting(const QString &key, const QVariant &val)
 {
     m_v.webpSettings.insert(key, val);

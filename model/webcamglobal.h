@@ -212,6 +212,8 @@ class WebcamGlobal : public QObject
     Q_PROPERTY(bool applyPostProcessEffects READ applyPostProcessEffects NOTIFY applyPostProcessEffectsChanged)
     ZV_PLAIN      (QString,  currentFilterHumanReadableName, CurrentFilterHumanReadableName)
     ZV_READONLY   (QVariantMap, webpSettings)
+    // What the WebP writer uses for a key webpSettings does not hold; the settings box shows it.
+    Q_PROPERTY(QVariantMap webpDefaults READ webpDefaults CONSTANT)
 
     // ---- RAM preview and cache ---------------------------------------------------------------
     ZV_CUSTOM     (int,      ramPreviewWidth,             RamPreviewWidth)        // > 0, on change
@@ -363,6 +365,7 @@ public:
                                                const QVariant &defaultVal) const;
     Q_INVOKABLE void removePostProcessSetting(const QString &key);
     Q_INVOKABLE void setWebpSetting(const QString &key, const QVariant &val);
+    QVariantMap webpDefaults() const;
     Q_INVOKABLE void saveCurrentCamPreset();
     Q_INVOKABLE QVariantMap readCameraPreset(const QString &pathToFile);
     Q_INVOKABLE int cleanupCurrentPresetsDir();

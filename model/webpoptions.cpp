@@ -8,11 +8,27 @@ namespace WebpOptions
 const QList<Range> &ranges()
 {
     static const QList<Range> table = {
-        {"lossless", 0, 1},        {"quality", 0, 100},    {"method", 0, 6},
-        {"snsstrength", 0, 100},   {"filtertype", 0, 1},   {"filterstrength", 0, 100},
-        {"filtersharpness", 0, 7}, {"loopcount", 0, 2000},
+        {"lossless", 0, 1, 0},        {"quality", 0, 100, 75},   {"method", 0, 6, 4},
+        {"snsstrength", 0, 100, 100}, {"filtertype", 0, 1, 0},   {"filterstrength", 0, 100, 100},
+        {"filtersharpness", 0, 7, 5}, {"loopcount", 0, 2000, 0},
     };
     return table;
+}
+
+QVariantMap defaults()
+{
+    QVariantMap out;
+    for (const Range &r : ranges())
+        out.insert(QLatin1String(r.key), r.defaultValue);
+    return out;
+}
+
+int defaultValue(const char *key)
+{
+    for (const Range &r : ranges())
+        if (qstrcmp(r.key, key) == 0)
+            return r.defaultValue;
+    return 0;
 }
 
 QVariantMap normalize(const QVariantMap &settings)

@@ -11,11 +11,17 @@ struct Range {
     const char *key;
     int min;
     int max;
+    int defaultValue; // what the encoder uses, and the settings box shows, when not stored
 };
 
 // "lossless", "quality", "method", "snsstrength", "filtertype", "filterstrength",
-// "filtersharpness", "loopcount" with their ranges.
+// "filtersharpness", "loopcount" with their ranges and defaults. The defaults make a lossy
+// animation at quality 75, method 4: what people share, made in seconds rather than minutes.
 const QList<Range> &ranges();
 QVariantMap normalize(const QVariantMap &settings);
+// Every option with its default value.
+QVariantMap defaults();
+// The default of `key`; 0 for a key that is no option.
+int defaultValue(const char *key);
 
 } // namespace WebpOptions

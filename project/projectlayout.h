@@ -48,6 +48,9 @@ struct ProjectLayout
     // control characters, unpaired surrogates), at most 255 bytes. Names read from project
     // files are outside input; anything else is refused rather than joined to a folder.
     static bool isBareFileName(const QString &name);
+    // The folders whose files a save with cleanup removes when no frame uses them (captured
+    // and reference pictures, the temporary folder): nothing else may be written into them.
+    QStringList cleanedFolders() const { return {capturedDir, referenceDir, tempDir}; }
     // True when `inner` is `outer` or lies below it (both taken as folders, cleaned, absolute,
     // symbolic links resolved where they exist).
     static bool isSameOrInside(const QString &inner, const QString &outer);

@@ -48,6 +48,8 @@ inline ExportSnapshot snapshot(const QString &projectDir, int frames)
     s.capturedDir = s.contentsDir + QStringLiteral("cap/");
     QDir().mkpath(s.capturedDir);
     s.projectName = QStringLiteral("proj");
+    s.cleanedDirs =
+        ProjectLayout::forProjectFile(projectDir + QStringLiteral("/proj.zoxx")).cleanedFolders();
     for (int i = 0; i < frames; ++i)
         s.frames.append({QStringLiteral("f%1.png").arg(i), false, false});
     s.rangeStart = 0;

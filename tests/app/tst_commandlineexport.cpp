@@ -3,6 +3,7 @@
 #include "core/ov.h"
 #include "exportfixtures.h"
 #include "readonlydir.h"
+#include "smalldisk.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -73,6 +74,45 @@ QSize webpCanvas(const QString &path)
 }
 
 QStringList files(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+
+// Every file, hidden ones too: a temporary file left behind shows.
+QStringList allFiles(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int webpFrames(const QString &path)
+{
+    const QByteArray bytes = contents(path);
+    WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())};
+    WebPDemuxer *demux = WebPDemux(&data);
+    if (!demux)
+        return -1;
+    const int n = int(WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT));
+    WebPDemuxDelete(demux);
+    return n;
+}
+
+// The project file with its timeline range taken out, as a project written by hand or by
+// another tool holds none.
+void dropStoredRange(const QString &project)
+{
+    QFile f(project);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString xml = QString::fromUtf8(f.readAll());
+    f.close();
+    const QRegularExpression attribute(QStringLiteral("\\s+timelineRange(Start|End)=\"[^\"]*\""));
+    QVERIFY(xml.contains(attribute));
+    xml.remove(attribute);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml.toUtf8());
+}
 
 QString fixture(const QString &dir, int frames = 3, int timecode = 0)
 {
@@ -196,6 +236,12 @@ private slots:
         QTest::newRow("format with webp") << "format" << 2 << "--format goes with --export-sequence";
         QTest::newRow("unwritable webp output") << "lockedwebp" << 1 << "Cannot write";
         QTest::newRow("unwritable sequence output") << "lockedseq" << 1 << "could not be written";
+        QTest::newRow("a rate that rounds to nothing") << "tinyfps" << 2 << "--fps needs a frame rate from 0.01";
+        QTest::newRow("a rate above the program's") << "hugefps" << 2 << "--fps needs a frame rate from 0.01";
+        QTest::newRow("sequence into the captured pictures") << "intocap" << 2 << "picture folders";
+        QTest::newRow("sequence below the captured pictures") << "belowcap" << 2 << "picture folders";
+        QTest::newRow("sequence into the reference pictures") << "intoref" << 2 << "picture folders";
+        QTest::newRow("animation into the captured pictures") << "webpintocap" << 2 << "picture folders";
     }
     void failures()
     {
@@ -225,6 +271,16 @@ private slots:
             args << "--fps" << "0";
         } else if (kind == "format") {
             args << "--format" << "png";
+        } else if (kind == "tinyfps") {
+            args << "--fps" << "1e-300";
+        } else if (kind == "hugefps") {
+            args << "--fps" << "1000.5";
+        } else if (kind == "intocap" || kind == "belowcap" || kind == "intoref") {
+            const QString folder = kind == "intoref" ? "/film_files/ref" : "/film_files/cap";
+            args = QStringList{"--export-sequence", project,
+                               dir.path() + folder + (kind == "belowcap" ? "/exports" : "")};
+        } else if (kind == "webpintocap") {
+            args[2] = dir.path() + "/film_files/cap/anim.webp";
         } else if (kind == "lockedwebp" || kind == "lockedseq") {
             const QString locked = dir.path() + "/locked";
             QDir().mkpath(locked);
@@ -240,6 +296,149 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(describe(r)));
         QVERIFY(r.out.isEmpty());
         QVERIFY(!QFileInfo::exists(dir.path() + "/out.webp"));
+        // Nothing was made inside the project's picture folders.
+        QVERIFY(!QFileInfo::exists(dir.path() + "/film_files/cap/exports"));
+        QVERIFY(!QFileInfo::exists(dir.path() + "/film_files/cap/anim.webp"));
+        QCOMPARE(files(dir.path() + "/film_files/ref"), QStringList());
+    }
+
+    // A render that cannot read one of its frames fails, and an earlier animation of that
+    // name stays whole.
+    void aFailedAnimationKeepsTheEarlierOne()
+    {
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path(), 4);
+        const QString out = dir.path() + "/keep.webp";
+        const Run first = run({QStringLiteral("--export-webp"), project, out});
+        QVERIFY2(first.code == 0, qPrintable(describe(first)));
+        QCOMPARE(webpFrames(out), 4);
+        const QByteArray before = contents(out);
+        QVERIFY(QFile::remove(dir.path() + "/film_files/cap/c0001.jpg"));
+        const Run again = run({QStringLiteral("--export-webp"), project, out});
+        QVERIFY2(again.code == 1, qPrintable(describe(again)));
+        QVERIFY2(again.err.contains(QStringLiteral("Cannot load")), qPrintable(describe(again)));
+        QVERIFY2(again.err.contains(QStringLiteral("Export failed")), qPrintable(describe(again)));
+        QVERIFY(again.out.isEmpty());
+        QCOMPARE(contents(out), before);
+        QCOMPARE(webpFrames(out), 4);
+        QCOMPARE(allFiles(dir.path()), QStringList({"film.zoxx", "keep.webp"}));
+    }
+
+    // Exports onto a full disk: the earlier files stay as they were, and the message says why.
+    void aFullDiskKeepsTheEarlierExport_data()
+    {
+        QTest::addColumn<bool>("webp");
+        QTest::newRow("sequence") << false;
+        QTest::newRow("animation") << true;
+    }
+    void aFullDiskKeepsTheEarlierExport()
+    {
+        QFETCH(bool, webp);
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        const QString mount = dir.path() + "/disk";
+        zvtest::SmallDisk disk(mount, 1 << 20);
+        if (!disk.mounted())
+            QSKIP("cannot mount a small file system here (needs the superuser)");
+        const QString out = webp ? mount + "/anim.webp" : mount + "/frames";
+        // Small pictures first; the second export's are larger than what the first left free.
+        const QStringList small = webp ? QStringList{"--size", "320x240"}
+                                       : QStringList{"--format", "bmp", "--size", "160x100"};
+        const QStringList large = webp ? QStringList() : QStringList{"--format", "bmp"};
+        const QStringList command{webp ? "--export-webp" : "--export-sequence", project, out};
+        const Run first = run(command + small);
+        QVERIFY2(first.code == 0, qPrintable(describe(first)));
+        QMap<QString, QByteArray> before;
+        const QString folder = webp ? mount : out;
+        for (const QString &f : files(folder))
+            before.insert(f, contents(folder + "/" + f));
+        QVERIFY(!before.isEmpty());
+        QVERIFY(disk.fill() > 0);
+        const Run again = run(command + large);
+        QVERIFY2(again.code == 1, qPrintable(describe(again)));
+        QVERIFY2(again.err.contains(QStringLiteral("the disk is full")), qPrintable(describe(again)));
+        QVERIFY2(!again.err.contains(QStringLiteral("Unknown error")), qPrintable(describe(again)));
+        QVERIFY2(!again.err.contains(QStringLiteral("interrupted")), qPrintable(describe(again)));
+        QVERIFY(again.out.isEmpty());
+        QStringList left = allFiles(folder);
+        left.removeAll(QStringLiteral("filler"));
+        QCOMPARE(left, before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(contents(folder + "/" + it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // A read-only animation is not replaced, and no other file is written in its place.
+    void aReadOnlyAnimationFails()
+    {
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        const QString out = dir.path() + "/locked.webp";
+        const Run first = run({QStringLiteral("--export-webp"), project, out});
+        QVERIFY2(first.code == 0, qPrintable(describe(first)));
+        const QByteArray before = contents(out);
+        zvtest::ReadOnlyFile guard(out);
+        if (guard.writable())
+            QSKIP("cannot make a read-only file here");
+        const Run again = run({QStringLiteral("--export-webp"), project, out});
+        QVERIFY2(again.code == 1, qPrintable(describe(again)));
+        QVERIFY2(again.err.contains(QStringLiteral("read-only")) && again.err.contains(out),
+                 qPrintable(describe(again)));
+        QVERIFY(again.out.isEmpty());
+        QCOMPARE(contents(out), before);
+        QCOMPARE(allFiles(dir.path()), QStringList({"film.zoxx", "locked.webp"}));
+    }
+
+    // The timeline range means what it means in the window: a range the window calls too
+    // narrow (one frame, or none stored) exports nothing unless --range names the frames.
+    void theProjectsRange_data()
+    {
+        QTest::addColumn<QString>("stored");   // "none", "one" (2-2), "wide" (1-3)
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("written");     // frames or pictures written
+        QTest::newRow("animation, no stored range") << "none" << QStringList{"--export-webp"} << 4 << 0;
+        QTest::newRow("animation, a range of one frame") << "one" << QStringList{"--export-webp"} << 4 << 0;
+        QTest::newRow("animation, a wide range") << "wide" << QStringList{"--export-webp"} << 0 << 3;
+        QTest::newRow("animation, --range overrides") << "one" << QStringList{"--export-webp", "--range", "0-5"} << 0 << 6;
+        QTest::newRow("animation, --range of one frame") << "none" << QStringList{"--export-webp", "--range", "4-4"} << 0 << 1;
+        QTest::newRow("sequence in range, no stored range") << "none" << QStringList{"--export-sequence", "inrange"} << 4 << 0;
+        QTest::newRow("sequence in range, one frame") << "one" << QStringList{"--export-sequence", "inrange"} << 4 << 0;
+        QTest::newRow("sequence in range, a wide range") << "wide" << QStringList{"--export-sequence", "inrange"} << 0 << 3;
+        QTest::newRow("sequence of all frames, one frame") << "one" << QStringList{"--export-sequence"} << 0 << 6;
+    }
+    void theProjectsRange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(int, written);
+        QTemporaryDir dir;
+        const bool inRange = options.removeAll("inrange") > 0;
+        const QString project = makeProject(dir.path(), "film", 6, QSize(400, 300), [&](ProjectFile::Document &d) {
+            d.settings.fps = 12;
+            d.settings.exportPicFormat = Ov::ExportPNG;
+            d.settings.exportFramesInRangeOnly = inRange ? 1 : 0;
+            d.settings.timelineRangeStart = stored == "wide" ? 1 : 2;
+            d.settings.timelineRangeEnd = stored == "wide" ? 3 : 2;
+            d.settings.animationSettings = {{QStringLiteral("lossless"), QStringLiteral("0")},
+                                            {QStringLiteral("method"), QStringLiteral("0")}};
+        });
+        if (stored == "none")
+            dropStoredRange(project);
+        const bool webp = options.first() == "--export-webp";
+        const QString out = dir.path() + (webp ? "/anim.webp" : "/frames");
+        QStringList args{options.first(), project, out};
+        args += options.mid(1);
+        const Run r = run(args);
+        QVERIFY2(r.code == code, qPrintable(describe(r)));
+        if (code == 4) {
+            QVERIFY2(r.err.contains(QStringLiteral("too narrow")) && r.err.contains(QStringLiteral("--range")),
+                     qPrintable(describe(r)));
+            QVERIFY(r.out.isEmpty());
+            QVERIFY(!QFileInfo::exists(out) || files(out).isEmpty());
+            return;
+        }
+        QCOMPARE(webp ? webpFrames(out) : int(files(out).size()), written);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/ov.h"
 #include "export/movarobot.h"
 #include "exportfixtures.h"
+#include "readonlydir.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -191,6 +192,42 @@ private slots:
         QVERIFY(!w.global()->playerPlaying());
         QCOMPARE(w.global()->lastRenderedPath(), movie);
         QVERIFY(QFileInfo(movie).size() > 0);
+    }
+
+    // The render does not replace a read-only animation: it writes one of another name, and the
+    // message names that file.
+    void aReadOnlyAnimationIsKeptAndTheMessageNamesTheNewFile()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "film", 3, QSize(320, 280));
+        MainWindow w(nullptr, noProject);
+        openProject(w, path, 3);
+        const QString video = dir.path() + "/film_files/video/";
+        QDir().mkpath(video);
+        QFile old(video + "movie.webp");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+        old.close();
+        zvtest::ReadOnlyFile guard(old.fileName());
+        if (guard.writable())
+            QSKIP("cannot make a read-only file here");
+        w.global()->setRenderFormatNameStr(QStringLiteral("webp"));
+        w.global()->setRenderFileName(QStringLiteral("movie"));
+        w.global()->setWebpSetting(QStringLiteral("lossless"), 0);
+        w.global()->setWebpSetting(QStringLiteral("method"), 0);
+        MessageLog log(w);
+        QVERIFY(w.runMovaRobot(Ov::RenderVideo));
+        QTRY_VERIFY(idle(w));
+        QStringList written = files(video);
+        written.removeAll(QStringLiteral("movie.webp"));
+        QCOMPARE(written.size(), 1);
+        const QString other = video + written.first();
+        QCOMPARE(w.global()->lastRenderedPath(), other);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("previous"));
+        const QStringList naming = log.texts.filter(other);
+        QVERIFY2(naming.size() == 1, qPrintable(log.texts.join('\n')));
+        QVERIFY2(naming.first().contains(video + "movie.webp"), qPrintable(naming.first()));
     }
 
     void aKindWithoutWorkerReturnsToIdle()

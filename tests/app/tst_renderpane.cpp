@@ -1,6 +1,7 @@
 // The render pane on the real main window: summaries, WebP settings, the two exports, the
 // policy dialogs and the filters tab, by mouse and keys.
 #include "app/startup.h"
+#include "export/animationexporter.h"
 #include "guides/curves.h"
 #include "testsupport.h"
 #include "timingfixture.h"
@@ -82,6 +83,62 @@ private slots:
         else
             slide(*w, name.constData(), value);
         QCOMPARE(g->webpSettings().value(key).toInt(), stored);
+        noWarnings();
+    }
+
+    // What the WebP settings show is what the writer uses: for keys nothing stored (the box
+    // shows the writer's defaults) and for stored ones (kept as stored).
+    void webpSettingsShowWhatTheWriterUses_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::newRow("nothing stored") << QVariantMap();
+        QTest::newRow("stored lossless, quality, method")
+            << QVariantMap{{"lossless", 1}, {"quality", 40}, {"method", 2}, {"filtertype", 1}};
+    }
+    void webpSettingsShowWhatTheWriterUses()
+    {
+        QFETCH(QVariantMap, stored);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "webpdefaults", 3));
+        QVERIFY(w);
+        WebcamGlobal *g = w->global();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            g->setWebpSetting(it.key(), it.value());
+        for (const char *key : {"lossless", "quality", "method", "snsstrength", "filtertype",
+                                "filtersharpness", "loopcount"})
+            QCOMPARE(g->webpSettings().contains(QLatin1String(key)),
+                     stored.contains(QLatin1String(key)));
+        click(*w, "paneTab0");
+        AnimationExporter writer;
+        writer.setSettings(g->webpSettings());
+        QVERIFY(writer.init(dir.path() + "/probe", 64, 48, 3, 12, QStringLiteral("webp"), false, {}, 0)
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+        const WebPConfig c = writer.config();
+        const int loops = writer.animOptions().anim_params.loop_count;
+        writer.abort();
+        const auto checked = [&](const char *name) { return item(*w, name)->property("checked").toBool(); };
+        const auto shown = [&](const char *name) { return qRound(item(*w, name)->property("value").toReal()); };
+        QCOMPARE(checked("webpLossless1"), c.lossless == 1);
+        QCOMPARE(checked("webpLossless0"), c.lossless == 0);
+        QCOMPARE(checked("webpFilterType1"), c.filter_type == 1);
+        QCOMPARE(checked("webpFilterType0"), c.filter_type == 0);
+        QCOMPARE(shown("webpQuality"), qRound(c.quality));
+        QCOMPARE(shown("webpMethod"), c.method);
+        QCOMPARE(shown("webpDenoising"), c.sns_strength);
+        QCOMPARE(shown("webpSharpness"), c.filter_sharpness);
+        QCOMPARE(shown("webpLoopCount"), loops);
+        QCOMPARE(checked("webpInfinite"), loops == 0);
+        if (stored.isEmpty()) {
+            // Lossy at quality 75, method 4 unless a project says otherwise.
+            QCOMPARE(c.lossless, 0);
+            QCOMPARE(qRound(c.quality), 75);
+            QCOMPARE(c.method, 4);
+        } else {
+            QCOMPARE(c.lossless, 1);
+            QCOMPARE(qRound(c.quality), 40);
+            QCOMPARE(c.method, 2);
+        }
         noWarnings();
     }
 

@@ -35,6 +35,10 @@ private slots:
         QCOMPARE(CommandLine::parse({"prog", "--export-sequence", "p.zoxx", "o", "--format", "jpeg"}).exportJob.format, 1);
         QCOMPARE(CommandLine::parse({"prog", "--export-sequence", "p.zoxx", "o", "--format", "bmp"}).exportJob.format, 4);
         QCOMPARE(CommandLine::parse({"prog", "--export-sequence", "p.zoxx", "o", "--range", "4-4"}).exportJob.rangeEnd, 4);
+        // Rates keep two decimals, as the timeline keeps them.
+        QCOMPARE(CommandLine::parse({"prog", "--export-webp", "p.zoxx", "o", "--fps", "23.976"}).exportJob.fps, 23.97);
+        QCOMPARE(CommandLine::parse({"prog", "--export-webp", "p.zoxx", "o", "--fps", "0.01"}).exportJob.fps, 0.01);
+        QCOMPARE(CommandLine::parse({"prog", "--export-webp", "p.zoxx", "o", "--fps", "1000"}).exportJob.fps, 1000.0);
         // Opening a project is untouched.
         QCOMPARE(CommandLine::parse({"prog", "p.zoxx"}).action, Action::Run);
     }
@@ -48,6 +52,10 @@ private slots:
         QTest::newRow("zero fps") << QStringList{"--export-webp", "a", "b", "--fps", "0"} << "--fps needs";
         QTest::newRow("fps not a number") << QStringList{"--export-webp", "a", "b", "--fps", "fast"} << "--fps needs";
         QTest::newRow("fps missing") << QStringList{"--export-webp", "a", "b", "--fps"} << "--fps needs";
+        QTest::newRow("fps rounds to nothing") << QStringList{"--export-webp", "a", "b", "--fps", "1e-300"} << "--fps needs";
+        QTest::newRow("fps below two decimals") << QStringList{"--export-webp", "a", "b", "--fps", "0.009"} << "--fps needs";
+        QTest::newRow("fps above 1000") << QStringList{"--export-webp", "a", "b", "--fps", "1000.5"} << "--fps needs";
+        QTest::newRow("fps infinite") << QStringList{"--export-webp", "a", "b", "--fps", "inf"} << "--fps needs";
         QTest::newRow("quality 101") << QStringList{"--export-webp", "a", "b", "--quality", "101"} << "--quality needs";
         QTest::newRow("size without x") << QStringList{"--export-webp", "a", "b", "--size", "640"} << "--size needs";
         QTest::newRow("size zero") << QStringList{"--export-webp", "a", "b", "--size", "0x480"} << "--size needs";

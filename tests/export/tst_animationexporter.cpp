@@ -2,6 +2,7 @@
 #include "export/animationexporter.h"
 #include "exportfixtures.h"
 #include "readonlydir.h"
+#include "smalldisk.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -154,8 +155,9 @@ private slots:
     {
         QTemporaryDir dir;
         AnimationExporter e;
-        // The writer's own configuration: lossless.
-        const QString out = encode(e, dir.path() + "/exact", QSize(48, 32), 25, 4, QVariantMap());
+        // Lossless, the writer's own configuration otherwise.
+        const QString out = encode(e, dir.path() + "/exact", QSize(48, 32), 25, 4,
+                                   QVariantMap{{QStringLiteral("lossless"), 1}});
         QCOMPARE(out, dir.path() + "/exact.webp");
         const Decoded d = decode(out);
         QVERIFY(d.ok);
@@ -179,7 +181,7 @@ private slots:
         const auto m = [](const char *k, const QVariant &v) { return QVariantMap{{QLatin1String(k), v}}; };
         QTest::newRow("quality 150 is 100") << m("quality", 150) << "quality" << 100;
         QTest::newRow("quality as text") << m("quality", "42") << "quality" << 42;
-        QTest::newRow("quality not a number keeps 100") << m("quality", "high") << "quality" << 100;
+        QTest::newRow("quality not a number keeps 75") << m("quality", "high") << "quality" << 75;
         QTest::newRow("method 9 is 6") << m("method", 9) << "method" << 6;
         QTest::newRow("method -3 is 0") << m("method", -3) << "method" << 0;
         QTest::newRow("sharpness 12 is 7") << m("filtersharpness", 12) << "filter_sharpness" << 7;
@@ -188,12 +190,16 @@ private slots:
         QTest::newRow("filter type 4 is 1") << m("filtertype", 4) << "filter_type" << 1;
         QTest::newRow("loop count 3") << m("loopcount", 3) << "loop_count" << 3;
         QTest::newRow("loop count 5000 is 2000") << m("loopcount", 5000) << "loop_count" << 2000;
-        QTest::newRow("lossless: key frames 9..17") << QVariantMap() << "kmin" << 9;
-        QTest::newRow("lossless: kmax 17") << QVariantMap() << "kmax" << 17;
+        QTest::newRow("lossless: key frames 9..17") << m("lossless", 1) << "kmin" << 9;
+        QTest::newRow("lossless: kmax 17") << m("lossless", 1) << "kmax" << 17;
+        QTest::newRow("lossy by default") << QVariantMap() << "lossless" << 0;
+        QTest::newRow("default quality 75") << QVariantMap() << "quality" << 75;
+        QTest::newRow("default: key frames 3..5") << QVariantMap() << "kmin" << 3;
+        QTest::newRow("a stored lossless is kept") << m("lossless", "1") << "lossless" << 1;
         QTest::newRow("lossy: key frames 3..5") << m("lossless", 0) << "kmin" << 3;
         QTest::newRow("lossy: kmax 5") << m("lossless", 0) << "kmax" << 5;
         QTest::newRow("lossless 7 is 1") << m("lossless", 7) << "lossless" << 1;
-        QTest::newRow("the design's method") << QVariantMap() << "method" << 6;
+        QTest::newRow("default method 4") << QVariantMap() << "method" << 4;
         QTest::newRow("autofilter stays off") << m("quality", 50) << "autofilter" << 0;
         QTest::newRow("quality range is libwebp's whole range") << QVariantMap() << "qmax" << 100;
         QTest::newRow("qmin") << QVariantMap() << "qmin" << 0;
@@ -266,7 +272,8 @@ private slots:
         QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
         img.fill(QColor(200, 100, 50, 128));
         AnimationExporter e;
-        e.setSettings({});
+        // Lossless, so that what comes back is what went in.
+        e.setSettings({{QStringLiteral("lossless"), 1}});
         QVERIFY(e.init(dir.path() + "/alpha", 32, 32, 3, 25, QStringLiteral("webp"), false, {}, 0)
                     .value(QStringLiteral("ok")).toBool());
         QCOMPARE(e.encodeImage(img), 0);
@@ -381,6 +388,62 @@ private slots:
             QVERIFY(!e.errorString().isEmpty());
         }
         QCOMPARE(contents(sub + "/anim.webp"), QByteArray("old"));
+    }
+
+    // A full disk at the final write: no path, the reason named, the old file kept whole.
+    void aFullDiskIsNamedAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        zvtest::SmallDisk disk(dir.path() + "/disk", 256 * 1024);
+        if (!disk.mounted())
+            QSKIP("cannot mount a small file system here (needs the superuser)");
+        const QString base = dir.path() + "/disk/anim";
+        writeFile(base + ".webp", "old");
+        QVERIFY(disk.fill() > 0);
+        AnimationExporter e;
+        e.setSettings(QVariantMap{{QStringLiteral("lossless"), 1}, {QStringLiteral("method"), 0}});
+        QVERIFY(e.init(base, 160, 120, 3, 25, QStringLiteral("webp"), false, {}, 1).value("ok").toBool());
+        QCOMPARE(e.encodeImage(quadrants(160, 120, 0)), 0);
+        QCOMPARE(e.encodeImage(quadrants(160, 120, 1)), 0);
+        QCOMPARE(e.finish(), QString());
+        QVERIFY2(e.errorString().contains(QStringLiteral("the disk is full")), qPrintable(e.errorString()));
+        QVERIFY2(e.errorString().contains(base + ".webp"), qPrintable(e.errorString()));
+        QCOMPARE(contents(base + ".webp"), QByteArray("old"));
+        QCOMPARE(filesIn(dir.path() + "/disk"), QStringList({"anim.webp", "filler"}));
+    }
+
+    // An animation its file cannot hold is refused before a frame is encoded.
+    void whatAWebpFileCanHold_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("lossless");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("refusal"); // empty: it fits
+        QTest::newRow("a long 1080p lossy film") << QSize(1920, 1080) << false << 25.0 << 20000 << "";
+        QTest::newRow("4000x4000 lossless, 100 frames") << QSize(4000, 4000) << true << 25.0 << 100 << "";
+        QTest::newRow("4000x4000 lossless, 1100 frames") << QSize(4000, 4000) << true << 25.0 << 1100 << "more than a WebP file can hold";
+        QTest::newRow("4000x4000 lossy, 1100 frames") << QSize(4000, 4000) << false << 25.0 << 1100 << "";
+        QTest::newRow("4000x4000 lossy, 9000 frames") << QSize(4000, 4000) << false << 25.0 << 9000 << "more than a WebP file can hold";
+        QTest::newRow("a frame every 100 s, 30000 frames") << QSize(64, 48) << false << 0.01 << 30000 << "longer than a WebP file can time";
+    }
+    void whatAWebpFileCanHold()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, lossless);
+        QFETCH(double, fps);
+        QFETCH(int, frames);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        AnimationExporter e;
+        e.setSettings(QVariantMap{{QStringLiteral("lossless"), lossless ? 1 : 0}});
+        QVERIFY(e.init(dir.path() + "/big", size.width(), size.height(), 3, fps, QStringLiteral("webp"), false, {}, frames - 1)
+                    .value("ok").toBool());
+        QString why;
+        QCOMPARE(e.canHold(frames, &why), refusal.isEmpty());
+        QVERIFY2(why.contains(refusal), qPrintable(why));
+        e.abort();
+        QVERIFY(filesIn(dir.path()).isEmpty());
     }
 
     void aReadOnlyTargetGetsATimeStampedName()

@@ -74,6 +74,12 @@ public:
     int encodeImage(const QImage &) override { return encoded < acceptFrames ? (++encoded, 0) : -1; }
     bool isReady() const override { return ready; }
     void setSettings(const QVariantMap &) override {}
+    bool canHold(int frames, QString *) const override
+    {
+        heldFrames = frames;
+        return true;
+    }
+    mutable int heldFrames = -1;
     void abort() override { aborted = true; ready = false; }
     QString errorString() const override { return QStringLiteral("fake"); }
     bool ready = false;
@@ -530,7 +536,10 @@ private slots:
         robot.setEncoderFactory([fake](const QString &) { return fake; });
         Spies spy(robot);
         robot.renderVideo(s);
-        QCOMPARE(messages(spy.errors), QStringList({"Error creating video", "Processing image. Robot interrupted"}));
+        // A failure, told with its reason, not an interruption.
+        QCOMPARE(messages(spy.errors), QStringList({"Error creating video: fake"}));
+        QVERIFY(robot.outcome().failed);
+        QVERIFY(!robot.outcome().interrupted);
         QVERIFY(fake->aborted);
         QVERIFY(!fake->finished);
         QCOMPARE(spy.complete.first().first().toString(), QString());
@@ -557,6 +566,115 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("previous"));
         QCOMPARE(files(s.contentsDir + "video"), QStringList{"render.webp"});
+    }
+
+    // An animation without one of its frames is not written: the render fails and the file
+    // of the last good render stays.
+    void anUnreadableFrameFailsTheRenderAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        ExportSnapshot s = snapshot(dir.path(), 3);
+        writeFrames(s, QSize(320, 280));
+        QVERIFY(QFile::remove(s.capturedDir + s.frames.at(1).capFull));
+        s.cropSize = QSize(320, 280);
+        s.webpSettings = {{QStringLiteral("lossless"), 0}, {QStringLiteral("method"), 0}};
+        QDir().mkpath(s.contentsDir + "video");
+        QFile old(s.contentsDir + "video/render.webp");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+        old.close();
+        MovaRobot robot(Ov::RenderVideo, Ov::NoTarget, s.contentsDir, s.projectName);
+        Spies spy(robot);
+        robot.renderVideo(s);
+        QVERIFY(!robot.outcome().succeeded());
+        QVERIFY(!robot.outcome().interrupted);
+        QCOMPARE(spy.complete.first().first().toString(), QString());
+        const QStringList texts = messages(spy.errors);
+        QVERIFY2(texts.filter(QStringLiteral("Cannot load")).size() == 1, qPrintable(texts.join('\n')));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("previous"));
+        QCOMPARE(files(s.contentsDir + "video"), QStringList{"render.webp"});
+    }
+
+    // An animation its file cannot hold is refused before a frame is read or encoded.
+    void aRenderTooLargeForItsFileIsRefused()
+    {
+        QTemporaryDir dir;
+        ExportSnapshot s = snapshot(dir.path(), 1100); // names only: no picture is read
+        s.cropSize = QSize(4000, 4000);
+        s.webpSettings = {{QStringLiteral("lossless"), 1}};
+        MovaRobot robot(Ov::RenderVideo, Ov::NoTarget, s.contentsDir, s.projectName);
+        Spies spy(robot);
+        robot.renderVideo(s);
+        const QStringList texts = messages(spy.errors);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith("Cannot make this animation: 1100 frames of 4000x4000"),
+                 qPrintable(texts.first()));
+        QVERIFY(robot.outcome().failed);
+        QCOMPARE(robot.outcome().written, 0);
+        QVERIFY(spy.progress.isEmpty());
+        QCOMPARE(spy.complete.first().first().toString(), QString());
+        QCOMPARE(files(s.contentsDir + "video"), QStringList());
+    }
+
+    // A frame shown twice is one picture in the animation: it does not count twice.
+    void repeatedPicturesCountOnceTowardsTheLimit()
+    {
+        QTemporaryDir dir;
+        ExportSnapshot s = snapshot(dir.path(), 1100);
+        for (int i = 0; i < s.frames.size(); ++i)
+            s.frames[i].capFull = QStringLiteral("f%1.png").arg(i % 2);
+        writeFrames(s, QSize(64, 48));
+        s.cropSize = QSize(320, 280);
+        auto fake = std::make_shared<FakeEncoder>();
+        fake->acceptFrames = 0; // the first frame ends the render: only the check matters
+        MovaRobot robot(Ov::RenderVideo, Ov::NoTarget, s.contentsDir, s.projectName);
+        robot.setEncoderFactory([fake](const QString &) { return fake; });
+        Spies spy(robot);
+        robot.renderVideo(s);
+        QCOMPARE(fake->heldFrames, 2);
+    }
+
+    // Exports into the folders a save with cleanup empties are refused before anything is
+    // written: the cleanup would remove them.
+    void exportsIntoCleanedFoldersAreRefused_data()
+    {
+        QTest::addColumn<bool>("render");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("sequence into the captured pictures") << false << "proj_files/cap";
+        QTest::newRow("sequence below them") << false << "proj_files/cap/export";
+        QTest::newRow("sequence into the cache") << false << "proj_files/tmp/cache";
+        QTest::newRow("sequence into the references, spelt otherwise") << false << "proj_files/video/../ref";
+        QTest::newRow("animation into the reference pictures") << true << "proj_files/ref/anim";
+    }
+    void exportsIntoCleanedFoldersAreRefused()
+    {
+        QFETCH(bool, render);
+        QFETCH(QString, output);
+        QTemporaryDir dir;
+        ExportSnapshot s = snapshot(dir.path(), 2);
+        writeFrames(s, QSize(320, 280));
+        s.cropSize = QSize(320, 280);
+        const QStringList before = files(s.capturedDir);
+        if (render)
+            s.renderOutputPath = dir.path() + "/" + output;
+        else
+            s.exportPath = dir.path() + "/" + output;
+        QVERIFY(!s.cleanedDirs.isEmpty());
+        MovaRobot robot(render ? Ov::RenderVideo : Ov::ExportFrames, Ov::NoTarget, s.contentsDir, s.projectName);
+        Spies spy(robot);
+        if (render)
+            robot.renderVideo(s);
+        else
+            robot.exportFrames(s);
+        const QStringList texts = messages(spy.errors);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().contains("is inside the project's picture folders"), qPrintable(texts.first()));
+        QVERIFY(robot.outcome().failed);
+        QCOMPARE(robot.outcome().written, 0);
+        QCOMPARE(files(s.capturedDir), before);
+        QVERIFY(!QFileInfo::exists(s.contentsDir + "ref/anim.webp"));
+        QCOMPARE(spy.complete.size(), 1);
     }
 
     void aRangeBeyondTheFramesRendersNothing()

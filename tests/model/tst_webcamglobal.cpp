@@ -217,6 +217,17 @@ const QList<Row> &rows()
         {"applyPostProcessEffects", false, ReadOnly, QVariant()},
         {"currentFilterHumanReadableName", QString(), Plain, v("Blur")},
         {"webpSettings", NoMap, ReadOnly, QVariant()},
+        // A constant: what the WebP writer uses for a key webpSettings does not hold.
+        {"webpDefaults",
+         QVariantMap{{"lossless", 0},
+                     {"quality", 75},
+                     {"method", 4},
+                     {"snsstrength", 100},
+                     {"filtertype", 0},
+                     {"filterstrength", 100},
+                     {"filtersharpness", 5},
+                     {"loopcount", 0}},
+         Custom, QVariant()},
         // RAM preview and cache
         {"ramPreviewWidth", 600, OnChange, 700},
         {"ramPreviewHeight", 300, OnChange, 400},

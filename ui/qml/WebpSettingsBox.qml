@@ -1,15 +1,16 @@
 import QtQuick
 
 // The animated WebP settings. Each control writes its key through the global state and shows
-// the key's current value.
+// the key's current value, or, when none is stored, the default the writer then uses.
 Column {
     id: box
     objectName: "webpSettingsBox"
     spacing: DefFontSizeMicro
 
-    function setting(key, fallback) {
+    function setting(key) {
         var v = WebcamGlobal.webpSettings[key]
-        return v === undefined || v === null || isNaN(Number(v)) ? fallback : Number(v)
+        return v === undefined || v === null || isNaN(Number(v)) ? WebcamGlobal.webpDefaults[key]
+                                                                 : Number(v)
     }
 
     component Choice: Row {
@@ -32,7 +33,7 @@ Column {
             width: (box.width * 0.65 - DefFontSizeMicro * 2) / 2
             fontSize: DefFontSizeSmaler
             text: choice.first
-            checked: box.setting(choice.key, 0) === 0
+            checked: box.setting(choice.key) === 0
             onClicked: WebcamGlobal.setWebpSetting(choice.key, 0)
         }
         ZButton {
@@ -40,7 +41,7 @@ Column {
             width: (box.width * 0.65 - DefFontSizeMicro * 2) / 2
             fontSize: DefFontSizeSmaler
             text: choice.second
-            checked: box.setting(choice.key, 0) === 1
+            checked: box.setting(choice.key) === 1
             onClicked: WebcamGlobal.setWebpSetting(choice.key, 1)
         }
     }
@@ -49,7 +50,8 @@ Column {
         id: value
         property string key: ""
         width: box.width
-        value: box.setting(key, defaultValue)
+        defaultValue: WebcamGlobal.webpDefaults[key]
+        value: box.setting(key)
         valueText: String(Math.round(liveValue))
         onReleased: (v) => WebcamGlobal.setWebpSetting(key, Math.round(v))
         onDefaults: WebcamGlobal.setWebpSetting(key, defaultValue)
@@ -79,7 +81,6 @@ Column {
             toolTip: qsTr("Number of times to repeat the animation")
             from: 0
             to: 2000
-            defaultValue: 0
             defaultsButton: false
             valueText: Math.round(liveValue) === 0 ? "\u221e" : String(Math.round(liveValue))
         }
@@ -90,7 +91,7 @@ Column {
             width: Math.max(implicitWidth, DefFontSizeNormal_x4)
             fontSize: DefFontSizeSmaler
             text: qsTr("Infinite")
-            checked: box.setting("loopcount", 0) === 0
+            checked: box.setting("loopcount") === 0
             onClicked: WebcamGlobal.setWebpSetting("loopcount", 0)
         }
     }
@@ -98,25 +99,25 @@ Column {
         objectName: "webpQuality"
         key: "quality"
         title: qsTr("Quality")
-        from: 0; to: 100; defaultValue: 100
+        from: 0; to: 100
     }
     Value {
         objectName: "webpMethod"
         key: "method"
         title: qsTr("Method")
         toolTip: qsTr("0 - fast compression with lower quality, 6 - slow speed, better quality")
-        from: 0; to: 6; defaultValue: 6
+        from: 0; to: 6
     }
     Value {
         objectName: "webpDenoising"
         key: "snsstrength"
         title: qsTr("Denoising")
-        from: 0; to: 100; defaultValue: 100
+        from: 0; to: 100
     }
     Value {
         objectName: "webpSharpness"
         key: "filtersharpness"
         title: qsTr("Sharpness")
-        from: 0; to: 7; defaultValue: 5
+        from: 0; to: 7
     }
 }

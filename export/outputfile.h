@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// A file an export writes, whole or not at all. The bytes go to a temporary file beside the
+// target; commit() puts them on disk and renames the temporary file over the target in one
+// step. Until then an earlier file of that name stays exactly as it was, and a failed or
+// abandoned write leaves nothing behind: no half picture, no stray temporary file.
+//
+// Failures are told in words the user can act on ("the disk is full"), taken from the system's
+// own error code rather than from a generic write error.
+//
+// One object per file, used on one thread.
+class OutputFile
+{
+public:
+    explicit OutputFile(const QString &target);
+    // An uncommitted temporary file is removed.
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    // Creates the temporary file in the target's folder.
+    bool open();
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &data) { return write(data.constData(), data.size()); }
+    // Flushes the temporary file to disk and renames it over the target. The new file keeps
+    // the permissions of the one it replaces (or the usual ones for a new file).
+    bool commit();
+    // Drops what was written; the target is left alone.
+    void cancel();
+
+    QString target() const { return m_target; }
+    // Why the last call failed, without the file name ("the disk is full").
+    QString errorString() const { return m_error; }
+    // The last failure was a full disk (or a used-up quota): the next file will fail too.
+    bool diskFull() const { return m_diskFull; }
+
+    // Writes `data` as the whole file `target`. On failure `error` says why and `diskFull`
+    // tells whether the disk was full.
+    static bool writeWhole(const QString &target, const QByteArray &data, QString *error = nullptr,
+                           bool *diskFull = nullptr);
+    // Words for a system error code.
+    static QString describe(int errnum);
+
+private:
+    bool fail(int errnum);
+
+    QString m_target;
+    QByteArray m_tempName;
+    int m_fd = -1;
+    QString m_error;
+    bool m_diskFull = false;
+};
