@@ -48,7 +48,7 @@ bool AnimationExporter::canHold(int frames, QString *why) const
     const qint64 least = leastBytes(frames, size, m_config.lossless != 0);
     if (least > MaxFileBytes) {
         if (why)
-            *why = qtr("%1 frames of %2x%3 would take at least %4 GB, more than a WebP file can "
+            *why = AnimationExporter::tr("%1 frames of %2x%3 would take at least %4 GB, more than a WebP file can "
                        "hold (4 GB); make it smaller, shorter or lossy")
                        .arg(frames)
                        .arg(size.width())
@@ -59,7 +59,7 @@ bool AnimationExporter::canHold(int frames, QString *why) const
     // Timestamps are milliseconds in 32 bits, and the closing call needs one more frame.
     if ((qint64(frames) + 1) * m_frameDurationMs > INT_MAX) {
         if (why)
-            *why = qtr("%1 frames of %2 ms would last longer than a WebP file can time "
+            *why = AnimationExporter::tr("%1 frames of %2 ms would last longer than a WebP file can time "
                        "(24 days)")
                        .arg(frames)
                        .arg(m_frameDurationMs);
@@ -293,14 +293,14 @@ QString AnimationExporter::finish()
                 m_error = encoderError();
                 qCDebug(lcWebp).noquote() << QStringLiteral("WebPAnimEncoderAssemble: %1").arg(m_error);
             } else if (qint64(data.size) > MaxFileBytes) {
-                m_error = qtr("The animation came to %1 GB, more than a WebP file can hold "
+                m_error = AnimationExporter::tr("The animation came to %1 GB, more than a WebP file can hold "
                               "(4 GB)")
                               .arg(double(data.size) / GB, 0, 'f', 1);
             } else if (!m_outputFile->write(reinterpret_cast<const char *>(data.bytes),
                                             qint64(data.size)) ||
                        !m_outputFile->commit()) {
                 m_error =
-                    qtr("Cannot write %1: %2").arg(m_outputFileName, m_outputFile->errorString());
+                    AnimationExporter::tr("Cannot write %1: %2").arg(m_outputFileName, m_outputFile->errorString());
                 qCDebug(lcWebp) << "WebP writer error: failed to write data" << m_error;
             } else {
                 result = m_outputFileName;
