@@ -330,7 +330,8 @@ void MainWindow::cleanExtractedDir() { m_project->cleanExtractedDir(); }
 
 void MainWindow::cleanCacheDirs() { m_project->cleanCacheDirs(); }
 
-namespace {
+namespace
+{
 // How soon a tick that met running work tries again.
 constexpr int AutosaveRetryMs = 2000;
 } // namespace
@@ -364,9 +365,9 @@ void MainWindow::updateAutosaveTimer()
 bool MainWindow::autosaveMustWait() const
 {
     // A save now would write a frame list that is being filled, copied or edited in steps.
-    return m_project->currentOperation() != Ov::ONoOperation || m_importPlacer
-           || m_currentRobotJob == Ov::GenThumbnails || m_currentRobotJob == Ov::UpdateFromRAWs
-           || m_frames->threading();
+    return m_project->currentOperation() != Ov::ONoOperation || m_importPlacer ||
+           m_currentRobotJob == Ov::GenThumbnails || m_currentRobotJob == Ov::UpdateFromRAWs ||
+           m_frames->threading();
 }
 
 void MainWindow::autosaveTick()

@@ -42,10 +42,10 @@ Curves::Curves(QObject *parent) : QAbstractListModel(parent)
             &Curves::storedLoadFinished);
     // Any change of the rows makes the guid index stale.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(this, signal, this, &Curves::rowsMoved);
-    connect(this, &QAbstractItemModel::modelReset, this, &Curves::rowsMoved);
-    connect(this, &QAbstractItemModel::layoutChanged, this, &Curves::rowsMoved);
-    connect(this, &QAbstractItemModel::rowsMoved, this, &Curves::rowsMoved);
+        connect(this, signal, this, &Curves::invalidateRowIndex);
+    connect(this, &QAbstractItemModel::modelReset, this, &Curves::invalidateRowIndex);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &Curves::invalidateRowIndex);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &Curves::invalidateRowIndex);
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(RefreshDelayMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &Curves::refresh);
@@ -184,7 +184,7 @@ QVariantMap Curves::get(int ind) const
             {QStringLiteral("y"), p->y},             {QStringLiteral("length"), p->length}};
 }
 
-void Curves::rowsMoved()
+void Curves::invalidateRowIndex()
 {
     m_rowIndexStale = true;
     m_lookupsSinceChange = 0;

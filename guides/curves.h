@@ -253,16 +253,15 @@ private:
     };
 
     // The stored paths, read and parsed: pure work on copies, so it runs on any thread.
-    struct StoredLoad
-    {
+    struct StoredLoad {
         bool svg = false;
         quint64 ticket = 0;
         QList<MPathPoint> points;
-        QString problems;          // for the user; empty when nothing was left out
-        bool svgOk = false;        // the SVG document was well-formed
+        QString problems;   // for the user; empty when nothing was left out
+        bool svgOk = false; // the SVG document was well-formed
         QString svgError;
         qint64 svgLine = 0, svgColumn = 0;
-        QSizeF svgBox{-1, -1};     // the document's view box, when asked for and valid
+        QSizeF svgBox{-1, -1}; // the document's view box, when asked for and valid
     };
     static StoredLoad readStoredText(const QByteArray &compressed);
     static StoredLoad readSvg(const QByteArray &svg, bool wantBox);
@@ -270,7 +269,7 @@ private:
     void applySvg(const StoredLoad &r);
     void startLoad();
     void storedLoadFinished();
-    void rowsMoved();
+    void invalidateRowIndex();
 
     std::vector<std::unique_ptr<MPathPoint>> m_points;
     // guid -> row, rebuilt on demand after the rows change (see rowOfGuid).

@@ -135,9 +135,8 @@ void Curves::loadStoredInBackground(const QByteArray &compressedText, const QByt
     endResetModel();
     emit countChanged();
     // What the coordinates refer to is known now; a save while the points are read keeps it.
-    m_reference = asSvg && !(m_viewport.width() > 0 && m_viewport.height() > 0)
-                      ? QSizeF(-1, -1)
-                      : m_viewport;
+    m_reference =
+        asSvg && !(m_viewport.width() > 0 && m_viewport.height() > 0) ? QSizeF(-1, -1) : m_viewport;
     m_loadPending = true;
     m_pendingText = asSvg ? QByteArray() : compressedText;
     const quint64 ticket = m_loadTicket;
@@ -194,10 +193,11 @@ void Curves::applySvg(const StoredLoad &r)
         return;
     }
     if (!r.svgOk) {
-        qCDebug(lcGuides).noquote() << QStringLiteral("Failed to read svg string %1 (str: %2, err: %3, line: %4)")
-                                           .arg(QString(), r.svgError)
-                                           .arg(r.svgLine)
-                                           .arg(r.svgColumn);
+        qCDebug(lcGuides).noquote()
+            << QStringLiteral("Failed to read svg string %1 (str: %2, err: %3, line: %4)")
+                   .arg(QString(), r.svgError)
+                   .arg(r.svgLine)
+                   .arg(r.svgColumn);
         emit unableToLoadSvg();
         // The drawing stays empty but usable; the project file keeps the document it came from.
         setLoaded(true);

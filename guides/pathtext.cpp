@@ -82,7 +82,8 @@ bool uncompress(const QByteArray &compressed, QByteArray *text)
     return true;
 }
 
-namespace {
+namespace
+{
 // Debug lines for refused records: the first few say which, the rest only count.
 constexpr int ReportedRecords = 8;
 
@@ -109,8 +110,9 @@ bool readRecord(QByteArrayView record, MPathPoint *point, bool report)
     std::array<QByteArrayView, 8> fields;
     if (splitFields(record, fields) != 7) {
         if (report)
-            qCDebug(lcGuides).noquote() << "Wrong data passed to parsePathNode"
-                                        << QLatin1Char('"') + QString::fromLatin1(record) + QLatin1Char('"');
+            qCDebug(lcGuides).noquote()
+                << "Wrong data passed to parsePathNode"
+                << QLatin1Char('"') + QString::fromLatin1(record) + QLatin1Char('"');
         return false;
     }
     bool ok = false;
@@ -119,15 +121,16 @@ bool readRecord(QByteArrayView record, MPathPoint *point, bool report)
     if (!ok || !MPathPoint::isValidKind(kind)) {
         if (report) {
             qCDebug(lcGuides) << "Fail to read int";
-            qCDebug(lcGuides).noquote() << "Wrong data passed to parsePathNode"
-                                        << QLatin1Char('"') + QString::fromLatin1(record) + QLatin1Char('"');
+            qCDebug(lcGuides).noquote()
+                << "Wrong data passed to parsePathNode"
+                << QLatin1Char('"') + QString::fromLatin1(record) + QLatin1Char('"');
         }
         return false;
     }
     std::array<double, 6> v{};
     for (size_t i = 0; i < 6; ++i) {
         double value = fields[i + 1].trimmed().toDouble(&ok);
-        if (!ok || !MPathPoint::limitCoordinate(value)) {
+        if (!ok || !std::isfinite(value) || !MPathPoint::limitCoordinate(value)) {
             if (report)
                 qCDebug(lcGuides) << "Fail to read double";
             return false;
@@ -171,7 +174,10 @@ ReadResult read(const QByteArray &raw, int maxPoints, int maxRecords)
     return r;
 }
 
-QList<MPathPoint> parse(const QByteArray &raw) { return read(raw).points; }
+QList<MPathPoint> parse(const QByteArray &raw)
+{
+    return read(raw).points;
+}
 
 QString readProblems(const ReadResult &r)
 {

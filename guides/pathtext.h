@@ -34,8 +34,7 @@ QString encode(const QList<MPathPoint> &points);
 // MaxTextBytes (then `text` is empty).
 bool uncompress(const QByteArray &compressed, QByteArray *text);
 
-struct ReadResult
-{
+struct ReadResult {
     QList<MPathPoint> points;
     int refused = 0;        // records left out: not seven fields, an unknown kind, not numbers
     bool truncated = false; // reading stopped at the point limit or at MaxRecords records

@@ -405,7 +405,8 @@ Import importDocument(const QByteArray &svg, int maxPaths, int maxPoints)
         for (const QXmlStreamAttribute &a : attrs) {
             if (a.qualifiedName() == QLatin1String("d")) {
                 bool cut = false;
-                result.points += parsePathData(a.value(), maxPoints - int(result.points.size()), &cut);
+                result.points +=
+                    parsePathData(a.value(), maxPoints - int(result.points.size()), &cut);
                 result.truncated = result.truncated || cut;
                 found = true;
                 break;
