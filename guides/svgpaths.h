@@ -19,8 +19,10 @@ constexpr int MaxPaths = 500;
 
 // Points for one "d" value. Every coordinate is clamped to at least MPathPoint::EdgeMargin as its
 // point is made; relative commands continue from the unclamped current point. Parsing stops at
-// the first error, keeping what came before it (an incomplete trailing group is dropped).
-QList<MPathPoint> parsePathData(QStringView d);
+// the first error, keeping what came before it (an incomplete trailing group is dropped), and
+// after `maxPoints` points (then `truncated` is set).
+QList<MPathPoint> parsePathData(QStringView d, int maxPoints = PathText::MaxPoints,
+                                bool *truncated = nullptr);
 
 struct Import
 {

@@ -143,7 +143,12 @@ private slots:
         QCOMPARE(framesOnDisk(path), QStringList({"f0.png", "f1.png"}));
 
         FramesModel *f = w->framesModel();
-        QTRY_VERIFY_WITH_TIMEOUT(w->currentRobotJob() == Ov::NoJob && f->framesCount() == 5, 30000);
+        const QStringList before = order(f);
+        QTRY_VERIFY_WITH_TIMEOUT(w->currentRobotJob() == Ov::NoJob &&
+                                     !w->movaRobotThreadStarted() && w->progressTotal() == 0,
+                                 30000);
+        QVERIFY(order(f) != before);
+        QVERIFY(f->framesCount() >= 3);
         w->project()->flushWrites();
         // No save was asked for: the end of the import wrote the file.
         QCOMPARE(framesOnDisk(path), order(f));

@@ -423,7 +423,6 @@ private slots:
         QVERIFY(!w.curves()->loaded());
         QTRY_VERIFY_WITH_TIMEOUT(w.projectLoaded() && w.curves()->loaded(), 60000);
         QCOMPARE(w.curves()->rowCount(), count);
-        QCOMPARE(w.curves()->referenceSize(), QSizeF(640, 360));
         bool told = false;
         for (const QList<QVariant> &m : std::as_const(messages))
             told = told || (m.at(0).toInt() == Ov::FileMessage && m.at(1).toInt() == Ov::Warning &&

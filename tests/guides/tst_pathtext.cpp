@@ -231,7 +231,7 @@ private slots:
         QTest::newRow("junk past the record limit")
             << QByteArray(";x").repeated(1000) << 10 << 100 << 0 << 100 << true;
         QTest::newRow("points among junk")
-            << (point + ";x").repeated(60) << 1000 << 100 << 50 << 50 << true;
+            << (point + "x;").repeated(60) << 1000 << 100 << 50 << 50 << true;
         QTest::newRow("default limits, a million points")
             << point.repeated(1000000) << PathText::MaxPoints << PathText::MaxRecords
             << PathText::MaxPoints << 0 << true;
