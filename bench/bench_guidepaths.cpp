@@ -22,10 +22,12 @@ QByteArray drawing(int points)
 {
     QList<MPathPoint> list;
     list.reserve(points);
-    for (int i = 0; i < points; ++i)
-        list.append(MPathPoint::unclamped(i % 50 ? MPathPoint::Cubic : MPathPoint::Move,
-                                          {10 + i % 600 + 0.25, 20 + std::sin(i / 40.0) * 100 + 150,
-                                           15 + i % 600, 30.5, 20 + i % 600, 40.75}));
+    for (int i = 0; i < points; ++i) {
+        const double x = i % 600;
+        list.append(MPathPoint::unclamped(
+            i % 50 ? MPathPoint::Cubic : MPathPoint::Move,
+            {x + 10.25, std::sin(i / 40.0) * 100 + 170, x + 15, 30.5, x + 20, 40.75}));
+    }
     return QByteArray::fromBase64(PathText::encode(list).toLatin1());
 }
 
@@ -56,7 +58,7 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("zv.guides.debug=false"));
     for (int n : {1000, 10000, 100000}) {
         const QByteArray stored = drawing(n);
-        std::vector<double> bare, load, rescale, pass;
+        std::vector<double> bare, load, rescale, pass, encode;
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer t;
             t.start();
@@ -84,10 +86,15 @@ int main(int argc, char **argv)
                 std::max(pass.back(),
                          longestPass([&] { return !curves.busy() && !curves.operationRunning(); }));
             rescale.push_back(t.nsecsElapsed() / 1e6);
+            // What every save asks of the GUI thread for the drawing.
+            t.restart();
+            (void)curves.pathDataText();
+            encode.push_back(t.nsecsElapsed() / 1e6);
         }
-        std::printf("%6d points: inflate+parse %.1f ms; opened (pool read + model) %.1f ms; "
-                    "rescaled %.1f ms; longest GUI-thread pass %.1f ms\n",
-                    n, median(bare), median(load), median(rescale), median(pass));
+        std::printf(
+            "%6d points: inflate+parse %.1f ms; opened (pool read + model) %.1f ms; "
+            "rescaled %.1f ms; longest GUI-thread pass %.1f ms; stored form for a save %.1f ms\n",
+            n, median(bare), median(load), median(rescale), median(pass), median(encode));
     }
     return 0;
 }

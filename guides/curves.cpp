@@ -170,7 +170,11 @@ void Curves::emitRowChanged(int row)
     emit dataChanged(i, i);
 }
 
-void Curves::dataHasChanged(const QModelIndex &, const QModelIndex &) { emit needSave(); }
+void Curves::dataHasChanged(const QModelIndex &, const QModelIndex &)
+{
+    m_storedFormValid = false;
+    emit needSave();
+}
 
 QVariantMap Curves::get(int ind) const
 {
@@ -186,6 +190,7 @@ QVariantMap Curves::get(int ind) const
 
 void Curves::invalidateRowIndex()
 {
+    m_storedFormValid = false;
     m_rowIndexStale = true;
     m_lookupsSinceChange = 0;
 }

@@ -276,6 +276,10 @@ private:
     mutable QHash<int, int> m_rowOfGuid;
     mutable bool m_rowIndexStale = true;
     mutable int m_lookupsSinceChange = 0;
+    // The stored form of the points as last built; every save asks for it, and a large drawing
+    // that did not change is not encoded again. Any data or row change drops it.
+    mutable QString m_storedForm;
+    mutable bool m_storedFormValid = false;
     int m_currentIndex = -1;
     QList<int> m_selection; // guids in selection order
     int m_lineFirst = -1, m_lineLast = -1;

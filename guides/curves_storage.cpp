@@ -17,11 +17,15 @@ QString Curves::pathDataText() const
     // project file keeps as it was).
     if (m_loadPending)
         return m_pendingText.isEmpty() ? QString() : QString::fromLatin1(m_pendingText.toBase64());
+    if (m_storedFormValid)
+        return m_storedForm;
     QList<MPathPoint> points;
     points.reserve(count());
     for (const auto &p : m_points)
         points.append(*p);
-    return PathText::encode(points);
+    m_storedForm = PathText::encode(points);
+    m_storedFormValid = true;
+    return m_storedForm;
 }
 
 void Curves::setViewport(double width, double height)

@@ -858,6 +858,56 @@ private slots:
         QCOMPARE(f->referenceSize(), QSizeF(1280, 720));
     }
 
+    // Saves reuse the stored form while the drawing is unchanged; every kind of edit makes the
+    // next save encode the points as they are then.
+    void storedFormFollowsEveryEdit()
+    {
+        Fixture f(640, 360);
+        auto current = [&] {
+            QList<MPathPoint> now;
+            for (int r = 0; r < f->rowCount(); ++r)
+                now.append(pointAt(*f.model, r));
+            return PathText::encode(now);
+        };
+        auto same = [&] { return f->pathDataText() == current(); };
+        QVERIFY(same());
+        f->newRect(20, 20, 200, 120);
+        QVERIFY(same());
+        f->setData(f->index(1), 77.5, Curves::IX);
+        QVERIFY(same());
+        f->updateData(2, 33.0, Curves::V1);
+        QVERIFY(same());
+        f->setData(f->index(3), 2, Curves::Id);
+        QVERIFY(same());
+        f->setCurrentIndex(1);
+        f->duplicatePoint(1);
+        QVERIFY(same());
+        f->setData(f->index(2), true, Curves::Store);
+        f->setData(f->index(2), 150.0, Curves::IX);
+        QVERIFY(same());
+        f->undo();
+        QVERIFY(same());
+        f->redo();
+        QVERIFY(same());
+        f->selectLine(0);
+        f->moveSelectdPoints(f->selectedRect().value("x").toDouble() + 15,
+                             f->selectedRect().value("y").toDouble() + 5);
+        QVERIFY(f.settle());
+        QVERIFY(same());
+        f->setCanvasWidth(1280);
+        f->setCanvasHeight(720);
+        QVERIFY(f.settle());
+        QVERIFY(same());
+        f->clearSelected();
+        f->setCurrentIndex(0);
+        f->removePoint();
+        QVERIFY(same());
+        f->loadPathData(storedBytes(threePoints()));
+        QVERIFY(same());
+        f->clearAll();
+        QVERIFY(same());
+    }
+
     // The guid index follows every row change: inserts, removals, duplicates, a reload.
     void rowOfGuidFollowsRowChanges()
     {
