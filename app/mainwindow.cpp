@@ -159,6 +159,8 @@ void MainWindow::loadSettingsIntoGlobal()
         return ok ? n : fallback;
     };
     setAutosaveDelay(intSetting("autosaveDelay", m_autosaveDelay));
+    // The Preferences' choice holds across starts (on when never made).
+    setPerformAutosave(boolSetting("performAutosave", true));
     m_global->setSoundsOn(boolSetting("soundsOn", m_global->soundsOn()));
     m_global->setBeepWhenCaptured(boolSetting("beepWhenCaptured", false));
     m_global->setShowToolTips(boolSetting("showToolTips", m_global->showToolTips()));
@@ -656,18 +658,24 @@ void MainWindow::setPerformAutosave(bool v)
     m_performAutosave = v;
     emit performAutosaveChanged();
     m_settings.setValue(QStringLiteral("performAutosave"), v);
+    updateAutosaveTimer();
 }
 
 void MainWindow::setPauseAutosave(bool v)
 {
     m_pauseAutosave = v;
     emit pauseAutosaveChanged();
+    updateAutosaveTimer();
 }
 
 void MainWindow::setAutosaveDelay(int v)
 {
-    m_autosaveDelay = qBound(autosaveDelayMin(), v, autosaveDelayMax());
+    const int delay = qBound(autosaveDelayMin(), v, autosaveDelayMax());
+    if (delay == m_autosaveDelay)
+        return;
+    m_autosaveDelay = delay;
     emit autosaveDelayChanged();
+    updateAutosaveTimer();
 }
 
 void MainWindow::projectChanged()

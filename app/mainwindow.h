@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -248,9 +249,14 @@ public:
     Q_INVOKABLE bool importFrames();
     Q_INVOKABLE void cleanExtractedDir();
     Q_INVOKABLE void cleanCacheDirs();
-    // One tick of the interface's autosave timer: asks for a save when there are changes,
-    // otherwise pauses the timer.
+    // One tick of the autosave timer: asks for a save when there are changes, otherwise pauses
+    // the timer. With a file operation, an import or a bulk frame action running, the save
+    // waits for it (and is tried again shortly).
     Q_INVOKABLE void autosaveTick();
+    // Test hooks for the autosave timer, whose delay is minutes: the interval it runs with (-1
+    // when it does not run), and its tick run now (false, and nothing done, when it does not run).
+    int autosaveTimerInterval() const;
+    bool fireAutosaveTimer();
     int readProjectXmlFile();
     ProjectController *project() const { return m_project; }
     // Tests answer the project's save dialog and message box here.
@@ -509,6 +515,13 @@ private:
     bool m_performAutosave = true;
     bool m_pauseAutosave = true;
     int m_autosaveDelay = 3;
+    // Runs while autosave is on and there are changes (not paused); every autosaveDelay minutes.
+    QTimer m_autosaveTimer;
+    // A tick that met running work tries again after this one.
+    QTimer m_autosaveRetry;
+    void setupAutosave();
+    void updateAutosaveTimer();
+    bool autosaveMustWait() const;
     int m_lightboxMode = 0;
     QColor m_lightboxColor{Qt::black};
     int m_maskToolSize = 50;

@@ -203,9 +203,15 @@ void MainWindow::finishImportJob()
         emit m_frames->timelineChanged(Ov::ActInsert);
         emit connectModel();
     }
+    const bool placed = !m_importAborted;
     m_importDetached = false;
     m_importAborted = false;
     announceRobotIdle();
+    // The imported frames are in the model and their pictures on disk: the file names them now,
+    // so a crash loses neither. A project of the older form asks for its new name on its first
+    // save, which is the user's to start.
+    if (placed && projectLoaded() && !legacyProject() && m_global->projectChanged())
+        saveProjectXmlFile(Ov::SaveProjectXMLonly);
 }
 
 void MainWindow::abortImportJob()

@@ -44,10 +44,9 @@ public:
         curves->setSmoothValue(g.smooth);
         if (g.viewportX > 0 && g.viewportY > 0)
             curves->setViewport(g.viewportX, g.viewportY);
-        if (!g.data.isEmpty())
-            curves->loadPathData(QByteArray::fromBase64(g.data));
-        else
-            curves->setSvgData(QByteArray::fromBase64(g.svgData));
+        // Read off the GUI thread: a large or hostile drawing never holds the window.
+        curves->loadStoredInBackground(QByteArray::fromBase64(g.data),
+                                       QByteArray::fromBase64(g.svgData));
     }
 
     void applyProjectInfo(const ProjectFile::Settings &s) override
@@ -109,6 +108,19 @@ public:
             out.append(f);
         }
         return out;
+    }
+
+    QList<ProjectFile::Frame> shotsInFlight() override
+    {
+        // The shot being written: its names are known from the moment it was asked for until its
+        // frame is in the model (capturingInprogress goes back to -1 as the frame goes in).
+        const WebcamGlobal *g = m_w->m_global;
+        if (g->capturingInprogress() == -1)
+            return {};
+        ProjectFile::Frame f;
+        f.capFull = g->unsavedCapturedFull();
+        f.capTumb = g->unsavedCapturedTumb();
+        return {f};
     }
 
     void setFolders(const ProjectLayout &l) override
@@ -223,6 +235,11 @@ void MainWindow::setupProject()
 {
     m_projectHost = std::make_unique<MainWindowProjectHost>(this);
     m_project = new ProjectController(m_projectHost.get(), this);
+    setupAutosave();
+    // What a guide-path load left out is the user's to know: the drawing is not all there.
+    connect(m_curves, &Curves::loadProblem, this, [this](const QString &text) {
+        emit appendMessage(Ov::FileMessage, Ov::Warning, text);
+    });
     ProjectController *p = m_project;
     connect(p, &ProjectController::pathsChanged, this, &MainWindow::applyProjectPaths);
     connect(p, &ProjectController::currentThreadOperationChanged, this,
@@ -313,10 +330,78 @@ void MainWindow::cleanExtractedDir() { m_project->cleanExtractedDir(); }
 
 void MainWindow::cleanCacheDirs() { m_project->cleanCacheDirs(); }
 
+namespace
+{
+// How soon a tick that met running work tries again.
+constexpr int AutosaveRetryMs = 2000;
+} // namespace
+
+void MainWindow::setupAutosave()
+{
+    m_autosaveTimer.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_autosaveTimer, &QTimer::timeout, this, &MainWindow::autosaveTick);
+    m_autosaveRetry.setSingleShot(true);
+    m_autosaveRetry.setInterval(AutosaveRetryMs);
+    connect(&m_autosaveRetry, &QTimer::timeout, this, &MainWindow::autosaveTick);
+    updateAutosaveTimer();
+}
+
+void MainWindow::updateAutosaveTimer()
+{
+    const bool run = m_performAutosave && !m_pauseAutosave;
+    const int interval = m_autosaveDelay * 60000;
+    if (!run) {
+        m_autosaveTimer.stop();
+        m_autosaveRetry.stop();
+        return;
+    }
+    // A running timer keeps its phase unless the delay changed; a starting one waits a full
+    // delay (it never fires at once).
+    if (m_autosaveTimer.isActive() && m_autosaveTimer.interval() == interval)
+        return;
+    m_autosaveTimer.start(interval);
+}
+
+bool MainWindow::autosaveMustWait() const
+{
+    // A save now would write a frame list that is being filled, copied or edited in steps.
+    return m_project->currentOperation() != Ov::ONoOperation || m_importPlacer ||
+           m_currentRobotJob == Ov::GenThumbnails || m_currentRobotJob == Ov::UpdateFromRAWs ||
+           m_frames->threading();
+}
+
 void MainWindow::autosaveTick()
 {
-    if (!m_project->autosaveTick() && projectLoaded() && !m_global->projectChanged())
+    if (!projectLoaded() && m_project->currentOperation() == Ov::ONoOperation)
+        return;
+    if (projectLoaded() && !m_global->projectChanged()) {
         setPauseAutosave(true);
+        return;
+    }
+    // A project of the older form has no file of its own yet: its first save asks for a name,
+    // which is the user's to start.
+    if (legacyProject())
+        return;
+    if (!projectLoaded() || autosaveMustWait()) {
+        if (m_performAutosave && !m_pauseAutosave)
+            m_autosaveRetry.start();
+        return;
+    }
+    m_project->autosaveTick();
+}
+
+int MainWindow::autosaveTimerInterval() const
+{
+    return m_autosaveTimer.isActive() ? m_autosaveTimer.interval() : -1;
+}
+
+bool MainWindow::fireAutosaveTimer()
+{
+    if (!m_autosaveTimer.isActive())
+        return false;
+    m_autosaveTimer.start(); // a new full delay, as after a real tick
+    autosaveTick();
+    return true;
 }
 
 QString MainWindow::buildImagePath(int type, const QString &subpath, bool noPrefix)

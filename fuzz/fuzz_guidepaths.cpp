@@ -3,7 +3,9 @@
 // stored text reads back to the same text.
 //
 // The first byte picks the reader: 0 stored text, 1 the compressed stored value, 2 an SVG
-// document, 3 one SVG "d" value; the rest is its input.
+// document, 3 one SVG "d" value; the rest is its input. The stored text is read with small
+// limits, so the bombs among the seeds (megabytes of records from a few kilobytes) exercise the
+// limits without making every run read a quarter of a million points.
 #include "guides/mpathpoint.h"
 #include "guides/pathtext.h"
 #include "guides/svgpaths.h"
@@ -17,6 +19,9 @@
 #include <cstdlib>
 
 namespace {
+constexpr int FuzzPoints = 2000;
+constexpr int FuzzRecords = 4000;
+
 void check(const QList<MPathPoint> &points)
 {
     for (const MPathPoint &p : points) {
@@ -35,6 +40,15 @@ void check(const QList<MPathPoint> &points)
     if (again.size() != points.size() || PathText::records(again) != text)
         std::abort();
 }
+
+// Reading stays within its limits, and what it keeps is sound.
+void checkRead(const QByteArray &text)
+{
+    const PathText::ReadResult r = PathText::read(text, FuzzPoints, FuzzRecords);
+    if (r.points.size() > FuzzPoints || r.points.size() + r.refused > FuzzRecords)
+        std::abort();
+    check(r.points);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -49,21 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
     switch (data[0] & 3) {
     case 0:
-        check(PathText::parse(input));
+        checkRead(input);
         break;
     case 1: {
         QByteArray text;
         if (PathText::uncompress(input, &text))
-            check(PathText::parse(text));
+            checkRead(text);
         else if (!text.isEmpty())
             std::abort();
         break;
     }
     case 2: {
-        const SvgPaths::Import imported = SvgPaths::importDocument(input);
+        const SvgPaths::Import imported =
+            SvgPaths::importDocument(input, SvgPaths::MaxPaths, FuzzPoints);
         if (!imported.ok && !imported.points.isEmpty())
             std::abort();
-        if (imported.pathElements > SvgPaths::MaxPaths)
+        if (imported.pathElements > SvgPaths::MaxPaths || imported.points.size() > FuzzPoints)
             std::abort();
         check(imported.points);
         break;

@@ -38,6 +38,14 @@ Curves::Curves(QObject *parent) : QAbstractListModel(parent)
     connect(this, &QAbstractItemModel::rowsInserted, this, &Curves::rowsCountChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &Curves::rowsCountChanged);
     connect(&m_watcher, &QFutureWatcher<JobResult>::finished, this, &Curves::completed);
+    connect(&m_loadWatcher, &QFutureWatcher<StoredLoad>::finished, this,
+            &Curves::storedLoadFinished);
+    // Any change of the rows makes the guid index stale.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, this, &Curves::invalidateRowIndex);
+    connect(this, &QAbstractItemModel::modelReset, this, &Curves::invalidateRowIndex);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &Curves::invalidateRowIndex);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &Curves::invalidateRowIndex);
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(RefreshDelayMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &Curves::refresh);
@@ -48,6 +56,8 @@ Curves::~Curves()
     // Pool jobs work on copies, but none may outlive the model that started it.
     m_watcher.disconnect(this);
     m_watcher.waitForFinished();
+    m_loadWatcher.disconnect(this);
+    m_loadWatcher.waitForFinished();
 }
 
 MPathPoint *Curves::at(int row) const
@@ -160,7 +170,11 @@ void Curves::emitRowChanged(int row)
     emit dataChanged(i, i);
 }
 
-void Curves::dataHasChanged(const QModelIndex &, const QModelIndex &) { emit needSave(); }
+void Curves::dataHasChanged(const QModelIndex &, const QModelIndex &)
+{
+    m_storedFormValid = false;
+    emit needSave();
+}
 
 QVariantMap Curves::get(int ind) const
 {
@@ -174,8 +188,34 @@ QVariantMap Curves::get(int ind) const
             {QStringLiteral("y"), p->y},             {QStringLiteral("length"), p->length}};
 }
 
+void Curves::invalidateRowIndex()
+{
+    m_storedFormValid = false;
+    m_rowIndexStale = true;
+    m_lookupsSinceChange = 0;
+}
+
 int Curves::rowOfGuid(int guid) const
 {
+    // A run of look-ups without row changes between them (applying a job's results, walking a
+    // selection) goes through the index; a look-up between two row changes (removing points one
+    // by one) scans, as building the index for it would cost more.
+    if (m_rowIndexStale && ++m_lookupsSinceChange >= 2) {
+        m_rowOfGuid.clear();
+        m_rowOfGuid.reserve(qsizetype(m_points.size()));
+        for (size_t i = 0; i < m_points.size(); ++i)
+            m_rowOfGuid.insert(m_points[i]->guid, int(i));
+        m_rowIndexStale = false;
+    }
+    if (!m_rowIndexStale) {
+        // Every change of the rows is notified (and so makes the index stale): a fresh index
+        // that does not know a guid is right. A hit is checked all the same.
+        const auto it = m_rowOfGuid.constFind(guid);
+        if (it == m_rowOfGuid.cend())
+            return -1;
+        if (validRow(*it) && m_points[size_t(*it)]->guid == guid)
+            return *it;
+    }
     for (size_t i = 0; i < m_points.size(); ++i)
         if (m_points[i]->guid == guid)
             return int(i);

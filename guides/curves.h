@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractListModel>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QSizeF>
@@ -183,6 +184,12 @@ public:
     void setViewport(double width, double height);
     void loadPathData(const QByteArray &compressed);
     void setSvgData(const QByteArray &svg);
+    // The project's stored guide paths, read off the GUI thread: the compressed text when there
+    // is one, else the older SVG form. Until the points arrive the model is not `loaded`, and
+    // pathDataText() gives the stored value back as it was read, so a save meanwhile loses
+    // nothing. A later load or reset drops the result.
+    void loadStoredInBackground(const QByteArray &compressedText, const QByteArray &svg);
+    bool loadPending() const { return m_loadPending; }
     // Project reset: no paths, no viewport, no reference size, no history.
     void resetForProject();
     // True while a background job runs.
@@ -229,6 +236,8 @@ signals:
     void markersChanged();
     void interactiveChanged();
     void scaleFactorWChanged();
+    // What a load left out (damaged records, points past the limit), in the user's words.
+    void loadProblem(const QString &text);
 
 private:
     enum class JobKind { None, Rescale, Move, Deform, Smooth };
@@ -243,7 +252,34 @@ private:
         QRectF frame;             // move, deform: the selection frame after the edit
     };
 
+    // The stored paths, read and parsed: pure work on copies, so it runs on any thread.
+    struct StoredLoad {
+        bool svg = false;
+        quint64 ticket = 0;
+        QList<MPathPoint> points;
+        QString problems;   // for the user; empty when nothing was left out
+        bool svgOk = false; // the SVG document was well-formed
+        QString svgError;
+        qint64 svgLine = 0, svgColumn = 0;
+        QSizeF svgBox{-1, -1}; // the document's view box, when asked for and valid
+    };
+    static StoredLoad readStoredText(const QByteArray &compressed);
+    static StoredLoad readSvg(const QByteArray &svg, bool wantBox);
+    void applyStoredText(const StoredLoad &r);
+    void applySvg(const StoredLoad &r);
+    void startLoad();
+    void storedLoadFinished();
+    void invalidateRowIndex();
+
     std::vector<std::unique_ptr<MPathPoint>> m_points;
+    // guid -> row, rebuilt on demand after the rows change (see rowOfGuid).
+    mutable QHash<int, int> m_rowOfGuid;
+    mutable bool m_rowIndexStale = true;
+    mutable int m_lookupsSinceChange = 0;
+    // The stored form of the points as last built; every save asks for it, and a large drawing
+    // that did not change is not encoded again. Any data or row change drops it.
+    mutable QString m_storedForm;
+    mutable bool m_storedFormValid = false;
     int m_currentIndex = -1;
     QList<int> m_selection; // guids in selection order
     int m_lineFirst = -1, m_lineLast = -1;
@@ -273,6 +309,11 @@ private:
     QPolygonF m_dots;
     QList<int> m_subpathStarts;
     QByteArray m_svgData;
+    // Background load of the stored paths: pending until its result is applied.
+    QFutureWatcher<StoredLoad> m_loadWatcher;
+    quint64 m_loadTicket = 0; // bumped by every load and reset: an older result is dropped
+    bool m_loadPending = false;
+    QByteArray m_pendingText; // the compressed text being read, given back by pathDataText()
     bool m_updatingPos = false;
 
     // Background jobs

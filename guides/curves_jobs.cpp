@@ -6,6 +6,7 @@
 
 #include "guides/guideslog.h"
 
+#include <QSet>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -17,8 +18,9 @@ bool emptyFrame(const QRectF &r) { return r.x() == -100000 && r.y() == -100000; 
 QList<MPathPoint> Curves::selectedCopies() const
 {
     QList<MPathPoint> out;
+    const QSet<int> selected(m_selection.cbegin(), m_selection.cend());
     for (const auto &p : m_points)
-        if (m_selection.contains(p->guid))
+        if (selected.contains(p->guid))
             out.append(*p);
     return out;
 }

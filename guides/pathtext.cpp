@@ -2,6 +2,8 @@
 
 #include "guides/guideslog.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
@@ -80,49 +82,122 @@ bool uncompress(const QByteArray &compressed, QByteArray *text)
     return true;
 }
 
+namespace
+{
+// Debug lines for refused records: the first few say which, the rest only count.
+constexpr int ReportedRecords = 8;
+
+// One record's fields, empty ones skipped (as they always were), at most eight looked at: more
+// than seven is wrong whatever the rest holds.
+int splitFields(QByteArrayView record, std::array<QByteArrayView, 8> &fields)
+{
+    int n = 0;
+    qsizetype from = 0;
+    while (from <= record.size() && n < int(fields.size())) {
+        qsizetype comma = record.indexOf(',', from);
+        if (comma < 0)
+            comma = record.size();
+        if (comma > from)
+            fields[size_t(n++)] = record.sliced(from, comma - from);
+        from = comma + 1;
+    }
+    return n;
+}
+
+// The point of one record, or false (with the reason in the debug stream when `report`).
+bool readRecord(QByteArrayView record, MPathPoint *point, bool report)
+{
+    std::array<QByteArrayView, 8> fields;
+    if (splitFields(record, fields) != 7) {
+        if (report)
+            qCDebug(lcGuides).noquote()
+                << "Wrong data passed to parsePathNode"
+                << QLatin1Char('"') + QString::fromLatin1(record) + QLatin1Char('"');
+        return false;
+    }
+    bool ok = false;
+    const int kind = fields[0].trimmed().toInt(&ok);
+    // A kind this program does not know leaves the coordinates without meaning.
+    if (!ok || !MPathPoint::isValidKind(kind)) {
+        if (report) {
+            qCDebug(lcGuides) << "Fail to read int";
+            qCDebug(lcGuides).noquote()
+                << "Wrong data passed to parsePathNode"
+                << QLatin1Char('"') + QString::fromLatin1(record) + QLatin1Char('"');
+        }
+        return false;
+    }
+    std::array<double, 6> v{};
+    for (size_t i = 0; i < 6; ++i) {
+        double value = fields[i + 1].trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value) || !MPathPoint::limitCoordinate(value)) {
+            if (report)
+                qCDebug(lcGuides) << "Fail to read double";
+            return false;
+        }
+        v[i] = value;
+    }
+    *point = MPathPoint::unclamped(kind, v);
+    return true;
+}
+} // namespace
+
+ReadResult read(const QByteArray &raw, int maxPoints, int maxRecords)
+{
+    ReadResult r;
+    r.pointLimit = maxPoints;
+    r.recordLimit = maxRecords;
+    const qsizetype zero = raw.indexOf('\0');
+    const QByteArrayView text = zero < 0 ? QByteArrayView(raw) : QByteArrayView(raw).first(zero);
+    // Records are read straight from the bytes: no list of millions of pieces is ever made.
+    int records = 0;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf(';', from);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView record = text.sliced(from, end - from);
+        from = end + 1;
+        if (record.isEmpty())
+            continue;
+        if (int(r.points.size()) >= maxPoints || records >= maxRecords) {
+            r.truncated = true;
+            break;
+        }
+        ++records;
+        MPathPoint p;
+        if (readRecord(record, &p, r.refused < ReportedRecords))
+            r.points.append(p);
+        else
+            ++r.refused;
+    }
+    return r;
+}
+
 QList<MPathPoint> parse(const QByteArray &raw)
 {
-    const qsizetype zero = raw.indexOf('\0');
-    const QString text = QString::fromLatin1(zero < 0 ? raw : raw.left(zero));
-    QList<MPathPoint> points;
-    const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    points.reserve(parts.size());
-    for (const QString &part : parts) {
-        MPathPoint p(MPathPoint::Move, 5, 5, 5, 5, 5, 5);
-        const QStringList fields = part.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        bool wellFormed = fields.size() == 7;
-        int kind = -1;
-        std::array<double, 6> v{};
-        if (wellFormed) {
-            bool ok = false;
-            kind = fields.at(0).trimmed().toInt(&ok);
-            if (!ok) {
-                qCDebug(lcGuides) << "Fail to read int";
-                kind = -1;
-            }
-            for (int i = 0; i < 6; ++i) {
-                double value = fields.at(i + 1).trimmed().toDouble(&ok);
-                if (!ok || !std::isfinite(value)) {
-                    qCDebug(lcGuides) << "Fail to read double";
-                    value = -1;
-                }
-                MPathPoint::limitCoordinate(value);
-                v[size_t(i)] = value;
-            }
-            // A kind this program does not know leaves the coordinates without meaning.
-            wellFormed = MPathPoint::isValidKind(kind);
-        }
-        if (wellFormed) {
-            p.id = kind;
-            p.v = v;
-            p.refreshAnchor();
-        } else {
-            qCDebug(lcGuides).noquote() << "Wrong data passed to parsePathNode"
-                                        << QLatin1Char('"') + part + QLatin1Char('"');
-        }
-        points.append(p);
-    }
-    return points;
+    return read(raw).points;
+}
+
+QString readProblems(const ReadResult &r)
+{
+    QStringList parts;
+    if (r.refused > 0)
+        parts << QCoreApplication::translate("Curves", "%n damaged guide path record(s) left out",
+                                             nullptr, r.refused);
+    if (r.truncated && r.points.size() >= r.pointLimit)
+        parts << QCoreApplication::translate("Curves", "the guide paths hold more than %1 points: "
+                                                       "only the first %1 were loaded")
+                     .arg(r.pointLimit);
+    else if (r.truncated)
+        parts << QCoreApplication::translate("Curves", "reading the guide paths stopped after %1 "
+                                                       "records")
+                     .arg(r.recordLimit);
+    if (parts.isEmpty())
+        return {};
+    QString text = parts.join(QStringLiteral("; "));
+    text[0] = text[0].toUpper();
+    return text;
 }
 
 } // namespace PathText

@@ -19,6 +19,11 @@ namespace PathText {
 
 // More text than any drawing needs; a larger stream is refused rather than inflated.
 constexpr qsizetype MaxTextBytes = 16 * 1024 * 1024;
+// More points than a drawing made by hand holds (a busy one has tens of thousands); reading
+// stops there, so a small file cannot make the program build millions of points.
+constexpr int MaxPoints = 250000;
+// Records looked at, good or refused, before reading gives up on the rest.
+constexpr int MaxRecords = 2 * MaxPoints;
 
 QString formatNumber(double v);
 QByteArray records(const QList<MPathPoint> &points);
@@ -29,10 +34,24 @@ QString encode(const QList<MPathPoint> &points);
 // MaxTextBytes (then `text` is empty).
 bool uncompress(const QByteArray &compressed, QByteArray *text);
 
-// Points from path text, read up to the first zero byte. Each point gets a new guid. A record
-// without exactly seven fields, or whose kind is not 0..3, writes "Wrong data passed to
-// parsePathNode" and gives a move point at (5, 5); a field that is not a number gives -1 (with
-// "Fail to read int" or "Fail to read double"). Values are not moved away from the edges.
+struct ReadResult {
+    QList<MPathPoint> points;
+    int refused = 0;        // records left out: not seven fields, an unknown kind, not numbers
+    bool truncated = false; // reading stopped at the point limit or at MaxRecords records
+    int pointLimit = MaxPoints;
+    int recordLimit = MaxRecords;
+};
+
+// Points from path text, read up to the first zero byte. Each point gets a new guid. Only a
+// record of exactly seven fields, a kind 0..3 and six numbers makes a point; any other record is
+// left out and counted (with "Wrong data passed to parsePathNode", "Fail to read int" or "Fail
+// to read double"): a damaged record is no part of the drawing. Values are not moved away from
+// the edges. Reading stops after `maxPoints` points or `maxRecords` records.
+ReadResult read(const QByteArray &text, int maxPoints = MaxPoints, int maxRecords = MaxRecords);
+// The points of read().
 QList<MPathPoint> parse(const QByteArray &text);
+
+// The user's message for what read() left out; empty when it left out nothing.
+QString readProblems(const ReadResult &r);
 
 } // namespace PathText

@@ -19,7 +19,8 @@ struct Pt
 class PathDataParser
 {
 public:
-    explicit PathDataParser(QStringView d) : s(d) {}
+    PathDataParser(QStringView d, int maxPoints) : s(d), limit(maxPoints) {}
+    bool truncated = false;
 
     QList<MPathPoint> run()
     {
@@ -27,6 +28,10 @@ public:
             skipSpaces();
             if (i >= s.size())
                 break;
+            if (points.size() >= limit) {
+                truncated = true;
+                break;
+            }
             const QChar c = s[i];
             if (!c.isLetter()) {
                 // Numbers without a command before them (or after Z): an error, stop here.
@@ -50,6 +55,10 @@ public:
                 skipSeparator();
                 if (!atNumberStart())
                     break;
+                if (points.size() >= limit) {
+                    truncated = true; // more groups follow
+                    break;
+                }
             }
             if (!any || failed)
                 break;
@@ -59,6 +68,7 @@ public:
 
 private:
     QStringView s;
+    int limit = 0;
     qsizetype i = 0;
     bool failed = false;
     Pt cur, start;
@@ -349,9 +359,21 @@ private:
 
 } // namespace
 
-QList<MPathPoint> parsePathData(QStringView d) { return PathDataParser(d).run(); }
+QList<MPathPoint> parsePathData(QStringView d, int maxPoints, bool *truncated)
+{
+    PathDataParser parser(d, maxPoints);
+    QList<MPathPoint> points = parser.run();
+    // An arc adds several points for one group: the last group may pass the limit.
+    if (points.size() > maxPoints) {
+        points.resize(maxPoints);
+        parser.truncated = true;
+    }
+    if (truncated)
+        *truncated = parser.truncated;
+    return points;
+}
 
-Import importDocument(const QByteArray &svg, int maxPaths)
+Import importDocument(const QByteArray &svg, int maxPaths, int maxPoints)
 {
     Import result;
     QXmlStreamReader xml(svg);
@@ -369,6 +391,10 @@ Import importDocument(const QByteArray &svg, int maxPaths)
         if (depth == 1 || xml.qualifiedName() != QLatin1String("path")
             || result.pathElements >= maxPaths)
             continue;
+        if (result.points.size() >= maxPoints) {
+            result.truncated = true;
+            continue;
+        }
         ++result.pathElements;
         const QXmlStreamAttributes attrs = xml.attributes();
         if (attrs.isEmpty()) {
@@ -378,7 +404,10 @@ Import importDocument(const QByteArray &svg, int maxPaths)
         bool found = false;
         for (const QXmlStreamAttribute &a : attrs) {
             if (a.qualifiedName() == QLatin1String("d")) {
-                result.points += parsePathData(a.value());
+                bool cut = false;
+                result.points +=
+                    parsePathData(a.value(), maxPoints - int(result.points.size()), &cut);
+                result.truncated = result.truncated || cut;
                 found = true;
                 break;
             }
@@ -392,6 +421,7 @@ Import importDocument(const QByteArray &svg, int maxPaths)
         result.column = xml.columnNumber();
         result.points.clear();
         result.pathElements = 0;
+        result.truncated = false;
         return result;
     }
     result.ok = true;

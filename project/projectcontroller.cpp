@@ -586,7 +586,7 @@ bool ProjectController::save(int saveMode, bool inBackground)
         ProjectOps::Cleanup req;
         req.layout = m_layout;
         req.frames = m_savedFrames;
-        req.restorable = m_host->restorableFrames();
+        req.restorable = m_host->restorableFrames() + m_host->shotsInFlight();
         req.keepFrom = keepFrom;
         req.captured = req.reference = req.extracted = req.cache = req.report = true;
         m_cleanupSaves = true;

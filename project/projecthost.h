@@ -33,6 +33,10 @@ public:
     // Frames that are not in the model but that undo or redo can bring back: the cleanup keeps
     // the files they name.
     virtual QList<ProjectFile::Frame> restorableFrames() { return {}; }
+    // Shots asked for whose frames are not in the model yet: their pictures may land at any
+    // moment (or have landed just now, with a modification time from before the cleanup began).
+    // The cleanup keeps the files they name; the shot's frame comes next.
+    virtual QList<ProjectFile::Frame> shotsInFlight() { return {}; }
 
     // Project folders for the frames model, the global state and the process-wide readers.
     virtual void setFolders(const ProjectLayout &layout) = 0;

@@ -17,6 +17,8 @@ ZV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils webp popple
 # Long coverage-guided fuzzing sessions by hand (scripts/fuzz-projectfile); the test run fuzzes
 # with its own driver and needs none of these.
 ZV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Scenarios run by hand on a virtual display with real key presses (scripts/scenario-*).
+ZV_SCENARIO_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)
 
 zv_install_packages() {
     local missing=()

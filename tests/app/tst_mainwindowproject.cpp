@@ -363,6 +363,73 @@ private slots:
         QVERIFY(QFileInfo::exists(cap + "f1.jpg"));
     }
 
+    // A shot whose picture has landed (or is landing) while Save & Cleanup starts is not in the
+    // keep-list yet: its frame goes in right after. The cleanup must not take its files.
+    void cleanupKeepsTheShotInFlight()
+    {
+        QTemporaryDir dir;
+        const QString path = makeProject(dir.path(), "shot", 2, "s:");
+        const QString cap = dir.path() + "/shot_files/cap/";
+        writeFile(cap + "stray.jpg", "x");
+        writeFile(cap + "frame_0002_1.jpg", "shot");
+        writeFile(cap + "tmb/frame_t_0002_1.jpg", "shot thumb");
+        MainWindow w(nullptr, noProject);
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(w.projectLoaded());
+        WebcamGlobal *g = w.global();
+        g->setCapturingInprogress(2);
+        g->setUnsavedCapturedFull(QStringLiteral("frame_0002_1.jpg"));
+        g->setUnsavedCapturedTumb(QStringLiteral("frame_t_0002_1.jpg"));
+        QVERIFY(w.saveProjectXmlFile(Ov::SaveProjectAndCleanup));
+        QTRY_COMPARE(w.currentThreadOperation(), int(Ov::ONoOperation));
+        QVERIFY(!QFileInfo::exists(cap + "stray.jpg")); // the cleanup did run
+        QVERIFY(QFileInfo::exists(cap + "frame_0002_1.jpg"));
+        QVERIFY(QFileInfo::exists(cap + "tmb/frame_t_0002_1.jpg"));
+        // Once the shot is done (its frame in or refused), its names are no longer kept.
+        g->setCapturingInprogress(-1);
+        QVERIFY(w.saveProjectXmlFile(Ov::SaveProjectAndCleanup));
+        QTRY_COMPARE(w.currentThreadOperation(), int(Ov::ONoOperation));
+        QVERIFY(!QFileInfo::exists(cap + "frame_0002_1.jpg"));
+        QVERIFY(QFileInfo::exists(cap + "f1.jpg"));
+    }
+
+    // Guide paths that inflate to millions of records, or hold damaged ones, open without
+    // holding the window: read on the pool, within the limits, what was left out said.
+    void hostileGuidePathsOpenWithinLimits_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("count");
+        QTest::newRow("damaged records among points") << "guidepaths_damaged.zoxx" << 3;
+        QTest::newRow("a million points in 30 kB")
+            << "guidepaths_bomb_points.zoxx" << PathText::MaxPoints;
+        QTest::newRow("16 MB of junk records in 15 kB") << "guidepaths_bomb_junk.zoxx" << 0;
+    }
+    void hostileGuidePathsOpenWithinLimits()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, count);
+        const QString source = QFINDTESTDATA(QStringLiteral("app/fixtures/") + fixture);
+        QVERIFY(!source.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hostile.zoxx"));
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ProjectLayout::forProjectFile(path).ensureFolders();
+
+        MainWindow w(nullptr, noProject);
+        QSignalSpy messages(w.global(), &WebcamGlobal::appendMessage);
+        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
+        // The open returned before the paths were read: the window was never held by them.
+        QVERIFY(!w.curves()->loaded());
+        QTRY_VERIFY_WITH_TIMEOUT(w.projectLoaded() && w.curves()->loaded(), 60000);
+        QCOMPARE(w.curves()->rowCount(), count);
+        bool told = false;
+        for (const QList<QVariant> &m : std::as_const(messages))
+            told = told || (m.at(0).toInt() == Ov::FileMessage && m.at(1).toInt() == Ov::Warning &&
+                            m.at(2).toString().contains(QLatin1String("guide path")));
+        QVERIFY(told);
+    }
+
     void resetDuringBulkActionLeavesNothingBehind_data()
     {
         QTest::addColumn<int>("action");
@@ -483,8 +550,7 @@ private slots:
         view.setSourceModel(curves);
         QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
-        QTRY_VERIFY(w.projectLoaded());
-        QVERIFY(curves->loaded());
+        QTRY_VERIFY(w.projectLoaded() && curves->loaded());
         QCOMPARE(curves->rowCount(), count);
         const QStringList opened = zvguides::describe(*curves);
         QCOMPARE(opened.mid(0, first.size()), first);
@@ -506,7 +572,7 @@ private slots:
         w.closeProject();
         QCOMPARE(curves->rowCount(), 0);
         QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
-        QTRY_VERIFY(w.projectLoaded());
+        QTRY_VERIFY(w.projectLoaded() && curves->loaded());
         QCOMPARE(zvguides::describe(*curves), opened);
         QCOMPARE(curves->referenceSize(), reference);
         QCOMPARE(curves->smoothValue(), smooth); // not grown by the interface scale
@@ -522,7 +588,7 @@ private slots:
         ProjectLayout::forProjectFile(path).ensureFolders();
         MainWindow w(nullptr, noProject);
         QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
-        QTRY_VERIFY(w.projectLoaded());
+        QTRY_VERIFY(w.projectLoaded() && w.curves()->loaded());
         w.curves()->setLocked(true);
         QCOMPARE(w.curves()->viewport(), QSizeF(640, 360));
         const QString fresh = dir.filePath(QStringLiteral("new.zoxx"));

@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -777,6 +778,165 @@ private slots:
         f->loadPathData(storedBytes(threePoints()));
         QVERIFY(f.settle());
         QCOMPARE(pointAt(*f.model, 0).anchor(), QPointF(100, 50));
+    }
+
+    // The project's stored paths are read on the pool; meanwhile the model is not loaded and a
+    // save gets the stored value back as it was read.
+    void backgroundLoadKeepsTheStoredValueUntilItArrives_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray stored = storedBytes(threePoints());
+        QTest::newRow("stored text")
+            << stored << QByteArray() << QString::fromLatin1(stored.toBase64())
+            << QStringList{"0:100,50,5,5,5,5", "2:120,60,140,80,160,100", "1:200,150,5,5,5,5"};
+        // The SVG attribute is written back as it was read; the text must stay empty for the
+        // next open to take the SVG form again.
+        QTest::newRow("older SVG form")
+            << QByteArray()
+            << QByteArray("<svg viewBox=\"0 0 640 360\"><path d=\"M10 10 L100 100\"/></svg>")
+            << QString() << QStringList{"0:10,10,5,5,5,5", "1:100,100,5,5,5,5"};
+    }
+    void backgroundLoadKeepsTheStoredValueUntilItArrives()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, expected);
+        Fixture f(640, 360);
+        f->newPoint(MPathPoint::Move, 300, 300); // the project before
+        f->setViewport(640, 360);
+        QSignalSpy connected(f.model.get(), &Curves::connectModel);
+        f->loadStoredInBackground(text, svg);
+        QVERIFY(!f->loaded());
+        QVERIFY(f->loadPending());
+        QCOMPARE(f->rowCount(), 0);
+        QCOMPARE(f->pathDataText(), meanwhile);
+        QCOMPARE(f->referenceSize(), QSizeF(640, 360));
+        QTRY_VERIFY(f->loaded());
+        QVERIFY(!f->loadPending());
+        QCOMPARE(connected.size(), 1);
+        QCOMPARE(describe(*f.model), expected);
+        QList<MPathPoint> now;
+        for (int r = 0; r < f->rowCount(); ++r)
+            now.append(pointAt(*f.model, r));
+        QCOMPARE(f->pathDataText(), PathText::encode(now));
+    }
+
+    void resetDropsTheBackgroundLoad()
+    {
+        Fixture f(640, 360);
+        f->loadStoredInBackground(storedBytes(threePoints()), {});
+        f->resetForProject();
+        QVERIFY(f->loaded());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(f->loaded());
+        QCOMPARE(f->rowCount(), 0);
+    }
+
+    // A million points from 30 kB: the first MaxPoints arrive, the user is told, and rescaling
+    // them all applies by guid in one pass (a search per point took minutes).
+    void largeLoadIsLimitedReportedAndRescaled()
+    {
+        Fixture f(640, 360);
+        QSignalSpy problem(f.model.get(), &Curves::loadProblem);
+        f->setViewport(640, 360);
+        f->loadStoredInBackground(qCompress(QByteArray("1,10,20,5,5,5,5;").repeated(1000000), 9),
+                                  {});
+        QTRY_VERIFY_WITH_TIMEOUT(f->loaded(), 60000);
+        QCOMPARE(f->rowCount(), PathText::MaxPoints);
+        QCOMPARE(problem.size(), 1);
+        QVERIFY(problem.at(0).at(0).toString().contains(QString::number(PathText::MaxPoints)));
+        f->setCanvasWidth(1280);
+        f->setCanvasHeight(720);
+        f->refresh();
+        QVERIFY(f.settle(60000));
+        QCOMPARE(pointAt(*f.model, PathText::MaxPoints - 1).anchor(), QPointF(20, 40));
+        QCOMPARE(f->referenceSize(), QSizeF(1280, 720));
+    }
+
+    // Saves reuse the stored form while the drawing is unchanged; every kind of edit makes the
+    // next save encode the points as they are then.
+    void storedFormFollowsEveryEdit()
+    {
+        Fixture f(640, 360);
+        auto current = [&] {
+            QList<MPathPoint> now;
+            for (int r = 0; r < f->rowCount(); ++r)
+                now.append(pointAt(*f.model, r));
+            return PathText::encode(now);
+        };
+        auto same = [&] { return f->pathDataText() == current(); };
+        QVERIFY(same());
+        f->newRect(20, 20, 200, 120);
+        QVERIFY(same());
+        f->setData(f->index(1), 77.5, Curves::IX);
+        QVERIFY(same());
+        f->updateData(2, 33.0, Curves::V1);
+        QVERIFY(same());
+        f->setData(f->index(3), 2, Curves::Id);
+        QVERIFY(same());
+        f->setCurrentIndex(1);
+        f->duplicatePoint(1);
+        QVERIFY(same());
+        f->setData(f->index(2), true, Curves::Store);
+        f->setData(f->index(2), 150.0, Curves::IX);
+        QVERIFY(same());
+        f->undo();
+        QVERIFY(same());
+        f->redo();
+        QVERIFY(same());
+        f->selectLine(0);
+        f->moveSelectdPoints(f->selectedRect().value("x").toDouble() + 15,
+                             f->selectedRect().value("y").toDouble() + 5);
+        QVERIFY(f.settle());
+        QVERIFY(same());
+        f->setCanvasWidth(1280);
+        f->setCanvasHeight(720);
+        QVERIFY(f.settle());
+        QVERIFY(same());
+        f->clearSelected();
+        f->setCurrentIndex(0);
+        f->removePoint();
+        QVERIFY(same());
+        f->loadPathData(storedBytes(threePoints()));
+        QVERIFY(same());
+        f->clearAll();
+        QVERIFY(same());
+    }
+
+    // The guid index follows every row change: inserts, removals, duplicates, a reload.
+    void rowOfGuidFollowsRowChanges()
+    {
+        Fixture f(640, 360);
+        for (int i = 0; i < 20; ++i)
+            f->newPoint(i % 5 ? MPathPoint::Line : MPathPoint::Move, 10 + i, 20 + i);
+        auto consistent = [&] {
+            for (int r = 0; r < f->rowCount(); ++r) {
+                const int guid = pointAt(*f.model, r).guid;
+                if (f->rowOfGuid(guid) != r || f->rowOfGuid(guid) != r)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(consistent());
+        const int gone = pointAt(*f.model, 3).guid;
+        f->removePointByGuid(gone, true);
+        QCOMPARE(f->rowOfGuid(gone), -1);
+        QCOMPARE(f->rowOfGuid(gone), -1);
+        QVERIFY(consistent());
+        f->newPoint(MPathPoint::Line, 50, 60, true, 2);
+        QVERIFY(consistent());
+        f->setCurrentIndex(7);
+        f->duplicatePoint(7);
+        QVERIFY(consistent());
+        f->loadPathData(storedBytes(threePoints()));
+        QCOMPARE(f->rowCount(), 3);
+        QVERIFY(consistent());
+        QCOMPARE(f->rowOfGuid(gone), -1);
     }
 
     // ---- documents ----

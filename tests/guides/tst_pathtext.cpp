@@ -165,45 +165,90 @@ private slots:
         QVERIFY(back.at(0).guid != back.at(1).guid);
     }
 
+    // A damaged record is left out, never turned into a point of its own.
     void brokenRecords_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("empty") << QByteArray() << QStringList();
-        QTest::newRow("only separators") << QByteArray(";;;") << QStringList();
-        QTest::newRow("six values") << QByteArray("1,10,20,30,40,50;")
-                                    << QStringList{"0:5,5,5,5,5,5"};
-        QTest::newRow("eight values") << QByteArray("1,1,2,3,4,5,6,7;2,1,2,3,4,5,6;")
-                                      << QStringList{"0:5,5,5,5,5,5", "2:1,2,3,4,5,6"};
-        QTest::newRow("empty fields dropped") << QByteArray("1,,10,20,30,40,50,60;")
-                                              << QStringList{"1:10,20,30,40,50,60"};
-        QTest::newRow("below the margin stays") << QByteArray("1,2,3,0,0,0,0;")
-                                                << QStringList{"1:2,3,0,0,0,0"};
-        QTest::newRow("bad double") << QByteArray("1,abc,20,30,40,50,60;")
-                                    << QStringList{"1:-1,20,30,40,50,60"};
-        QTest::newRow("not numbers") << QByteArray("1,nan,inf,-inf,1e999,50,60;")
-                                     << QStringList{"1:-1,-1,-1,-1,50,60"};
-        QTest::newRow("bad kind") << QByteArray("x,10,20,30,40,50,60;")
-                                  << QStringList{"0:5,5,5,5,5,5"};
-        QTest::newRow("unknown kind") << QByteArray("9,10,20,30,40,50,60;")
-                                      << QStringList{"0:5,5,5,5,5,5"};
-        QTest::newRow("out of range") << QByteArray("1,1e300,-1e300,0,0,0,0;")
-                                      << QStringList{"1:1e+07,-1e+07,0,0,0,0"};
-        QTest::newRow("stops at zero byte") << QByteArray("1,10,20,0,0,0,0;") + '\0' + "2,1,1,1,1,1,1;"
-                                            << QStringList{"1:10,20,0,0,0,0"};
-        QTest::newRow("comma decimals") << QByteArray("1,10,5,20,0,0,0,0;")
-                                        << QStringList{"0:5,5,5,5,5,5"};
+        QTest::addColumn<int>("refused");
+        QTest::newRow("empty") << QByteArray() << QStringList() << 0;
+        QTest::newRow("only separators") << QByteArray(";;;") << QStringList() << 0;
+        QTest::newRow("six values") << QByteArray("1,10,20,30,40,50;") << QStringList() << 1;
+        QTest::newRow("eight values")
+            << QByteArray("1,1,2,3,4,5,6,7;2,1,2,3,4,5,6;") << QStringList{"2:1,2,3,4,5,6"} << 1;
+        QTest::newRow("empty fields dropped")
+            << QByteArray("1,,10,20,30,40,50,60;") << QStringList{"1:10,20,30,40,50,60"} << 0;
+        QTest::newRow("below the margin stays")
+            << QByteArray("1,2,3,0,0,0,0;") << QStringList{"1:2,3,0,0,0,0"} << 0;
+        QTest::newRow("bad double") << QByteArray("1,abc,20,30,40,50,60;") << QStringList() << 1;
+        QTest::newRow("not numbers")
+            << QByteArray("1,nan,inf,-inf,1e999,50,60;") << QStringList() << 1;
+        QTest::newRow("bad kind") << QByteArray("x,10,20,30,40,50,60;") << QStringList() << 1;
+        QTest::newRow("unknown kind") << QByteArray("9,10,20,30,40,50,60;") << QStringList() << 1;
+        QTest::newRow("out of range")
+            << QByteArray("1,1e300,-1e300,0,0,0,0;") << QStringList{"1:1e+07,-1e+07,0,0,0,0"} << 0;
+        QTest::newRow("stops at zero byte")
+            << QByteArray("1,10,20,0,0,0,0;") + '\0' + "2,1,1,1,1,1,1;"
+            << QStringList{"1:10,20,0,0,0,0"} << 0;
+        QTest::newRow("comma decimals") << QByteArray("1,10,5,20,0,0,0,0;") << QStringList() << 1;
+        QTest::newRow("junk between points")
+            << QByteArray("0,100,50,5,5,5,5;x;;x;1,200,60,5,5,5,5;")
+            << QStringList{"0:100,50,5,5,5,5", "1:200,60,5,5,5,5"} << 2;
     }
     void brokenRecords()
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, expected);
-        const QList<MPathPoint> points = PathText::parse(text);
-        QCOMPARE(describe(points), expected);
-        QVERIFY(allFinite(points));
-        for (const MPathPoint &p : points)
+        QFETCH(int, refused);
+        const PathText::ReadResult r = PathText::read(text);
+        QCOMPARE(describe(r.points), expected);
+        QCOMPARE(r.refused, refused);
+        QVERIFY(!r.truncated);
+        QCOMPARE(PathText::readProblems(r).isEmpty(), refused == 0);
+        QCOMPARE(describe(PathText::parse(text)), expected);
+        QVERIFY(allFinite(r.points));
+        for (const MPathPoint &p : r.points)
             QCOMPARE(p.anchor(), QPointF(p.v[size_t(MPathPoint::anchorIndex(p.id))],
                                          p.v[size_t(MPathPoint::anchorIndex(p.id)) + 1]));
+    }
+
+    // Reading stops at a number of points and at a number of records looked at, whatever the
+    // text still holds, and says so.
+    void readingStopsAtItsLimits_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("maxPoints");
+        QTest::addColumn<int>("maxRecords");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<bool>("truncated");
+        const QByteArray point("1,10,10,5,5,5,5;");
+        QTest::newRow("below the point limit")
+            << point.repeated(10) << 10 << 100 << 10 << 0 << false;
+        QTest::newRow("past the point limit") << point.repeated(11) << 10 << 100 << 10 << 0 << true;
+        QTest::newRow("junk up to the record limit")
+            << QByteArray(";x").repeated(100) << 10 << 100 << 0 << 100 << false;
+        QTest::newRow("junk past the record limit")
+            << QByteArray(";x").repeated(1000) << 10 << 100 << 0 << 100 << true;
+        QTest::newRow("points among junk")
+            << (point + "x;").repeated(60) << 1000 << 100 << 50 << 50 << true;
+        QTest::newRow("default limits, a million points")
+            << point.repeated(1000000) << PathText::MaxPoints << PathText::MaxRecords
+            << PathText::MaxPoints << 0 << true;
+    }
+    void readingStopsAtItsLimits()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, maxPoints);
+        QFETCH(int, maxRecords);
+        QFETCH(int, points);
+        QFETCH(int, refused);
+        QFETCH(bool, truncated);
+        const PathText::ReadResult r = PathText::read(text, maxPoints, maxRecords);
+        QCOMPARE(int(r.points.size()), points);
+        QCOMPARE(r.refused, refused);
+        QCOMPARE(r.truncated, truncated);
+        QCOMPARE(PathText::readProblems(r).isEmpty(), !truncated && refused == 0);
     }
 
     void brokenStreamsAreRefused_data()

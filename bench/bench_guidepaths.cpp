@@ -1,0 +1,100 @@
+// The guide paths of a project as it opens: a drawing of 1,000 to 100,000 points read from its
+// stored form on the pool, put into the model, and rescaled to a view of twice the size (every
+// point's new coordinates applied by guid), against the bare cost of inflating and parsing the
+// same text; and the longest GUI-thread pass meanwhile, which is what the user feels.
+//   bench_guidepaths
+#include "benchfigures.h"
+#include "guides/curves.h"
+#include "guides/pathtext.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+QByteArray drawing(int points)
+{
+    QList<MPathPoint> list;
+    list.reserve(points);
+    for (int i = 0; i < points; ++i) {
+        const double x = i % 600;
+        list.append(MPathPoint::unclamped(
+            i % 50 ? MPathPoint::Cubic : MPathPoint::Move,
+            {x + 10.25, std::sin(i / 40.0) * 100 + 170, x + 15, 30.5, x + 20, 40.75}));
+    }
+    return QByteArray::fromBase64(PathText::encode(list).toLatin1());
+}
+
+// Longest gap between two turns of the GUI thread's event loop while `done` is false.
+double longestPass(const std::function<bool()> &done, int timeoutMs = 600000)
+{
+    QElapsedTimer clock, total;
+    clock.start();
+    total.start();
+    double longest = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+        clock.restart();
+    });
+    tick.start();
+    while (!done() && total.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return longest;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("zv.guides.debug=false"));
+    for (int n : {1000, 10000, 100000}) {
+        const QByteArray stored = drawing(n);
+        std::vector<double> bare, load, rescale, pass, encode;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            QByteArray text;
+            PathText::uncompress(stored, &text);
+            const auto parsed = PathText::read(text);
+            bare.push_back(t.nsecsElapsed() / 1e6);
+            if (int(parsed.points.size()) != n)
+                std::printf("parsed %lld of %d points\n", qlonglong(parsed.points.size()), n);
+
+            Curves curves;
+            curves.setCanvasWidth(640);
+            curves.setCanvasHeight(360);
+            curves.resetForProject();
+            curves.setViewport(640, 360);
+            t.restart();
+            curves.loadStoredInBackground(stored, {});
+            pass.push_back(longestPass([&] { return curves.loaded(); }));
+            load.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            curves.setCanvasWidth(1280);
+            curves.setCanvasHeight(720);
+            curves.refresh();
+            pass.back() =
+                std::max(pass.back(),
+                         longestPass([&] { return !curves.busy() && !curves.operationRunning(); }));
+            rescale.push_back(t.nsecsElapsed() / 1e6);
+            // What every save asks of the GUI thread for the drawing.
+            t.restart();
+            (void)curves.pathDataText();
+            encode.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf(
+            "%6d points: inflate+parse %.1f ms; opened (pool read + model) %.1f ms; "
+            "rescaled %.1f ms; longest GUI-thread pass %.1f ms; stored form for a save %.1f ms\n",
+            n, median(bare), median(load), median(rescale), median(pass), median(encode));
+    }
+    return 0;
+}
