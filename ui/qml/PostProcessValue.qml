@@ -7,12 +7,15 @@ SliderNew {
     id: value
     property string key: ""
     property real displayDivider: 1
+    // Added to the shown value: a factor that leaves the picture as it is reads 1.
+    property real displayOffset: 0
     property int displayDecimals: 0
     property string unit: ""
     readonly property var stored: WebcamGlobal.postProcessSettings[key]
-    toolTip: qsTr("Min: %1, Max: %2").arg(from / displayDivider).arg(to / displayDivider)
+    toolTip: qsTr("Min: %1, Max: %2").arg(displayOffset + from / displayDivider)
+                                     .arg(displayOffset + to / displayDivider)
     value: stored === undefined || isNaN(Number(stored)) ? defaultValue : Number(stored)
-    valueText: (liveValue / displayDivider).toFixed(displayDecimals) + unit
+    valueText: (displayOffset + liveValue / displayDivider).toFixed(displayDecimals) + unit
 
     function commit(v) {
         var rounded = Math.round(v * 100) / 100
