@@ -71,10 +71,10 @@ class TestFeatureControls : public QObject, public timingfix::Window
         QTest::qWait(100);
     }
 
-    // The guide surface of the timing tab once it can be drawn on.
-    QQuickItem *drawableSurface(MainWindow &w)
+    // A tab's guide surface once it can be drawn on.
+    QQuickItem *drawableSurface(MainWindow &w, const char *name = "timingGuides")
     {
-        QQuickItem *surface = item(w, "timingGuides");
+        QQuickItem *surface = item(w, name);
         if (!surface)
             return nullptr;
         QTest::qWait(300);
@@ -149,24 +149,36 @@ private slots:
 
     // Clicks make a polyline, a drag a freehand path; saved with Ctrl+S, the project opens with
     // the same paths where they were drawn.
+    void drawnPathIsSavedAndReopened_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("surfaceName");
+        QTest::addColumn<QString>("tools");
+        QTest::newRow("timing tab") << "timingUIisOn" << "timingGuides" << "timingGuidesTools";
+        QTest::newRow("capture tab") << "captureUIisOn" << "captureGuides" << "captureGuidesTools";
+    }
     void drawnPathIsSavedAndReopened()
     {
+        QFETCH(QString, tab);
+        QFETCH(QString, surfaceName);
+        QFETCH(QString, tools);
         QTemporaryDir dir;
         const QString project = timingfix::bigPictureProject(dir.path(), "paths");
         QList<QList<double>> drawnPoints;
         {
             auto w = openWindow(project);
             QVERIFY(w);
+            w->global()->setMainTabsState(tab);
             Curves *c = w->curves();
             QTRY_VERIFY(w->framesModel()->currentIndex() >= 0);
             click(*w, "guidesSwitch");
-            QQuickItem *surface = drawableSurface(*w);
+            QQuickItem *surface = drawableSurface(*w, qPrintable(surfaceName));
             QVERIFY(surface);
             const QPointF o = surface->mapToScene(QPointF(0, 0));
             const int cx = int(surface->width() / 2), cy = int(surface->height() / 2);
             auto at = [&](int x, int y) { return (o + QPointF(cx + x, cy + y)).toPoint(); };
 
-            clickItem(*w, itemIn(*w, "timingGuidesTools", "toolNodes"));
+            clickItem(*w, itemIn(*w, qPrintable(tools), "toolNodes"));
             for (QPoint p : {at(-120, -60), at(-40, -80), at(40, -60), at(120, -80)}) {
                 QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, p);
                 QTest::qWait(500); // no double click
@@ -176,7 +188,7 @@ private slots:
             QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, at(0, 0));
             QCOMPARE(c->addNewNodeMode(), 0);
 
-            clickItem(*w, itemIn(*w, "timingGuidesTools", "toolFreehand"));
+            clickItem(*w, itemIn(*w, qPrintable(tools), "toolFreehand"));
             QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, at(-120, 40));
             for (int i = 1; i <= 24; ++i)
                 QTest::mouseMove(w.get(), at(-120 + i * 10, 40 + (i % 4) * 8));
@@ -185,10 +197,25 @@ private slots:
             // The stroke is smoothed in the background; it is saved as smoothed.
             QTRY_VERIFY(!c->busy() && !c->operationRunning());
             QVERIFY2(c->count() >= 4 + 2, qPrintable(QString::number(c->count())));
+            QCOMPARE(c->addNewNodeMode(), 0);
+
+            // Clicks with the pencil draw a line too, until a right click ends it.
+            const int beforeClicks = c->count();
+            clickItem(*w, itemIn(*w, qPrintable(tools), "toolFreehand"));
+            for (QPoint p : {at(-100, 100), at(0, 120), at(100, 100)}) {
+                QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, p);
+                QTest::qWait(500);
+            }
+            QTRY_COMPARE(c->count(), beforeClicks + 3);
+            QCOMPARE(c->get(beforeClicks).value("id").toInt(), 0);
+            QCOMPARE(c->get(beforeClicks + 1).value("id").toInt(), 1);
+            QCOMPARE(c->get(beforeClicks + 2).value("id").toInt(), 1);
+            QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, at(0, 0));
+            QCOMPARE(c->addNewNodeMode(), 0);
             int moves = 0;
             for (int i = 0; i < c->count(); ++i)
                 moves += c->get(i).value("id").toInt() == 0 ? 1 : 0;
-            QCOMPARE(moves, 2);
+            QCOMPARE(moves, 3);
 
             // Drawing is an edit: the project asks to be saved, and Ctrl+S writes the paths.
             QTRY_VERIFY(w->global()->projectChanged());
@@ -204,9 +231,10 @@ private slots:
         }
         auto w = openWindow(project);
         QVERIFY(w);
+        w->global()->setMainTabsState(tab);
         QVERIFY(w->global()->guidesOn());
         QTRY_VERIFY(w->framesModel()->currentIndex() >= 0);
-        QVERIFY(drawableSurface(*w));
+        QVERIFY(drawableSurface(*w, qPrintable(surfaceName)));
         Curves *c = w->curves();
         QTRY_COMPARE(c->count(), drawnPoints.size());
         const QList<QList<double>> reopened =

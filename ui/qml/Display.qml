@@ -323,6 +323,8 @@ Rectangle {
     VectorBox {
         objectName: "captureGuides"
         anchors.fill: parent
+        // Over the picture's right-click area: while guides are on, every button draws.
+        z: 6
         ownTab: WebcamGlobal.currentActiveTab === Ov.CaptureTab
         focusFrameOn: WebcamGlobal.focusFrameOn
     }
