@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 
 QString WidgetFileDialogs::openFileName(const QString &caption, const QString &startDir,
                                         const QString &filter)
@@ -39,6 +41,13 @@ QString WidgetFileDialogs::saveFileName(const QString &caption, const QString &s
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+bool WidgetFileDialogs::choosePrinter(QPrinter &printer, const QString &caption)
+{
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(caption);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 namespace FileFilters

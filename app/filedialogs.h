@@ -2,8 +2,10 @@
 #include <QString>
 #include <QStringList>
 
-// The file dialogs the main window shows, behind one small interface so that tests (and any
-// other caller without a user) can answer them instead of a modal dialog.
+class QPrinter;
+
+// The file dialogs (and the print dialog) the main window shows, behind one small interface so
+// that tests (and any other caller without a user) can answer them instead of a modal dialog.
 class FileDialogs
 {
 public:
@@ -27,6 +29,14 @@ public:
         Q_UNUSED(caption) Q_UNUSED(startDir) Q_UNUSED(filter) Q_UNUSED(defaultSuffix)
         return {};
     }
+    // Lets the user choose and set up `printer` (set up by the caller with the paper size);
+    // false when the user cancels. A caller without a user prints nothing.
+    virtual bool choosePrinter(QPrinter &printer, const QString &caption)
+    {
+        Q_UNUSED(printer)
+        Q_UNUSED(caption)
+        return false;
+    }
 };
 
 // The platform's own dialogs.
@@ -40,6 +50,7 @@ public:
                               const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &startDir, const QString &filter,
                          const QString &defaultSuffix) override;
+    bool choosePrinter(QPrinter &printer, const QString &caption) override;
 };
 
 // What an open-file dialog of one `Ov::FilesFilterTypes` looks like.

@@ -53,12 +53,15 @@ int main(int argc, char *argv[])
     for (const SettingsFileCheck::Rescue &r : rescued)
         std::fprintf(stderr, "%s\n", qPrintable(SettingsFileCheck::describe(r)));
 
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        Startup::quietDebugLogging();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     app.setOrganizationName(QLatin1String(AppIdentity::OrganisationName));
     app.setApplicationName(QLatin1String(AppIdentity::ApplicationName));
     app.setApplicationVersion(CommandLine::versionText());
     app.setStyle(QStringLiteral("Fusion"));
+    Startup::applyDialogLook(&app);
 
     const CommandLine cl = CommandLine::parse(app.arguments());
     if (cl.action == CommandLine::Action::Error) {

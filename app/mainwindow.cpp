@@ -5,6 +5,7 @@
 #include "core/presetlists.h"
 #include "app/startup.h"
 #include "app/subwindow.h"
+#include "app/projectfingerprint.h"
 #include "app/systemiconsprovider.h"
 #include "app/windowgeometry.h"
 #include "capture/capturedframerecorder.h"
@@ -103,6 +104,12 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
 
 void MainWindow::connectTimelineScopes()
 {
+    // The timeline is the scopes' source while the timing tab is on show.
+    auto follow = [this] {
+        m_timelineScopes->setActive(m_global->currentActiveTab() == Ov::TimingTab);
+    };
+    follow();
+    connect(m_global, &WebcamGlobal::currentActiveTabChanged, m_timelineScopes, follow);
     // The timing tab's preview is part of the root document: it exists once the document has
     // loaded, and every picture it shows goes to the scopes (which skip work nobody watches).
     if (!rootObject())
@@ -172,6 +179,9 @@ void MainWindow::loadSettingsIntoGlobal()
     m_localeName = Startup::chooseLocale(QLocale::system().name(),
                                          m_settings.value(QStringLiteral("localename")));
     m_externalEditor = m_settings.value(QStringLiteral("exteditorpath")).toString();
+    // The scopes window comes back when it was open at the last quit (the root document opens
+    // it once it has loaded).
+    m_openOscilloscopyWndwOnStart = boolSetting("oscilloscopyWindowVisible", false);
 }
 
 void MainWindow::chooseSizes()
@@ -424,8 +434,18 @@ void MainWindow::subWindow(int windowtype)
         {"videoVillageWindow", QT_TR_NOOP("Main View"), "qrc:/VideoVillageWindow.qml", 5, true},
         {"oscilloscopeWindow", QT_TR_NOOP("Live View Scopes"), "qrc:/Oscilloscope.qml", 6, false},
     };
-    if (windowtype < 0 || windowtype > 5 || m_windowVisible[windowtype])
+    if (windowtype < 0 || windowtype > 5)
         return;
+    if (m_windowVisible[windowtype]) {
+        // Asked again: the open window comes to the front instead of a second one.
+        for (SubWindow *open : subWindows()) {
+            if (open->groupName() == QLatin1String(kinds[windowtype].group)) {
+                open->raise();
+                open->requestActivate();
+            }
+        }
+        return;
+    }
     setWindowVisibleFlag(windowtype, true);
     const Kind &k = kinds[windowtype];
     auto *w = new SubWindow(this);
@@ -678,9 +698,22 @@ void MainWindow::setAutosaveDelay(int v)
     updateAutosaveTimer();
 }
 
+QByteArray MainWindow::savedSettingsFingerprint() const
+{
+    ProjectFile::Settings s;
+    m_projectHost->collectSettings(s);
+    return ProjectFingerprint::of(s);
+}
+
 void MainWindow::projectChanged()
 {
     if (!projectLoaded())
+        return;
+    // The frames model speaks of its frames: every change is an edit. The global state also
+    // announces what only follows the user around (a panel opened, the camera's size, a
+    // closed dialog): that counts only when what a save writes is no longer what was saved.
+    if (sender() != m_frames.data() && !m_modified && !m_cleanSettings.isEmpty() &&
+        savedSettingsFingerprint() == m_cleanSettings)
         return;
     m_global->setProjectChanged(true);
     setAllowQuietExit(false);
@@ -696,6 +729,7 @@ void MainWindow::projectSaved()
         return;
     setAllowQuietExit(true);
     m_modified = false;
+    m_cleanSettings = savedSettingsFingerprint();
     applyTitle();
     const int action = m_global->afterConfirmAction();
     m_global->setAfterConfirmAction(Ov::NoAfterConfirmAction);

@@ -17,6 +17,7 @@
 
 #include "app/filedialogs.h"
 #include "export/exportsnapshot.h"
+#include "export/exposuresheet.h"
 #include "export/importplacer.h"
 #include "export/pictureimportjob.h"
 #include "project/projectcontroller.h"
@@ -297,6 +298,9 @@ public:
     Q_INVOKABLE void startWithExternalEditor(const QString &path);
     // ---- Picture import and exposure sheet (bodies in mainwindow_import.cpp) ----
     Q_INVOKABLE bool printPDF(int pageSize);
+    // Prints the exposure sheet on a printer the user chooses; `pageSize` as for printPDF.
+    // True when the sheet went to the printer.
+    Q_INVOKABLE bool printExposureSheet(int pageSize);
     // Asks for picture files and imports them as captured or reference pictures
     // (Ov::ImportTargets); with `filenameAsMask` one picked file of a numbered sequence brings
     // the whole sequence of its folder, in number order.
@@ -481,6 +485,9 @@ private:
     void abortImportJob();
     // Starts the import job; a refusal while a project is open is said to the user.
     bool startImport(const QStringList &files, int importTarget);
+    // The exposure sheet of the open project as it stands.
+    ExposureSheet exposureSheet() const;
+    void setPrintDialogOn(int kind);
 
     QPointer<WebcamGlobal> m_global;
     QPointer<FramesModel> m_frames;
@@ -555,6 +562,9 @@ private:
     bool m_importDetached = false; // the interface was detached for the running import
     bool m_importAborted = false;  // the project went away while the import ran
     bool m_modified = false;
+    // What the saved settings said at the last save or load (see projectChanged()).
+    QByteArray m_cleanSettings;
+    QByteArray savedSettingsFingerprint() const;
     QString m_localeName;
     QString m_title;
     QRect m_normalGeometry;

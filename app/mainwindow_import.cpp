@@ -21,6 +21,8 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPrinter>
 #include <QScreen>
 
 Q_LOGGING_CATEGORY(lcImportWindow, "zv.app.import")
@@ -224,23 +226,17 @@ void MainWindow::abortImportJob()
     m_importPlacer->abort();
 }
 
-bool MainWindow::printPDF(int pageSize)
+void MainWindow::setPrintDialogOn(int kind)
+{
+    if (m_printDialogOn == kind)
+        return;
+    m_printDialogOn = kind;
+    emit printDialogOnChanged();
+}
+
+ExposureSheet MainWindow::exposureSheet() const
 {
     const int count = m_frames->framesCount();
-    if (count == 0) {
-        emit m_global->appendMessage(Ov::FileMessage, Ov::Error,
-                                     tr("Can not export data from an empty project"));
-        return false;
-    }
-    QString start = m_settings.value(QStringLiteral("lastpdfdir")).toString();
-    if (start.isEmpty() || !QFileInfo(QFileInfo(start).absolutePath()).isDir())
-        start = m_projDirPath;
-    QString path = m_fileDialogs->saveFileName(tr("Save Exposure Sheet as PDF"), start,
-                                               FileFilters::pdfFiles(), QStringLiteral("pdf"));
-    if (path.isEmpty())
-        return false;
-    path = ExposureSheet::withPdfSuffix(path);
-
     ExposureSheet::Header header;
     header.movieTitle = m_global->movieTitle();
     header.movieScene = m_global->movieScene();
@@ -261,7 +257,29 @@ bool MainWindow::printPDF(int pageSize)
         }
         frames.append(f);
     }
-    const ExposureSheet sheet(header, frames, m_frames->startIndex());
+    return ExposureSheet(header, frames, m_frames->startIndex());
+}
+
+bool MainWindow::printPDF(int pageSize)
+{
+    const int count = m_frames->framesCount();
+    if (count == 0) {
+        emit m_global->appendMessage(Ov::FileMessage, Ov::Error,
+                                     tr("Can not export data from an empty project"));
+        return false;
+    }
+    QString start = m_settings.value(QStringLiteral("lastpdfdir")).toString();
+    if (start.isEmpty() || !QFileInfo(QFileInfo(start).absolutePath()).isDir())
+        start = m_projDirPath;
+    setPrintDialogOn(Ov::PrintToPDF);
+    QString path = m_fileDialogs->saveFileName(tr("Save Exposure Sheet as PDF"), start,
+                                               FileFilters::pdfFiles(), QStringLiteral("pdf"));
+    setPrintDialogOn(Ov::NoPrint);
+    if (path.isEmpty())
+        return false;
+    path = ExposureSheet::withPdfSuffix(path);
+
+    const ExposureSheet sheet = exposureSheet();
     const int dpi = screen() ? qRound(screen()->logicalDotsPerInch()) : 96;
     QString error;
     if (!sheet.writePdf(path, pageSize, dpi, &error)) {
@@ -270,5 +288,33 @@ bool MainWindow::printPDF(int pageSize)
     }
     m_global->setLastCreatedPDF(path);
     m_settings.setValue(QStringLiteral("lastpdfdir"), path);
+    return true;
+}
+
+bool MainWindow::printExposureSheet(int pageSize)
+{
+    if (m_frames->framesCount() == 0) {
+        emit m_global->appendMessage(Ov::FileMessage, Ov::Error,
+                                     tr("Can not export data from an empty project"));
+        return false;
+    }
+    // Drawn as the PDF is: at screen resolution, the whole paper, in grey.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setPageSize(QPageSize(pageSize == 0 ? QPageSize::A4 : QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setColorMode(QPrinter::GrayScale);
+    printer.setDocName(tr("Exposure sheet") + QStringLiteral(" - ") + m_projName);
+    setPrintDialogOn(Ov::PrintToPrinter);
+    const bool chosen = m_fileDialogs->choosePrinter(printer, tr("Print Exposure Sheet"));
+    setPrintDialogOn(Ov::NoPrint);
+    if (!chosen)
+        return false;
+    if (!exposureSheet().paint(&printer)) {
+        emit m_global->appendMessage(Ov::FileMessage, Ov::Error,
+                                     tr("The exposure sheet could not be printed. Please check "
+                                        "the printer and try again."));
+        return false;
+    }
     return true;
 }

@@ -35,6 +35,15 @@ public:
     {
         ProjectBinding::applySettings(doc, m_w->m_global, m_w->m_frames, m_w);
         applyGuidePaths(doc.settings.guidePaths);
+        nameAnimation();
+    }
+
+    // The animation is named after its project unless the user named it.
+    void nameAnimation()
+    {
+        WebcamGlobal *g = m_w->m_global;
+        g->setRenderFileName(ProjectBinding::animationName(g->renderFileName(),
+                                                           m_w->m_project->layout().projectPath));
     }
 
     // The stored text when there is one, else the older SVG form (none: no paths).
@@ -179,6 +188,7 @@ public:
         m_w->m_global->setCropAreaW(1280);
         m_w->m_global->setCropAreaH(720);
         m_w->m_global->setCropAreaOn(true);
+        nameAnimation();
     }
 
     QString askOpenPath(int filterType) override { return m_w->openFileDialog(filterType); }

@@ -1,6 +1,7 @@
 #include "app/projectbinding.h"
 
 #include "core/textutils.h"
+#include "project/projectlayout.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 
@@ -124,6 +125,17 @@ void applyProjectInfo(const ProjectFile::Settings &s, WebcamGlobal *global, Fram
     for (const ProjectFile::Field &f : ProjectFile::fields())
         if (QByteArray(f.element) == "ProjectInfo")
             applyField(owners, f, s);
+}
+
+QString animationName(const QString &stored, const QString &projectPath)
+{
+    // Every project used to be written with the built-in "videotest"; that one is not the
+    // user's choice either.
+    const QString trimmed = stored.trimmed();
+    if (!trimmed.isEmpty() && trimmed != QLatin1String("videotest"))
+        return stored;
+    const QString own = TextUtils::cleanStr(ProjectLayout::baseName(projectPath), true);
+    return own.isEmpty() ? stored : own;
 }
 
 void appendFrames(FramesModel *model, const QList<ProjectFile::Frame> &frames, int from, int to)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QString>
 
 #include "project/projectfile.h"
 
@@ -22,5 +23,9 @@ void applySettings(const ProjectFile::Document &doc, WebcamGlobal *global, Frame
 void applyProjectInfo(const ProjectFile::Settings &s, WebcamGlobal *global, FramesModel *frames,
                       QObject *window);
 void appendFrames(FramesModel *model, const QList<ProjectFile::Frame> &frames, int from, int to);
+
+// The file name of the project's animation: `stored` when the user chose one, otherwise the
+// project's own name (from the project file's path), made safe for a file name.
+QString animationName(const QString &stored, const QString &projectPath);
 
 } // namespace ProjectBinding

@@ -18,9 +18,12 @@
 #include "ui/items/timelapseclock.h"
 #include "ui/items/wheelarea.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QPalette>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QPolygonF>
@@ -168,6 +171,56 @@ void registerQmlTypes()
 QString splashPicturePath(int dpiClass)
 {
     return QStringLiteral(":/images/%1/splash_%2.png").arg(AppIdentity::editionLower()).arg(dpiClass);
+}
+
+void quietDebugLogging()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("zv.*.debug=false"));
+}
+
+QPalette dialogPalette()
+{
+    // The window's own colours: the dark grounds of the documents, their light grey text and
+    // the orange accent for what is selected.
+    const QColor window(0x39, 0x39, 0x39);
+    const QColor base(0x28, 0x28, 0x28);
+    const QColor button(0x33, 0x33, 0x33);
+    const QColor text(0xd0, 0xd0, 0xd0);
+    const QColor dimText(0x80, 0x80, 0x80);
+    QPalette p(window);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, button);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, QColor(0x20, 0x20, 0x20));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, dimText);
+    p.setColor(QPalette::Highlight, QColor(0xff, 0x99, 0x00));
+    p.setColor(QPalette::HighlightedText, QColor(0x20, 0x20, 0x20));
+    p.setColor(QPalette::Link, QColor(0x33, 0x96, 0xff));
+    p.setColor(QPalette::LinkVisited, QColor(0x13, 0x72, 0xd7));
+    p.setColor(QPalette::Light, QColor(0x5a, 0x5a, 0x5a));
+    p.setColor(QPalette::Midlight, QColor(0x4a, 0x4a, 0x4a));
+    p.setColor(QPalette::Mid, QColor(0x2e, 0x2e, 0x2e));
+    p.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    p.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, dimText);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x60, 0x60, 0x60));
+    return p;
+}
+
+void applyDialogLook(QApplication *app)
+{
+    // Only the dialogs take the palette (their child widgets inherit it): the documents of the
+    // main window keep the colours they draw themselves.
+    QApplication::setPalette(dialogPalette(), "QDialog");
+    if (app)
+        app->setAttribute(Qt::AA_DontUseNativeDialogs, true);
 }
 
 } // namespace Startup

@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <QVariant>
 
+class QApplication;
 class QCoreApplication;
+class QPalette;
 
 // Start-up decisions that do not need a window: density class, interface locale, translators
 // and the registration of the declarative types. main() runs them in order.
@@ -42,6 +44,17 @@ int setInterfaceLanguage(QCoreApplication *app, const QString &localeName);
 void registerQmlTypes();
 
 QString splashPicturePath(int dpiClass);
+
+// The program's own diagnostics (the "zv.*" logging categories) stay quiet in normal use; the
+// rules of QT_LOGGING_RULES, which Qt applies after these, still turn them on.
+void quietDebugLogging();
+
+// The colours of the main window for the widget dialogs (file, message and print dialogs).
+QPalette dialogPalette();
+
+// Gives every widget dialog the window's dark palette and uses Qt's own dialogs, so that no
+// light desktop dialog opens over the dark window. Call once the application object exists.
+void applyDialogLook(QApplication *app);
 
 } // namespace Startup
 

@@ -43,7 +43,7 @@ bool ScopeFeed::computeAndPublish(const QImage &input)
     ScopePictures pictures;
     if (!computer(input, settings(), pictures))
         return false;
-    if (pictures.waveform.isNull() && pictures.vectorscope.isNull())
+    if (pictures.isEmpty())
         return false;
     publish(std::move(pictures));
     return true;
@@ -51,7 +51,7 @@ bool ScopeFeed::computeAndPublish(const QImage &input)
 
 void ScopeFeed::publish(ScopePictures pictures)
 {
-    if (pictures.waveform.isNull() && pictures.vectorscope.isNull())
+    if (pictures.isEmpty())
         return;
     locked([&pictures](State &state) {
         if (!pictures.waveform.isNull()) {
@@ -62,6 +62,10 @@ void ScopeFeed::publish(ScopePictures pictures)
             state.vectorscope.swap(pictures.vectorscope);
             state.literas.swap(pictures.literas);
             state.freshVectorscope = true;
+        }
+        if (!pictures.histogram.isNull()) {
+            state.histogram.swap(pictures.histogram);
+            state.freshHistogram = true;
         }
     });
     m_notifier.notifyAvailable();

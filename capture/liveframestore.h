@@ -42,11 +42,14 @@ struct ScopePictures {
     QImage waveform;     // null when not computed this time
     QImage vectorscope;  // null when not computed this time
     QVariantMap literas; // the vectorscope's target map; travels with the vectorscope
+    QImage histogram;    // null when not computed this time
+
+    bool isEmpty() const { return waveform.isNull() && vectorscope.isNull() && histogram.isNull(); }
 };
 
-// The waveform and vectorscope pictures of the running stream, and the one settings block the
-// scope player writes. The computations themselves belong to the scopes: the camera thread
-// only calls the installed computer, and other sources (the timeline) hand finished pictures
+// The waveform, vectorscope and histogram pictures of the running stream, and the one settings
+// block the scope player writes. The computations themselves belong to the scopes: the camera
+// thread only calls the installed computer, and other sources (the timeline) hand finished pictures
 // over through publish().
 //
 // Locking: every holder of the feed's lock only copies or swaps picture handles and plain
@@ -63,10 +66,12 @@ public:
         QImage waveform;
         QImage vectorscope;
         QVariantMap literas;
+        QImage histogram;
         // Handed over and not yet taken by a player: a player takes each picture once, so a
         // late notification never shows an older picture again.
         bool freshWaveform = false;
         bool freshVectorscope = false;
+        bool freshHistogram = false;
     };
 
     // Computes scope pictures from `input` on the calling thread with no lock held, working on

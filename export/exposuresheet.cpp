@@ -94,19 +94,7 @@ bool ExposureSheet::writePdf(const QString &path, int pageSize, int resolution,
                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setCreator(QCoreApplication::applicationName());
         writer.setTitle(m_header.movieTitle);
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return fail(notWritten);
-        }
-        const Geometry g = geometry(QSizeF(writer.width(), writer.height()));
-        const int pages = pageCount(int(m_frames.size()));
-        int next = drawPage(painter, g, 0, 1, pages);
-        for (int page = 2; next < m_frames.size(); ++page) {
-            writer.newPage();
-            next = drawPage(painter, g, next, page, pages);
-        }
-        if (!painter.end()) {
+        if (!paint(&writer)) {
             file.cancelWriting();
             return fail(notWritten);
         }
@@ -114,6 +102,24 @@ bool ExposureSheet::writePdf(const QString &path, int pageSize, int resolution,
     if (!file.commit())
         return fail(notWritten);
     return true;
+}
+
+bool ExposureSheet::paint(QPagedPaintDevice *device) const
+{
+    if (!device || m_frames.isEmpty())
+        return false;
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    const Geometry g = geometry(QSizeF(device->width(), device->height()));
+    const int pages = pageCount(int(m_frames.size()));
+    int next = drawPage(painter, g, 0, 1, pages);
+    for (int page = 2; next < m_frames.size(); ++page) {
+        if (!device->newPage())
+            return false;
+        next = drawPage(painter, g, next, page, pages);
+    }
+    return painter.end();
 }
 
 int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int page,

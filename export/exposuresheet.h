@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPainter;
 
 // The exposure sheet: the film's frame-by-frame timing chart as a PDF. A header with the
@@ -64,6 +65,10 @@ public:
     // inch. False with the message for the user in `error` when the project has no frames or
     // the file cannot be written.
     bool writePdf(const QString &path, int pageSize, int resolution, QString *error) const;
+
+    // Draws every page on `device` (a PDF writer or a printer, set up by the caller) in its own
+    // device pixels. False when there is nothing to draw or the device refuses the painting.
+    bool paint(QPagedPaintDevice *device) const;
 
     // Draws page `page` of `pages` from frame `first`; returns the frame after the last placed.
     int drawPage(QPainter &painter, const Geometry &g, int first, int page, int pages) const;

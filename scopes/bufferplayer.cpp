@@ -45,7 +45,8 @@ void BufferPlayer::setMode(int mode)
     if (mode == Ov::FullScaleImage)
         m_notification = connect(LiveFrameStore::instance().notifier(), &Notifyer::bufferAvail,
                                  this, &BufferPlayer::getFrame);
-    else if (mode == Ov::WaveformImage || mode == Ov::VectorscopeImage)
+    else if (mode == Ov::WaveformImage || mode == Ov::VectorscopeImage ||
+             mode == Ov::HistogramImage)
         m_notification = connect(ScopeFeed::instance().notifier(), &Notifyer::bufferAvail, this,
                                  &BufferPlayer::getPreview);
 
@@ -86,13 +87,27 @@ void BufferPlayer::getFrame(int indx)
 void BufferPlayer::getPreview(int indx)
 {
     Q_UNUSED(indx)
-    if (m_mode != Ov::WaveformImage && m_mode != Ov::VectorscopeImage)
+    if (m_mode != Ov::WaveformImage && m_mode != Ov::VectorscopeImage &&
+        m_mode != Ov::HistogramImage)
         return;
     const int w = int(width());
     const int h = int(height());
     QImage taken;
     QVariantMap literas;
-    if (m_mode == Ov::WaveformImage) {
+    ScopeSettings before;
+    ScopeSettings after;
+    if (m_mode == Ov::HistogramImage) {
+        ScopeFeed::instance().locked([&](ScopeFeed::State &state) {
+            before = state.settings;
+            if (state.freshHistogram) {
+                taken.swap(state.histogram);
+                state.freshHistogram = false;
+            }
+            state.settings.width = w;
+            state.settings.height = h;
+            after = state.settings;
+        });
+    } else if (m_mode == Ov::WaveformImage) {
         bool isInt = false;
         int intencity = m_settings.value(QStringLiteral("intencity")).toInt(&isInt);
         if (!isInt)
@@ -100,6 +115,7 @@ void BufferPlayer::getPreview(int indx)
         const bool composite = m_settings.value(QStringLiteral("composite")).toBool();
         const bool luminance = m_settings.value(QStringLiteral("luminance")).toBool();
         ScopeFeed::instance().locked([&](ScopeFeed::State &state) {
+            before = state.settings;
             if (state.freshWaveform) {
                 taken.swap(state.waveform);
                 state.freshWaveform = false;
@@ -109,10 +125,12 @@ void BufferPlayer::getPreview(int indx)
             state.settings.intencity = intencity;
             state.settings.composite = composite;
             state.settings.luminance = luminance;
+            after = state.settings;
         });
     } else {
         const double gain = std::max(1.0, h / 255.0 * 0.6);
         ScopeFeed::instance().locked([&](ScopeFeed::State &state) {
+            before = state.settings;
             // Until a player has announced its size the pictures are placeholders: the first
             // notification only announces it.
             if (state.settings.announced() && state.freshVectorscope) {
@@ -123,6 +141,7 @@ void BufferPlayer::getPreview(int indx)
             state.settings.width = w;
             state.settings.height = h;
             state.settings.gain = gain;
+            after = state.settings;
         });
         // The targets move with the gain: publish them whenever they differ from the ones shown.
         if (!taken.isNull() && literas != m_literas) {
@@ -132,6 +151,10 @@ void BufferPlayer::getPreview(int indx)
     }
     if (!taken.isNull())
         show(taken);
+    // A source that does not run on its own (a still timeline frame) draws again for the new
+    // size or settings.
+    if (after != before)
+        ScopeService::instance().demandChanged();
 }
 
 void BufferPlayer::show(const QImage &picture)

@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <QVariantMap>
 
-// Shows the newest live frame (mode Ov::FullScaleImage) or the newest waveform or vectorscope
-// picture (Ov::WaveformImage, Ov::VectorscopeImage) and keeps the shared scope settings in step
-// with its size and its `settings` map. Ov::HistogramImage shows nothing here.
+// Shows the newest live frame (mode Ov::FullScaleImage) or the newest waveform, vectorscope or
+// histogram picture (Ov::WaveformImage, Ov::VectorscopeImage, Ov::HistogramImage) and keeps the
+// shared scope settings in step with its size and its `settings` map.
 //
 // Pictures arrive by notification: the item listens to exactly one notifier at a time (the live
-// store's in mode 0, the scope feed's in modes 1 and 2), chosen again on every mode change, so
+// store's in mode 0, the scope feed's in modes 1 to 3), chosen again on every mode change, so
 // one refill is taken once. Taking a picture moves a finished picture out of its store; the
 // stores' locks are only ever held for such moves, so the interface thread never waits for a
 // computation. Without a new picture for about five seconds the item reports itself

@@ -1,6 +1,7 @@
 #include "scopes/scopeservice.h"
 
 #include "core/ov.h"
+#include "imaging/histogramimage.h"
 #include "imaging/vectorscope.h"
 #include "imaging/waveform.h"
 
@@ -30,9 +31,12 @@ void ScopeService::watch(int mode)
         ++m_waveformWatchers;
     else if (mode == Ov::VectorscopeImage)
         ++m_vectorscopeWatchers;
+    else if (mode == Ov::HistogramImage)
+        ++m_histogramWatchers;
     else
         return;
     installComputer();
+    demandChanged();
 }
 
 void ScopeService::unwatch(int mode)
@@ -41,15 +45,38 @@ void ScopeService::unwatch(int mode)
         --m_waveformWatchers;
     else if (mode == Ov::VectorscopeImage && m_vectorscopeWatchers > 0)
         --m_vectorscopeWatchers;
+    else if (mode == Ov::HistogramImage && m_histogramWatchers > 0)
+        --m_histogramWatchers;
     else
         return;
     installComputer();
+    demandChanged();
+}
+
+void ScopeService::setDemandListener(const void *owner, std::function<void()> listener)
+{
+    m_listenerOwner = owner;
+    m_listener = std::move(listener);
+}
+
+void ScopeService::clearDemandListener(const void *owner)
+{
+    if (m_listenerOwner != owner)
+        return;
+    m_listenerOwner = nullptr;
+    m_listener = {};
+}
+
+void ScopeService::demandChanged()
+{
+    if (m_listener)
+        m_listener();
 }
 
 void ScopeService::installComputer()
 {
     ScopeFeed &feed = ScopeFeed::instance();
-    if (!watchingWaveform() && !watchingVectorscope()) {
+    if (!watchingAny()) {
         feed.setComputer({});
         return;
     }
@@ -73,7 +100,9 @@ bool ScopeService::compute(const QImage &input, const ScopeSettings &settings,
         if (!out.vectorscope.isNull())
             out.literas = vectorscopeTargets(settings.gain);
     }
-    return !out.waveform.isNull() || !out.vectorscope.isNull();
+    if (watchingHistogram())
+        out.histogram = computeHistogramImage(input, settings);
+    return !out.isEmpty();
 }
 
 void ScopeService::holdCamera()

@@ -5,8 +5,10 @@
 #include <QImage>
 
 #include <atomic>
+#include <functional>
 
-// Decides which scope pictures are worth computing, for the camera and for the timeline alike.
+// Decides which scope pictures (waveform, vectorscope, histogram) are worth computing, for the
+// camera and for the timeline alike.
 //
 // Scope players announce what they show (watch/unwatch, interface thread); only watched
 // pictures are computed, and the camera's computer is installed into the scope feed only while
@@ -27,6 +29,19 @@ public:
     void unwatch(int mode);
     bool watchingWaveform() const { return m_waveformWatchers > 0; }
     bool watchingVectorscope() const { return m_vectorscopeWatchers > 0; }
+    bool watchingHistogram() const { return m_histogramWatchers > 0; }
+    bool watchingAny() const
+    {
+        return watchingWaveform() || watchingVectorscope() || watchingHistogram();
+    }
+
+    // What the pictures depend on changed: a player began or stopped watching, or announced a
+    // new size or settings. A still source (the timeline's frame) then draws its picture again;
+    // the camera needs no telling, its next frame follows anyway. One listener per owner;
+    // interface thread, the listener runs at once.
+    void setDemandListener(const void *owner, std::function<void()> listener);
+    void clearDemandListener(const void *owner);
+    void demandChanged();
 
     // Computes the watched pictures of `input` with `settings`. False when nothing is watched
     // or nothing could be drawn. Any thread.
@@ -42,5 +57,8 @@ private:
 
     std::atomic<int> m_waveformWatchers{0};
     std::atomic<int> m_vectorscopeWatchers{0};
+    std::atomic<int> m_histogramWatchers{0};
+    const void *m_listenerOwner = nullptr;
+    std::function<void()> m_listener;
     std::atomic<qint64> m_holdUntilMs{0}; // on the steady clock
 };

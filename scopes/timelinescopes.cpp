@@ -16,10 +16,12 @@ constexpr int kScopeSide = 800;
 TimelineScopes::TimelineScopes(QObject *parent) : QObject(parent)
 {
     m_pool.setMaxThreadCount(1);
+    ScopeService::instance().setDemandListener(this, [this] { refresh(); });
 }
 
 TimelineScopes::~TimelineScopes()
 {
+    ScopeService::instance().clearDemandListener(this);
     {
         QMutexLocker lock(&m_mutex);
         m_pending = QImage();
@@ -32,12 +34,31 @@ void TimelineScopes::waitForIdle()
     m_pool.waitForDone();
 }
 
+void TimelineScopes::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    if (active)
+        refresh();
+}
+
+void TimelineScopes::refresh()
+{
+    if (m_active && !m_last.isNull())
+        showPicture(m_last);
+}
+
 void TimelineScopes::showPicture(const QImage &picture)
 {
     const ScopeService &service = ScopeService::instance();
-    if (picture.isNull() || (!service.watchingWaveform() && !service.watchingVectorscope()))
+    if (picture.isNull())
         return;
     QMutexLocker lock(&m_mutex);
+    // Kept for a later demand (a scope window opening on a still frame).
+    m_last = picture;
+    if (!service.watchingAny())
+        return;
     m_pending = picture; // shares the buffer; the item replaces its picture, never writes into it
     if (m_running)
         return;

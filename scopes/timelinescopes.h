@@ -22,15 +22,24 @@ public:
     // Waits until every picture handed over so far is computed and delivered (tests, shutdown).
     void waitForIdle();
 
+    // Whether the timeline is what the user looks at (the timing tab). While it is, a change of
+    // what the scope players want (one opens, switches or is resized) draws the scopes of the
+    // last picture again, so a still frame shows them too. Interface thread.
+    void setActive(bool active);
+    bool active() const { return m_active; }
+
 public slots:
     // Interface thread. A null picture is ignored.
     void showPicture(const QImage &picture);
 
 private:
     void work();
+    void refresh();
 
     QMutex m_mutex;
     QImage m_pending;       // guarded by m_mutex
+    QImage m_last;          // the newest picture handed over; interface thread only
+    bool m_active = true;
     bool m_running = false; // a worker task is queued or running; guarded by m_mutex
     QThreadPool m_pool;
 };

@@ -1,5 +1,5 @@
 # These tests run the real program.
-foreach(t tst_settingsrescue tst_commandlineexport)
+foreach(t tst_settingsrescue tst_commandlineexport tst_startuplogging)
     if(TARGET ${t})
         add_dependencies(${t} ZoetrixVemble)
         target_compile_definitions(${t} PRIVATE ZV_PROGRAM="$<TARGET_FILE:ZoetrixVemble>")
@@ -10,7 +10,7 @@ endforeach()
 if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane tst_translations tst_autosave)
+              tst_timingtab tst_renderpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()

@@ -10,6 +10,7 @@
 #include "uifixture.h"
 
 #include <QLocale>
+#include <QPrinter>
 #include <QtTest>
 
 #include <memory>
@@ -21,13 +22,47 @@ class AnswerDialogs : public FileDialogs
 public:
     QString file, folder;
     int folderCalls = 0;
+    QStringList files;  // the pictures picked
+    QString save;       // the file named to write
+    QString printedPdf; // the printer chosen prints into this PDF file (empty: cancelled)
+    int filesCalls = 0, saveCalls = 0, printCalls = 0;
     QString openFileName(const QString &, const QString &, const QString &) override { return file; }
     QString existingDirectory(const QString &, const QString &) override
     {
         ++folderCalls;
         return folder;
     }
+    QStringList openFileNames(const QString &, const QString &, const QString &) override
+    {
+        ++filesCalls;
+        return files;
+    }
+    QString saveFileName(const QString &, const QString &, const QString &,
+                         const QString &) override
+    {
+        ++saveCalls;
+        return save;
+    }
+    bool choosePrinter(QPrinter &printer, const QString &) override
+    {
+        ++printCalls;
+        if (printedPdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printedPdf);
+        return true;
+    }
 };
+
+// A project whose pictures fill a good part of the preview, so a guide surface is large.
+inline QString bigPictureProject(const QString &dir, const char *name, int frames = 3)
+{
+    const QString path = uifix::makeProject(dir, QLatin1String(name), frames);
+    const QString cap = QFileInfo(path).absolutePath() + "/" + name + "_files/cap/";
+    for (int i = 0; i < frames; ++i)
+        uifix::picture(i, QSize(1280, 720)).save(cap + QStringLiteral("f%1.png").arg(i));
+    return path;
+}
 
 inline QPoint centreOf(QQuickItem *item)
 {

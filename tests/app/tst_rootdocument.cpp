@@ -159,7 +159,9 @@ private slots:
         QTest::newRow("Delete twice") << int(Qt::Key_Delete) << none << "deleteTwice" << "3";
         QTest::newRow("Return armed deletes") << int(Qt::Key_Return) << none << "returnArmed" << "3";
         QTest::newRow("Ctrl+D duplicates current") << int(Qt::Key_D) << ctrl << "frames" << "5";
-        QTest::newRow("Ctrl+I asks for pictures") << int(Qt::Key_I) << ctrl << "importAsked" << "1";
+        QTest::newRow("Ctrl+I asks what to import, then for pictures")
+            << int(Qt::Key_I) << ctrl << "importAsked"
+            << "1";
         QTest::newRow("Backspace removes the guide point") << int(Qt::Key_Backspace) << none << "guidePoints" << "3";
     }
 
@@ -223,9 +225,14 @@ private slots:
             QCOMPARE(xmlFrames(path).size(), expected.toInt());
         } else if (what == "guidePoints")
             QCOMPARE(w->curves()->count(), expected.toInt());
-        else if (what == "importAsked")
+        else if (what == "importAsked") {
+            // First the import dialog; confirmed, it asks for the pictures.
+            QCOMPARE(w->qmlDialogUrl(), QStringLiteral("ConfirmImagesImportDialog.qml"));
+            QCOMPARE(asked, 0);
+            uifix::key(*w, Qt::Key_Return);
             QCOMPARE(asked, expected.toInt());
-        else if (what == "printScreen")
+            QTRY_COMPARE(w->qmlDialogUrl(), QString());
+        } else if (what == "printScreen")
             QCOMPARE(uifix::item(*w, "keyShortcuts")->property("printScreenMode").toBool(), true);
         QVERIFY2(collector.warnings().isEmpty(), qPrintable(collector.warnings().join(u'\n')));
     }

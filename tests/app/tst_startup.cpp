@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaEnum>
 #include <QRect>
 #include <QtTest>
@@ -288,6 +291,32 @@ private slots:
         QCOMPARE(src.projectPath, QStringLiteral("p.zoxx"));
         QCOMPARE(CommandLine::parse({"prog", "--camera-source"}).action, CommandLine::Action::Error);
         QCOMPARE(CommandLine::parse({"prog", "--bogus"}).action, CommandLine::Action::Error);
+    }
+
+    // The file and message dialogs open over the dark window in its colours, with Qt's own
+    // dialogs (a desktop's native dialog would ignore them).
+    void dialogsTakeTheWindowsColours()
+    {
+        Startup::applyDialogLook(qApp);
+        QVERIFY(qApp->testAttribute(Qt::AA_DontUseNativeDialogs));
+        QFileDialog files(nullptr, QStringLiteral("Open"), QDir::tempPath());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Title"), QStringLiteral("Text"));
+        // As they are when they show.
+        files.ensurePolished();
+        box.ensurePolished();
+        auto *field = files.findChild<QLineEdit *>();
+        QVERIFY(field);
+        for (const QPalette &p : {files.palette(), box.palette(), field->palette()}) {
+            QVERIFY2(p.color(QPalette::Window).lightness() < 80,
+                     qPrintable(p.color(QPalette::Window).name()));
+            QVERIFY(p.color(QPalette::Base).lightness() < 80);
+            QVERIFY(p.color(QPalette::WindowText).lightness() > 160);
+            QVERIFY(p.color(QPalette::Text).lightness() > 160);
+            QVERIFY(p.color(QPalette::ButtonText).lightness() > 160);
+        }
+        // The documents of the main window keep the application's own palette.
+        QVERIFY(QGuiApplication::palette().color(QPalette::Window) !=
+                Startup::dialogPalette().color(QPalette::Window));
     }
 };
 

@@ -13,14 +13,9 @@
 class TestTimingTab : public QObject, public timingfix::Window
 {
     Q_OBJECT
-    // A project whose pictures fill a good part of the preview, so the guide surface is large.
     static QString bigPictureProject(const QString &dir, const char *name)
     {
-        const QString path = uifix::makeProject(dir, QLatin1String(name), 3);
-        const QString cap = QFileInfo(path).absolutePath() + "/" + name + "_files/cap/";
-        for (int i = 0; i < 3; ++i)
-            uifix::picture(i, QSize(1280, 720)).save(cap + QStringLiteral("f%1.png").arg(i));
-        return path;
+        return timingfix::bigPictureProject(dir, name);
     }
 
     // Guides on, and the timing tab's drawing surface once it can be drawn on: it hides while

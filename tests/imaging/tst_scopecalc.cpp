@@ -1,6 +1,7 @@
 // The scopes' arithmetic: histogram shares, waveform levels and brightness, vectorscope dots
 // and targets, checked on small pictures made here.
 #include "imaging/histocalc.h"
+#include "imaging/histogramimage.h"
 #include "imaging/vectorscope.h"
 #include "imaging/waveform.h"
 #include "testsupport.h"
@@ -306,6 +307,30 @@ private slots:
         const QPoint twice = vectorscopeTargets(2.0).value(QStringLiteral("R")).toPoint();
         QCOMPARE(twice.x(), 103);
         QVERIFY(twice.y() >= 320 && twice.y() <= 322);
+    }
+
+    // ---- histogram picture ----
+
+    void histogramImageOfOneColour()
+    {
+        // Pure red: luminance (3 x 255) >> 3 = 95; red at 255, green and blue at 0, all four
+        // as tall as the picture.
+        QImage red(20, 10, QImage::Format_RGB32);
+        red.fill(qRgb(255, 0, 0));
+        const QImage h = computeHistogramImage(red, sized(256, 100));
+        QCOMPARE(h.size(), QSize(256, 100));
+        QCOMPARE(h.format(), QImage::Format_RGB32);
+        QCOMPARE(QColor(h.pixel(95, 0)), QColor(110, 110, 110));
+        QCOMPARE(QColor(h.pixel(95, 99)), QColor(110, 110, 110));
+        // A level nothing has: black but for the channels' lines along the bottom.
+        QCOMPARE(QColor(h.pixel(50, 40)), QColor(Qt::black));
+        // The red line climbs to the top at level 255; green and blue stay at the bottom.
+        const QColor a(h.pixel(254, 50)), b(h.pixel(255, 50));
+        const QColor rising = a.red() > b.red() ? a : b;
+        QVERIFY2(rising.red() > 150 && rising.green() < 60 && rising.blue() < 60,
+                 qPrintable(rising.name()));
+        QVERIFY(computeHistogramImage(red, sized(0, 10)).isNull());
+        QVERIFY(computeHistogramImage(QImage(), sized(64, 10)).pixel(0, 0) == qRgb(0, 0, 0));
     }
 };
 

@@ -2,6 +2,7 @@
 // settings, how it shows pictures, and the scopes of timeline pictures.
 #include "capture/liveframestore.h"
 #include "core/ov.h"
+#include "imaging/histogramimage.h"
 #include "imaging/vectorscope.h"
 #include "imaging/waveform.h"
 #include "qmlgate.h"
@@ -364,8 +365,28 @@ private slots:
         waveform->setMode(Ov::HistogramImage);
         QVERIFY(feed.hasComputer());
         QVERIFY(!ScopeService::instance().watchingWaveform());
+        QVERIFY(ScopeService::instance().watchingHistogram());
         vectorscope.reset();
+        // The histogram is a scope picture as well: still watched.
+        QVERIFY(feed.hasComputer());
+        waveform.reset();
+        QVERIFY(!ScopeService::instance().watchingAny());
         QVERIFY(!feed.hasComputer());
+    }
+
+    // The histogram picture reaches its player like the other scope pictures, at its size.
+    void histogramPictureThroughTheComputer()
+    {
+        BufferPlayer p;
+        p.setSize(QSizeF(256, 80));
+        p.setMode(Ov::HistogramImage);
+        const QImage input = filled(40, 30, QColor(250, 10, 128));
+        ScopeFeed &feed = ScopeFeed::instance();
+        QVERIFY(feed.computeAndPublish(input));
+        QVERIFY(feed.computeAndPublish(input));
+        QCOMPARE(p.picture().size(), QSize(256, 80));
+        QCOMPARE(p.picture(), computeHistogramImage(input, feedSettings()));
+        QVERIFY(p.connected());
     }
 
     // The camera's path end to end: the thread's input through the installed computer into

@@ -6,6 +6,8 @@ DialogFrame {
     property string question: ""
     property var answers: []        // [{ text, action }]
     signal answered(int choice)
+    // A question: clicks around it change nothing beneath (see Dialog.qml).
+    readonly property bool holdsClicks: true
     implicitWidth: Math.max(DialogWidth * 0.7, buttons.implicitWidth + DefFontSizeNormal_x4)
     Text {
         width: parent.width

@@ -20,12 +20,17 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: WebcamGlobal.capturingInprogress !== -1 ? 0.75 : 0.3
+        // Every button stops here (a middle drag would move frames beneath). A left click may
+        // still pick a frame for a dialog that follows the current frame; a question waits
+        // for its answer and lets nothing change beneath it.
         MouseArea {
+            objectName: "dialogCurtain"
             anchors.fill: parent
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            acceptedButtons: Qt.AllButtons
             hoverEnabled: true
             onClicked: (mouse) => {
-                if (mouse.button === Qt.LeftButton)
+                var question = loader.item && loader.item.holdsClicks === true
+                if (mouse.button === Qt.LeftButton && !question)
                     WebcamGlobal.dialogCurtainClick(mouse.x, mouse.y)
             }
             onWheel: (wheel) => { wheel.accepted = true }
@@ -44,7 +49,7 @@ Item {
         border.width: 2
         radius: globalCorner
         clip: true
-        MouseArea { anchors.fill: parent; onWheel: (wheel) => { wheel.accepted = true } }
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: (wheel) => { wheel.accepted = true } }
         Loader {
             id: loader
             objectName: "dialogLoader"

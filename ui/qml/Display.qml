@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Ov 1.0
+import CRamPreview 1.0
 
 // The picture area of the capture tab: the layer stack (live view, captured and reference
 // frame, onion skin) inside the zoomable flick box, the alignment overlays over the live
@@ -210,10 +211,41 @@ Rectangle {
     }
 
     // ---- no camera ----
+    // The captured frames stay in view without a camera: the current one fills the picture
+    // area, and the timeline steps through them as on the timing tab.
+    readonly property bool framesOffline: !WebcamGlobal.connected && MainWindow.projectLoaded
+                                          && FramesModel.framesCount > 0
+    CRamPreview {
+        id: offlineFrame
+        objectName: "offlineFramePreview"
+        anchors.centerIn: parent
+        visible: display.framesOffline
+        running: visible && !FramesModel.playing && WebcamGlobal.currentActiveTab === Ov.CaptureTab
+        renderAllowed: running && MainWindow.currentRobotJob === Ov.NoJob
+        playingCaptured: true
+        histogramOn: false
+        smooth: WebcamGlobal.smoothRender
+        cacheMaxInBytes: CAPTURE_CACHE_MAX
+        imageName: visible ? FramesModel.currentCaptured : ""
+        mirrored: FramesModel.currentMirrored
+        imageWidth: Math.max(1, display.width - DefFontSizeNormal_x2)
+        imageHeight: Math.max(1, display.height - DefFontSizeNormal_x4)
+        onRightClick: (mouse) => WebcamGlobal.displayRightClick()
+    }
+    Text {
+        objectName: "offlineNote"
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: DefFontSizeMicro }
+        visible: display.framesOffline
+        color: defaultGrayColor
+        style: Text.Outline
+        styleColor: GlobalDarkestColor
+        font.pixelSize: DefFontSizeSmaler
+        text: qsTr("Captured frames. No camera connected: press F5 to connect")
+    }
     Column {
         anchors.centerIn: parent
         spacing: DefFontSizeMicro
-        visible: !WebcamGlobal.connected
+        visible: !WebcamGlobal.connected && !display.framesOffline
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "images/webcam.svg"
@@ -291,12 +323,19 @@ Rectangle {
     VectorBox {
         objectName: "captureGuides"
         anchors.fill: parent
+        // Over the picture's right-click area: while guides are on, every button draws.
+        z: 6
         ownTab: WebcamGlobal.currentActiveTab === Ov.CaptureTab
         focusFrameOn: WebcamGlobal.focusFrameOn
     }
     GuidesTools {
         objectName: "captureGuidesTools"
-        anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
+        // Below the display tabs while they show, so neither covers the other.
+        anchors {
+            left: parent.left; margins: DefFontSizeMicro
+            top: tabsRow.visible ? tabsRow.bottom : parent.top
+        }
+        z: 25
         visible: WebcamGlobal.guidesOn && MainWindow.projectLoaded
         vertical: true
         onCaptureTab: true

@@ -63,6 +63,8 @@ Flickable {
                 title: qsTr("Adjust Contrast")
                 from: 0; to: 40; stepSize: 0.1; defaultValue: 0
                 displayDivider: 10
+                // The stored strength 0 leaves the picture unchanged: shown as a factor of 1.
+                displayOffset: 1
                 displayDecimals: 2
                 unit: "\u00d7"
             }

@@ -119,7 +119,7 @@ Item {
         case Qt.Key_Q: MainWindow.quit(false); return true
         case Qt.Key_I:
             if (MainWindow.projectLoaded)
-                MainWindow.importPictures(Ov.CapturedImages)
+                rootItem.openDialog("ConfirmImagesImportDialog.qml")
             return true
         case Qt.Key_Equal:
         case Qt.Key_Plus: WebcamGlobal.focusNear1(); return true
@@ -147,6 +147,10 @@ Item {
         case Qt.Key_P:
         case Qt.Key_F12:
             rootItem.openDialog("PropertiesDialog.qml")
+            break
+        case Qt.Key_G:
+            if (MainWindow.projectLoaded)
+                WebcamGlobal.guidesOn = !WebcamGlobal.guidesOn
             break
         case Qt.Key_F3:
             if (!onTab("docsUIisOn"))

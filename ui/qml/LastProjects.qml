@@ -9,6 +9,20 @@ DialogFrame {
     property var records: []
     implicitWidth: DialogWidth
 
+    // The time of the last save in the interface language's own short form, from the sort key
+    // ("yyyyMMddhhmmss"); records without one show their stored texts.
+    function whenText(r) {
+        var key = String(r.sortkey || "")
+        if (/^[0-9]{14}$/.test(key)) {
+            var d = new Date(parseInt(key.substr(0, 4)), parseInt(key.substr(4, 2)) - 1,
+                             parseInt(key.substr(6, 2)), parseInt(key.substr(8, 2)),
+                             parseInt(key.substr(10, 2)), parseInt(key.substr(12, 2)))
+            if (!isNaN(d.getTime()))
+                return d.toLocaleString(Qt.locale(), Locale.ShortFormat)
+        }
+        return String(r.lastModifiedDate || "") + " " + String(r.lastModifiedTime || "")
+    }
+
     function load() {
         var group = MainWindow.getGroupSetting(LastProjectsKey)
         var list = []
@@ -18,7 +32,7 @@ DialogFrame {
                 continue
             list.push({ name: String(r.name || key), path: String(r.path),
                         frames: parseInt(r.frames) || 0, sortkey: Number(r.sortkey) || 0,
-                        when: String(r.lastModifiedDate || "") + " " + String(r.lastModifiedTime || ""),
+                        when: whenText(r),
                         framesize: String(r.framesize || ""), tmb: String(r.tmb || "") })
         }
         list.sort(function(a, b) { return b.sortkey - a.sortkey })
@@ -35,6 +49,8 @@ DialogFrame {
         model: dialog.records
         delegate: Rectangle {
             required property var modelData
+            required property int index
+            objectName: "recentProject" + index
             width: dialog.width - DefFontSizeNormal_x2
             height: DefFontSizeNormal_x4
             color: area.containsMouse ? "#4a4a4a" : GlobalDarkerColor
@@ -53,7 +69,8 @@ DialogFrame {
                 anchors { left: thumb.right; leftMargin: DefFontSizeMicro; right: parent.right; verticalCenter: parent.verticalCenter }
                 Text { width: parent.width; elide: Text.ElideRight; color: activeColor; font.pixelSize: DefFontSizeNormal; text: modelData.name }
                 Text { width: parent.width; elide: Text.ElideMiddle; color: controlsTextColor; font.pixelSize: DefFontSizeSmaler; text: modelData.path }
-                Text { width: parent.width; elide: Text.ElideRight; color: defaultGrayColor; font.pixelSize: DefFontSizeSmaler
+                Text { objectName: "recentDetails" + index
+                       width: parent.width; elide: Text.ElideRight; color: defaultGrayColor; font.pixelSize: DefFontSizeSmaler
                        text: qsTr("%1 frames, %2, %3").arg(modelData.frames).arg(modelData.framesize).arg(modelData.when) }
             }
             MouseArea {

@@ -172,10 +172,11 @@ Column {
         }
     }
 
+    // Dimmed rather than hidden while disconnected: the rows below keep their places.
     PowerFactor {
         id: powerFactor
         width: controls.width
-        visible: WebcamGlobal.connected
+        enabled: WebcamGlobal.connected
     }
 
     // ---- camera commands ----

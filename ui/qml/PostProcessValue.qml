@@ -7,6 +7,8 @@ SliderNew {
     id: value
     property string key: ""
     property real displayDivider: 1
+    // Added to the shown value: a factor that leaves the picture as it is reads 1.
+    property real displayOffset: 0
     property int displayDecimals: 0
     property string unit: ""
     readonly property var stored: WebcamGlobal.postProcessSettings[key]
@@ -15,7 +17,7 @@ SliderNew {
     valueText: shown(liveValue) + unit
 
     // In the interface language's number form ("1,50" in Russian).
-    function shown(v) { return Number(v / displayDivider).toLocaleString(Qt.locale(), "f", displayDecimals) }
+    function shown(v) { return Number(displayOffset + v / displayDivider).toLocaleString(Qt.locale(), "f", displayDecimals) }
 
     function commit(v) {
         var rounded = Math.round(v * 100) / 100

@@ -52,6 +52,22 @@ Rectangle {
             onClicked: root.openDialog("ProjectBrowser.qml")
         }
         ZButton {
+            objectName: "columnExposureSheet"
+            width: parent.width
+            text: qsTr("Exposure sheet")
+            toolTip: qsTr("Save the exposure sheet as PDF")
+            enabled: MainWindow.projectLoaded && FramesModel.framesCount > 0
+            onClicked: root.writeExposureSheet()
+        }
+        ZButton {
+            objectName: "columnPrintSheet"
+            width: parent.width
+            text: qsTr("Print sheet")
+            toolTip: qsTr("Print the exposure sheet")
+            enabled: MainWindow.projectLoaded && FramesModel.framesCount > 0
+            onClicked: root.printExposureSheet()
+        }
+        ZButton {
             width: parent.width
             text: qsTr("Frame size")
             toolTip: qsTr("Project presets")

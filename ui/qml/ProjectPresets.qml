@@ -8,7 +8,8 @@ DialogFrame {
     title: qsTr("Project presets")
     implicitWidth: DialogWidth
     property string proportion: "16:9"
-    property int fps: 24
+    // The presets of the project's own rate are listed first.
+    property int fps: Math.round(FramesModel.timelineFps) === 12 ? 12 : 24
     property var shown: MainWindow.projectPresets.filter(function(p) {
         return p.proportion === dialog.proportion && p.fps === dialog.fps
     })
@@ -29,6 +30,7 @@ DialogFrame {
             model: [24, 12]
             delegate: ZButton {
                 required property int modelData
+                objectName: "presetFps" + modelData
                 width: DefFontSizeNormal_x5
                 text: qsTr("%1 fps").arg(modelData)
                 checked: dialog.fps === modelData

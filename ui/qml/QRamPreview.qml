@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import QtQuick.Controls.Basic as C
 import CRamPreview 1.0
 import PaneLogic 1.0
 
@@ -30,14 +31,23 @@ Rectangle {
             FramesModel.play()
     }
 
-    // The preview's box is a share of the black area in each direction, kept in the settings.
+    // The preview's box is a share of the black area in each direction, kept in the settings
+    // once the user has sized it. Until then it is the largest box that fits, less the size
+    // handle on its corner.
     function applySize() {
-        var fw = PaneLogic.previewFraction(MainWindow.getSetting("ramPreviewWidth", 0.8))
-        var fh = PaneLogic.previewFraction(MainWindow.getSetting("ramPreviewHeight", 0.8))
-        if (previewArea.width > 0 && previewArea.height > 0) {
-            WebcamGlobal.ramPreviewWidth = Math.max(1, Math.round(previewArea.width * fw))
-            WebcamGlobal.ramPreviewHeight = Math.max(1, Math.round(previewArea.height * fh))
+        if (previewArea.width <= 0 || previewArea.height <= 0)
+            return
+        var storedW = MainWindow.getSetting("ramPreviewWidth", "")
+        var storedH = MainWindow.getSetting("ramPreviewHeight", "")
+        if (String(storedW) === "" || String(storedH) === "") {
+            WebcamGlobal.ramPreviewWidth = Math.max(1, Math.round(previewArea.width - resizer.width))
+            WebcamGlobal.ramPreviewHeight = Math.max(1, Math.round(previewArea.height - resizer.height))
+            return
         }
+        var fw = PaneLogic.previewFraction(storedW)
+        var fh = PaneLogic.previewFraction(storedH)
+        WebcamGlobal.ramPreviewWidth = Math.max(1, Math.round(previewArea.width * fw))
+        WebcamGlobal.ramPreviewHeight = Math.max(1, Math.round(previewArea.height * fh))
     }
 
     // The fractions come from the frame the user sized, not from the picture inside it: a
@@ -110,6 +120,7 @@ Rectangle {
             z: 5
         }
         Rectangle {
+            id: resizer
             objectName: "previewResizer"
             x: ramItem.x + ramItem.width - width / 2
             y: ramItem.y + ramItem.height - height / 2
@@ -138,6 +149,15 @@ Rectangle {
                 onPressed: (mouse) => follow(mouse)
                 onPositionChanged: (mouse) => { if (pressed) follow(mouse) }
                 onReleased: preview.storeFractions(frameWidth, frameHeight)
+                C.ToolTip {
+                    objectName: "previewResizerTip"
+                    visible: WebcamGlobal.showToolTips && resizeArea.containsMouse && !resizeArea.pressed
+                    delay: 600
+                    text: qsTr("Drag to size the preview")
+                    font.pixelSize: DefFontSizeSmaler
+                    contentItem: Text { text: qsTr("Drag to size the preview"); color: "#d0d0d0"; font.pixelSize: DefFontSizeSmaler }
+                    background: Rectangle { color: GlobalButtonColor; border.color: activeColor; radius: 3 }
+                }
             }
         }
         VectorBox {

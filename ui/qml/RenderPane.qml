@@ -14,6 +14,9 @@ Rectangle {
 
     property int currentTab: 0
     property bool animationStarting: false
+    // The exposure sheet's paper (0 A4, 1 Letter) and whether the PDF opens once written.
+    property int sheetPaper: root.pdfPageFormat()
+    property bool sheetPreview: root.pdfPreviewOn()
     readonly property bool rangeTooNarrow: FramesModel.timelineRangeSize <= 1
     readonly property bool projectWithFrames: MainWindow.projectLoaded && FramesModel.framesCount > 0
 
@@ -312,6 +315,60 @@ Rectangle {
                         onClicked: pane.startExport()
                     }
                     RangeWarner { objectName: "sequenceRangeWarner" }
+                }
+
+                // The frame-by-frame timing chart of the film, as a PDF or on paper.
+                SectionTitle { width: parent.width; text: qsTr("Exposure sheet") }
+                Row {
+                    spacing: DefFontSizeMicro
+                    Repeater {
+                        model: [qsTr("A4"), qsTr("Letter")]
+                        delegate: ZButton {
+                            required property string modelData
+                            required property int index
+                            objectName: "sheetPaper" + index
+                            width: (sequenceColumn.width - DefFontSizeMicro) / 2
+                            fontSize: DefFontSizeSmaler
+                            text: modelData
+                            toolTip: qsTr("Paper size of the exposure sheet")
+                            checked: pane.sheetPaper === index
+                            onClicked: {
+                                pane.sheetPaper = index
+                                MainWindow.addSetting("pdfpageformat", index)
+                            }
+                        }
+                    }
+                }
+                ZCheck {
+                    objectName: "sheetOpenWhenWritten"
+                    width: parent.width
+                    text: qsTr("Open the PDF when written")
+                    checked: pane.sheetPreview
+                    onToggled: (on) => {
+                        pane.sheetPreview = on
+                        MainWindow.addSetting("previewpdf", on)
+                    }
+                }
+                Row {
+                    spacing: DefFontSizeMicro
+                    ZButton {
+                        objectName: "writeExposureSheet"
+                        width: (sequenceColumn.width - DefFontSizeMicro) / 2
+                        fontSize: DefFontSizeSmaler
+                        text: qsTr("Save as PDF…")
+                        toolTip: qsTr("Save the exposure sheet as PDF")
+                        enabled: pane.projectWithFrames
+                        onClicked: root.writeExposureSheet()
+                    }
+                    ZButton {
+                        objectName: "printExposureSheet"
+                        width: (sequenceColumn.width - DefFontSizeMicro) / 2
+                        fontSize: DefFontSizeSmaler
+                        text: qsTr("Print…")
+                        toolTip: qsTr("Print the exposure sheet")
+                        enabled: pane.projectWithFrames
+                        onClicked: root.printExposureSheet()
+                    }
                 }
             }
         }

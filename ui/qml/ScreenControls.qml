@@ -20,12 +20,25 @@ Rectangle {
             text: strip.captureTabOn ? (WebcamGlobal.connected ? qsTr("Live view") : qsTr("No live view"))
                                      : qsTr("Playback")
         }
+        // Two sizes that differ: the frames the project captures (the crop area) and the
+        // picture the camera delivers (what the camera's Resolution sets).
         Text {
+            objectName: "frameSizeLabel"
             anchors.verticalCenter: parent.verticalCenter
             color: controlsTextColor
             font.pixelSize: DefFontSizeSmaler
-            visible: WebcamGlobal.connected
-            text: WebcamGlobal.cropAreaW + " x " + WebcamGlobal.cropAreaH
+            visible: WebcamGlobal.connected && strip.captureTabOn
+            text: qsTr("Frame %1 × %2").arg(WebcamGlobal.cropAreaW).arg(WebcamGlobal.cropAreaH)
+            ToolTipArea { text: qsTr("Size of the captured frames") }
+        }
+        Text {
+            objectName: "cameraSizeLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            color: controlsTextColor
+            font.pixelSize: DefFontSizeSmaler
+            visible: WebcamGlobal.connected && strip.captureTabOn && WebcamGlobal.width > 0
+            text: qsTr("Camera %1 × %2").arg(WebcamGlobal.width).arg(WebcamGlobal.height)
+            ToolTipArea { text: qsTr("Resolution of the camera's picture") }
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -47,6 +60,38 @@ Rectangle {
             checked: fpsPanel.visible
             enabled: MainWindow.projectLoaded
             onClicked: fpsPanel.visible = !fpsPanel.visible
+        }
+    }
+
+    // Beside the picture on both tabs: the guide paths over it, and the scopes of what it shows
+    // (the live picture on the capture tab, the played frames on the timing tab).
+    Row {
+        objectName: "pictureTools"
+        anchors { right: parent.right; rightMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
+        spacing: DefFontSizeMicro
+        ZButton {
+            objectName: "guidesSwitch"
+            anchors.verticalCenter: parent.verticalCenter
+            height: strip.height - 4
+            width: Math.max(implicitWidth, DefFontSizeNormal_x5)
+            fontSize: DefFontSizeSmaler
+            text: qsTr("Guides")
+            toolTip: qsTr("Draw guide paths over the picture [G]")
+            checked: WebcamGlobal.guidesOn
+            enabled: MainWindow.projectLoaded
+            onClicked: WebcamGlobal.guidesOn = !WebcamGlobal.guidesOn
+        }
+        ZButton {
+            objectName: "scopesButton"
+            anchors.verticalCenter: parent.verticalCenter
+            height: strip.height - 4
+            width: Math.max(implicitWidth, DefFontSizeNormal_x5)
+            fontSize: DefFontSizeSmaler
+            text: qsTr("Scopes")
+            toolTip: strip.captureTabOn ? qsTr("Waveform, vectorscope and histogram of the live picture")
+                                        : qsTr("Waveform, vectorscope and histogram of the played frames")
+            checked: MainWindow.oscilloscopeWndwVisible
+            onClicked: MainWindow.subWindow(Ov.Oscilloscope)
         }
     }
 

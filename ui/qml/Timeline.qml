@@ -378,7 +378,7 @@ Rectangle {
                 objectName: "doubleDeckerButton"
                 text: FramesModel.doubleDecker ? "2" : "1"
                 width: height
-                toolTip: FramesModel.doubleDecker ? qsTr("Show Captured fames only")
+                toolTip: FramesModel.doubleDecker ? qsTr("Show Captured frames only")
                                                   : qsTr("Show both Captured and Reference frames")
                 checked: FramesModel.doubleDecker
                 onClicked: {

@@ -18,6 +18,10 @@ Item {
     property bool remmode: false
     property bool modelConnected: true
     property bool bandOn: false
+    // The pencil's press: a drag from it draws freehand, a click without moving adds a node of a
+    // line (so clicks draw a polyline with the pencil as with the node tool).
+    property real pressX: 0
+    property real pressY: 0
     property real bandX0: 0
     property real bandY0: 0
     property real bandX1: 0
@@ -99,10 +103,8 @@ Item {
             if (mouse.button !== Qt.LeftButton)
                 return
             if (CurvesModel.addNewNodeMode === 1) {
-                if (CurvesModel.handDrawnPointType === 0) {
-                    CurvesModel.newPoint(0, mouse.x, mouse.y)
-                    CurvesModel.handDrawnPointType = 1
-                }
+                box.pressX = mouse.x
+                box.pressY = mouse.y
                 return
             }
             CurvesModel.clearSelected()
@@ -114,7 +116,15 @@ Item {
         onPositionChanged: (mouse) => {
             if (!pressed)
                 return
-            if (CurvesModel.addNewNodeMode === 1 && CurvesModel.handDrawnPointType !== 0) {
+            if (CurvesModel.addNewNodeMode === 1) {
+                if (CurvesModel.handDrawnPointType === 0) {
+                    if (Math.abs(mouse.x - box.pressX) < 3 && Math.abs(mouse.y - box.pressY) < 3)
+                        return
+                    // A stroke begins where the button went down, as a path of its own.
+                    CurvesModel.newPoint(0, box.pressX, box.pressY)
+                    CurvesModel.handDrawnPointType = 1
+                    box.startNewPath = true
+                }
                 CurvesModel.appendToBuffer(mouse.x, mouse.y)
             } else if (box.bandOn) {
                 box.bandX1 = mouse.x
@@ -136,8 +146,13 @@ Item {
                         CurvesModel.newRect(l, t, r, b)
                     CurvesModel.addrectmode = false
                 } else if (CurvesModel.addNewNodeMode === 1) {
-                    CurvesModel.addNewNodeMode = 0
-                    box.finishStroke()
+                    if (CurvesModel.handDrawnPointType !== 0) {
+                        CurvesModel.addNewNodeMode = 0
+                        box.finishStroke()
+                    } else {
+                        CurvesModel.newPoint(box.startNewPath ? 0 : 1, mouse.x, mouse.y)
+                        box.startNewPath = false
+                    }
                 } else if (CurvesModel.addNewNodeMode === 2) {
                     CurvesModel.newPoint(box.startNewPath ? 0 : 1, mouse.x, mouse.y)
                     box.startNewPath = false

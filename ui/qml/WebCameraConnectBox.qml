@@ -69,11 +69,13 @@ Column {
             }
         }
     }
+    // The device can be changed only while disconnected; the row stays in place (dimmed) while
+    // connected, so the controls below never move under the pointer.
     Row {
         objectName: "deviceRow"
         width: box.width
         spacing: DefFontSizeMicro
-        visible: !WebcamGlobal.connected
+        enabled: !WebcamGlobal.connected
         ZButton {
             id: updateButton
             objectName: "updateListButton"

@@ -179,7 +179,10 @@ Rectangle {
                 || path === "")
             return
         var now = new Date()
-        var tmbName = FramesModel.currentCapturedThumb
+        // The current frame's thumbnail, or the last frame's while no frame is current yet (a
+        // project that has just opened).
+        var shown = FramesModel.currentIndex >= 0 ? FramesModel.currentIndex : FramesModel.last()
+        var tmbName = shown >= 0 ? String(FramesModel.get(shown).capTumb || "") : ""
         var tmb = ""
         if (tmbName !== "" && MainWindow.fileExists(MainWindow.capTumbDirPath + tmbName))
             tmb = MainWindow.capTumbDirPath + tmbName
@@ -196,6 +199,29 @@ Rectangle {
             suffix: ""
         }
         MainWindow.setGroupSetting(LastProjectsKey, name, record)
+    }
+
+    // ---- exposure sheet ----
+    // Paper (0 A4, 1 Letter) and whether the written PDF opens in the desktop's viewer are the
+    // user's choices, kept in the settings; the render pane sets them.
+    function pdfPageFormat() { return parseInt(MainWindow.getSetting("pdfpageformat", 0)) === 1 ? 1 : 0 }
+    function pdfPreviewOn() { return String(MainWindow.getSetting("previewpdf", false)) === "true" }
+
+    function writeExposureSheet() {
+        if (MainWindow.printPDF(pdfPageFormat())) {
+            var written = WebcamGlobal.lastCreatedPDF
+            appendMessage(Ov.FileMessage, Ov.Info, qsTr("Exposure sheet saved as %1").arg(written))
+            if (pdfPreviewOn() && !MainWindow.openUrlExternally(written))
+                appendMessage(Ov.FileMessage, Ov.Warning,
+                              qsTr("No viewer could open %1").arg(written))
+        }
+        returnFocus()
+    }
+
+    function printExposureSheet() {
+        if (MainWindow.printExposureSheet(pdfPageFormat()))
+            appendMessage(Ov.FileMessage, Ov.Info, qsTr("Exposure sheet sent to the printer"))
+        returnFocus()
     }
 
     // ---- capture ----
@@ -402,7 +428,9 @@ Rectangle {
             Text {
                 objectName: "captureNote"
                 anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: DefFontSizeNormal_x2 }
-                visible: root.maximized && MainWindow.projectLoaded
+                // Only where Return captures: a project, a camera and the capture tab.
+                visible: root.maximized && root.captureTabOn && MainWindow.projectLoaded
+                         && WebcamGlobal.connected
                 color: activeColor
                 font.pixelSize: DefFontSizeBigger
                 style: Text.Outline
@@ -489,7 +517,11 @@ Rectangle {
         target: WebcamGlobal
         function onAppendMessage(msgSender, msgType, msgText) { root.appendMessage(msgSender, msgType, msgText) }
         function onDoCaptureFrame() { root.doCaptureFrame() }
-        function onAutosave() { MainWindow.saveProjectXmlFile(Ov.SaveProjectXMLonly) }
+        // Every save updates the recent-projects entry, so it tells what the file holds.
+        function onAutosave() {
+            if (MainWindow.saveProjectXmlFile(Ov.SaveProjectXMLonly))
+                root.storeRecentProject()
+        }
         function onShowProjectPresets() { root.openDialog("ProjectPresets.qml") }
         function onImageQualityError() { root.openDialog("ImageQualityDialog.qml") }
         function onDialogClosing() {
@@ -523,7 +555,8 @@ Rectangle {
     Connections {
         target: FramesModel
         function onAddedJustCapturedFrame(currIndex) {
-            MainWindow.saveProjectXmlFile(Ov.SaveProjectXMLonly)
+            if (MainWindow.saveProjectXmlFile(Ov.SaveProjectXMLonly))
+                root.storeRecentProject()
             WebcamGlobal.timelineGotoEnd()
             jumpTimer.restart()
             if (WebcamGlobal.beepWhenCaptured)
@@ -532,9 +565,28 @@ Rectangle {
         function onTimelineFpsChanged() { WebcamGlobal.timelineFps = FramesModel.timelineFps }
     }
 
+    // Guide paths are part of the project: an edit marks it changed (the main window tells an
+    // edit from a redraw of the same paths).
+    Connections {
+        target: CurvesModel
+        function onPathHasChanged() {
+            if (MainWindow.projectLoaded && !WebcamGlobal.projectChanged)
+                MainWindow.projectChanged()
+        }
+    }
+
     Connections {
         target: MainWindow
         function onConfirmClose() { root.openDialog("SaveConfirmDialog.qml") }
+        function onShowImportImagesDialog() {
+            if (MainWindow.projectLoaded)
+                root.openDialog("ConfirmImagesImportDialog.qml")
+        }
+        // Picture files copied elsewhere: offered for import, unless a dialog is in the way.
+        function onWeHaveClipboardFrames() {
+            if (MainWindow.projectLoaded && !root.dialogOpen)
+                root.openDialog("ConfirmImagesImportDialog.qml")
+        }
         function onProgressTotalChanged() {
             root.applyProgressRule()
             if (MainWindow.progressTotal === 0)
@@ -594,7 +646,8 @@ Rectangle {
         applyProgressRule()
         if (MainWindow.openPrevWndwOnStart) MainWindow.subWindow(Ov.PreviewWindow)
         if (MainWindow.openLightboxWndwOnStart) MainWindow.subWindow(Ov.LightboxWindow)
-        if (MainWindow.openOscilloscopyWndwOnStart) MainWindow.subWindow(Ov.Oscilloscope)
+        // After the main window has come up, so the scopes window opens over it.
+        if (MainWindow.openOscilloscopyWndwOnStart) Qt.callLater(MainWindow.subWindow, Ov.Oscilloscope)
         if (MainWindow.openVillageWndwOnStart) MainWindow.subWindow(Ov.VideoVillageWindow)
         // Frames per shot: the capture pane's choice 0..7 (extra copies), stored as text.
         var perShot = parseInt(MainWindow.getSetting("framestocapture", 0))
