@@ -513,6 +513,16 @@ void FramesModel::moveSingleFrame(int from, int to, bool directCall, bool storeF
         storeMoveUndo(1, Ov::ActionMove, from, to);
     }
     moveRecord(from, to);
+    // The current frame is a row: when the move brings another frame onto it, what is shown of
+    // the current frame must follow, or the preview keeps the moved frame's picture for this
+    // position. A bulk action keeps its pointed frame (its target) and only refreshes the
+    // pictures.
+    if (m_loaded && m_currentIndex >= std::min(from, to) && m_currentIndex <= std::max(from, to)) {
+        if (busy())
+            setCurrentImages();
+        else
+            setCurrentIndex(m_currentIndex);
+    }
     if (directCall) {
         emit timelineChanged(Ov::ActMoveFrames);
         emit changed();
