@@ -9,10 +9,16 @@ endforeach()
 # The root document imports the device-list plug-in: every test that loads it needs it built.
 if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
+              tst_mainwindowresize
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
               tst_timingtab tst_renderpane)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()
     endforeach()
+endif()
+
+# Twenty windows, each resized, maximised and put to full screen, four of them on 10,000 frames.
+if(TARGET tst_mainwindowresize)
+    set_tests_properties(tst_mainwindowresize PROPERTIES TIMEOUT 600)
 endif()
