@@ -135,7 +135,8 @@ void TestFramesPlayback::addedFramesJoinAnAutoRange_data()
     const QList<int> counts{6, 8, 6, 7, 6, 7, 5, 5, 6};
     for (int i = 0; i < ways.size(); ++i) {
         const QByteArray name = ways[i].toLatin1();
-        QTest::newRow(name + ", auto") << ways[i] << true << counts[i] << 0 << counts[i] - 1;
+        QTest::newRow((name + ", auto").constData())
+            << ways[i] << true << counts[i] << 0 << counts[i] - 1;
     }
     // A range set by hand keeps its indexes (0..4, or what the check leaves of it).
     QTest::newRow("duplicate, by hand") << QStringLiteral("duplicate") << false << 6 << 0 << 4;

@@ -11,7 +11,7 @@ namespace QTest
 {
 template <> char *toString(const TimelineRange &r)
 {
-    return qstrdup(QByteArray::number(r.start) + ".." + QByteArray::number(r.end));
+    return qstrdup((QByteArray::number(r.start) + ".." + QByteArray::number(r.end)).constData());
 }
 } // namespace QTest
 
