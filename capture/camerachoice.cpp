@@ -16,13 +16,13 @@ Choice choose(int remembered, const QVariantList &entries)
         const int index = entry.value(QStringLiteral("value")).toInt(&ok);
         if (!ok)
             continue; // not a device entry
-        const Choice c{index, entry.value(QStringLiteral("name")).toString(), true};
+        const Choice c{index, entry.value(QStringLiteral("name")).toString()};
         if (index == remembered)
             return c;
         if (!first)
             first = c;
     }
-    return first ? *first : Choice{remembered, QString(), false};
+    return first ? *first : Choice{remembered, QString()};
 }
 
 } // namespace CameraChoice

@@ -12,7 +12,6 @@ namespace CameraChoice
 struct Choice {
     int index = 0; // the camera index Connect opens
     QString name;  // the listed name; empty when nothing is listed
-    bool listed = false;
 };
 
 // `entries` as the interface lists them: maps of "name" (QString) and "value" (int, the index).
