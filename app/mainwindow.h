@@ -343,6 +343,9 @@ public:
     // ---- capturing-device identification (bodies in mainwindow_devices.cpp) ----
     Q_INVOKABLE int getDeviceTypeByName(const QString &str);
     Q_INVOKABLE QString getIconByDeviceName(const QString &str);
+    // The camera to show as chosen: {"index", "name"} from the remembered index and the listed
+    // devices (capture/camerachoice.h).
+    Q_INVOKABLE QVariantMap cameraChoice(int remembered, const QVariantList &devices) const;
 public slots:
     bool setProjectDirPath(bool emitUpdateSignal = true);
     void updateCurrentDeviceType();

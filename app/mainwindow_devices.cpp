@@ -1,8 +1,9 @@
 // MainWindow: naming the capturing device. The decision itself lives in
 // capture/deviceidentification; here it meets the window's state and announcements.
 #include "app/mainwindow.h"
-#include "core/ov.h"
+#include "capture/camerachoice.h"
 #include "capture/deviceidentification.h"
+#include "core/ov.h"
 
 int MainWindow::identifyDevice(const QString &name)
 {
@@ -18,6 +19,12 @@ int MainWindow::identifyDevice(const QString &name)
 int MainWindow::getDeviceTypeByName(const QString &str)
 {
     return identifyDevice(str);
+}
+
+QVariantMap MainWindow::cameraChoice(int remembered, const QVariantList &devices) const
+{
+    const CameraChoice::Choice c = CameraChoice::choose(remembered, devices);
+    return {{QStringLiteral("index"), c.index}, {QStringLiteral("name"), c.name}};
 }
 
 QString MainWindow::getIconByDeviceName(const QString &str)

@@ -14,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcProjectWindow, "zv.project.window")
 
 class MainWindowProjectHost : public ProjectHost
@@ -99,6 +101,12 @@ public:
     }
 
     void setFramesLoaded(bool loaded) override { m_w->m_frames->setLoaded(loaded); }
+    void framesImported(int count) override
+    {
+        const int last = m_w->m_frames->last();
+        if (count > 0 && last >= 0)
+            m_w->m_frames->coverAddedFrames(std::max(0, last - count + 1), last);
+    }
     void emptySelection() override { m_w->m_frames->dismiss(); }
     void stopFrameActions() override
     {

@@ -11,6 +11,8 @@ FramesModel::FramesModel(QObject *parent) : QAbstractListModel(parent)
     connect(this, &QAbstractItemModel::rowsInserted, this, &FramesModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &FramesModel::countChanged);
     connect(this, &FramesModel::countChanged, this, &FramesModel::calculateRange);
+    // After the range check of the new count: added frames join an automatically extended range.
+    connect(this, &QAbstractItemModel::rowsInserted, this, &FramesModel::coverInsertedRows);
     connect(this, &FramesModel::loadedChanged, this, &FramesModel::calculateRange);
     connect(this, &FramesModel::loadedChanged, this, &FramesModel::cleanSelectedList);
     connect(this, &FramesModel::loadedChanged, this, &FramesModel::dismissUndos);
@@ -389,10 +391,6 @@ void FramesModel::appendFrame(const QVariantMap &frame, bool captured, int inser
                           std::min(position + m_shootMultipleFrames, last()));
         emit timelineChanged(Ov::ActInsert);
         emit addedJustCapturedFrame(last());
-        if (m_autoMaximizeRange && m_loaded) {
-            m_timelineRangeEnd = std::max(last(), 0);
-            emit timelineRangeEndChanged();
-        }
     }
     if (isRow(m_currentIndex) && m_loaded)
         setCurrentImages();
@@ -515,6 +513,16 @@ void FramesModel::moveSingleFrame(int from, int to, bool directCall, bool storeF
         storeMoveUndo(1, Ov::ActionMove, from, to);
     }
     moveRecord(from, to);
+    // The current frame is a row: when the move brings another frame onto it, what is shown of
+    // the current frame must follow, or the preview keeps the moved frame's picture for this
+    // position. A bulk action keeps its pointed frame (its target) and only refreshes the
+    // pictures.
+    if (m_loaded && m_currentIndex >= std::min(from, to) && m_currentIndex <= std::max(from, to)) {
+        if (busy())
+            setCurrentImages();
+        else
+            setCurrentIndex(m_currentIndex);
+    }
     if (directCall) {
         emit timelineChanged(Ov::ActMoveFrames);
         emit changed();

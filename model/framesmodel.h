@@ -180,6 +180,10 @@ public:
     // running staticness search: what the project layer does before it empties or refills the
     // model. Frames already handled stay handled.
     void abortAction();
+    // Frames added at rows first..last join the playback range when it extends automatically;
+    // frames inserted while loaded do so by themselves, this is for those that came in while
+    // the model was not (a project's frames imported into the open one).
+    void coverAddedFrames(int first, int last);
     // Every frame snapshot that undo and redo can bring back, oldest step first.
     QList<QVariantMap> historySnapshots() const;
     void beginThumbnailJob() { beginResetModel(); }
@@ -377,6 +381,7 @@ private:
 
     // --- playback ---------------------------------------------------------------------------
     void startPlaybackFromJumps();
+    void coverInsertedRows(const QModelIndex &parent, int first, int last);
 
     // Frame list and guid index
     std::vector<std::unique_ptr<FrameRecord>> m_frames;

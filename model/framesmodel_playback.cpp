@@ -3,6 +3,7 @@
 #include "core/framerate.h"
 #include "core/ov.h"
 #include "model/framesmodel.h"
+#include "model/timelinerange.h"
 
 #include <cmath>
 
@@ -59,15 +60,32 @@ void FramesModel::calculateRange(const QModelIndex &, int, int)
         return;
     if (m_currentIndex < 0 || m_currentIndex >= n)
         m_currentIndex = n - 1;
-    if (m_timelineRangeStart < 0 || m_timelineRangeStart >= n)
-        m_timelineRangeStart = 0;
-    if (m_timelineRangeEnd < 0 || m_timelineRangeEnd >= n)
-        m_timelineRangeEnd = n - 1;
-    if (m_timelineRangeEnd < m_timelineRangeStart)
-        m_timelineRangeStart = m_timelineRangeEnd;
+    const TimelineRange r = TimelineRange{m_timelineRangeStart, m_timelineRangeEnd}.clamped(n);
+    m_timelineRangeStart = r.start;
+    m_timelineRangeEnd = r.end;
     emit currentIndexChanged();
     emit timelineRangeStartChanged();
     emit timelineRangeEndChanged();
+}
+
+void FramesModel::coverInsertedRows(const QModelIndex &, int first, int last)
+{
+    // Frames put in while a project is read keep the range stored with it.
+    if (m_loaded)
+        coverAddedFrames(first, last);
+}
+
+void FramesModel::coverAddedFrames(int first, int last)
+{
+    const TimelineRange before{m_timelineRangeStart, m_timelineRangeEnd};
+    const TimelineRange after =
+        before.afterInsert(first, last - first + 1, int(m_frames.size()), m_autoMaximizeRange);
+    m_timelineRangeStart = after.start;
+    m_timelineRangeEnd = after.end;
+    if (after.start != before.start)
+        emit timelineRangeStartChanged();
+    if (after.end != before.end)
+        emit timelineRangeEndChanged();
 }
 
 void FramesModel::play()

@@ -448,6 +448,7 @@ void ProjectController::addSlice()
 void ProjectController::finishAdding()
 {
     const bool imported = m_importing;
+    const int added = m_frameCounter;
     m_adding = false;
     m_importing = false;
     m_pending.clear();
@@ -456,6 +457,8 @@ void ProjectController::finishAdding()
     emit connectModel();
     emit currentThreadOperationChanged();
     setProjectLoaded(true);
+    if (imported)
+        m_host->framesImported(added);
     // The imported frames are in the model now: write them, so the file names every copy.
     if (imported && !save(Ov::SaveProjectXMLonly)) {
         // The frames are in the model but not in the file: the user must not lose them quietly.

@@ -26,6 +26,9 @@ public:
     virtual QList<ProjectFile::Frame> frames() = 0;
     virtual void appendFrames(const QList<ProjectFile::Frame> &frames, int from, int to) = 0;
     virtual void setFramesLoaded(bool loaded) = 0;
+    // The last `count` frames came from another project (appended while the model was not
+    // loaded, as a project is read): they join the playback range as every added frame does.
+    virtual void framesImported(int count) { (void)count; }
     virtual void emptySelection() = 0;
     // Ends a running bulk action or selection pass at once, before the model is emptied or
     // refilled: a pass left running would go on editing the next project's frames.

@@ -9,6 +9,7 @@ endforeach()
 # The root document imports the device-list plug-in: every test that loads it needs it built.
 if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
+              tst_mainwindowresize
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
               tst_timingtab tst_renderpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails)
         if(TARGET ${t})
@@ -26,4 +27,9 @@ if(TARGET tst_translations)
         ZV_LUPDATE_OPTIONS="${_zv_options}"
         ZV_LUPDATE_JOBS="${_zv_jobs}"
         ZV_QML_SOURCE_DIR="${CMAKE_SOURCE_DIR}/ui/qml")
+endif()
+
+# Twenty windows, each resized, maximised and put to full screen, four of them on 10,000 frames.
+if(TARGET tst_mainwindowresize)
+    set_tests_properties(tst_mainwindowresize PROPERTIES TIMEOUT 600)
 endif()

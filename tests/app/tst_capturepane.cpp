@@ -4,6 +4,7 @@
 #include "qmlgate.h"
 #include "testsupport.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 class TestCapturePane : public QObject
@@ -255,20 +256,26 @@ private slots:
         m_w->addSetting("framestocapture", 0);
     }
 
+    // A remembered camera that is not listed now is never shown under a made-up name: the
+    // first listed device takes its place, and with nothing listed no device is chosen.
     void cameraName_data()
     {
         QTest::addColumn<int>("camindex");
         QTest::addColumn<QList<int>>("devices");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("index past two devices") << 3 << QList<int>{0, 1} << "Device #3";
-        QTest::newRow("sparse indexes") << 2 << QList<int>{0, 2, 1000} << "Cam B #2";
-        QTest::newRow("file source") << 1000 << QList<int>{0, 2, 1000} << "Cam C #1000";
-        QTest::newRow("FireWire") << 300 << QList<int>{0} << "FireWire Device";
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("expected"); // empty: no device
+        QTest::newRow("index past two devices") << 3 << QList<int>{0, 1} << 0 << "Cam A #0";
+        QTest::newRow("sparse indexes") << 2 << QList<int>{0, 2, 1000} << 2 << "Cam B #2";
+        QTest::newRow("file source") << 1000 << QList<int>{0, 2, 1000} << 1000 << "Cam C #1000";
+        QTest::newRow("file source gone") << 1000 << QList<int>{4, 2} << 4 << "Cam A #4";
+        QTest::newRow("nothing listed") << 1000 << QList<int>{} << 1000 << "";
+        QTest::newRow("FireWire not listed") << 300 << QList<int>{0} << 0 << "Cam A #0";
     }
     void cameraName()
     {
         QFETCH(int, camindex);
         QFETCH(QList<int>, devices);
+        QFETCH(int, chosen);
         QFETCH(QString, expected);
         auto w = capfix::openWindow();
         QVERIFY(w);
@@ -281,9 +288,48 @@ private slots:
         w->addSetting("lastWebcamIndex", camindex);
         w->rootObject()->setProperty("camerasList", list);
         emit w->global()->capturingDevicesListChanged();
-        QCOMPARE(w->global()->camindex(), camindex);
+        QCOMPARE(w->global()->camindex(), chosen);
         QCOMPARE(w->global()->cameraName(), expected);
-        QCOMPARE(capfix::find(*w, "cameraNameText")->property("text").toString(), expected);
+        const QString shown = expected.isEmpty() ? QStringLiteral("No device") : expected;
+        QCOMPARE(capfix::find(*w, "cameraNameText")->property("text").toString(), shown);
+        QCOMPARE(capfix::find(*w, "deviceNameButton")->property("text").toString(), shown);
+    }
+
+    // The program started once with a file camera and now without one: the source it chose
+    // then is gone, and the real list (whatever devices this machine has) takes its place.
+    void rememberedFileSourceIsGone()
+    {
+        const QByteArray source = qgetenv("ZOETRIX_CAMERA_SOURCE");
+        const auto restore = qScopeGuard([&] {
+            qputenv("ZOETRIX_CAMERA_SOURCE", source);
+            CommandLine::setActiveCameraSource(QString::fromLocal8Bit(source));
+            m_w->addSetting("lastWebcamIndex", CommandLine::FileSourceDeviceIndex);
+        });
+        m_w->addSetting("lastWebcamIndex", CommandLine::FileSourceDeviceIndex);
+        qunsetenv("ZOETRIX_CAMERA_SOURCE");
+        CommandLine::setActiveCameraSource(QString());
+        auto w =
+            std::make_unique<MainWindow>(nullptr, QStringList{QStringLiteral("ZoetrixVemble")});
+        QSignalSpy listed(w->global(), &WebcamGlobal::capturingDevicesListChanged);
+        w->resize(1280, 800);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(listed.count() > 0, 10000);
+        QTest::qWait(100);
+        const QVariantList devices = w->rootObject()->property("camerasList").toList();
+        for (const QVariant &d : devices)
+            QVERIFY(d.toMap().value("value").toInt() != CommandLine::FileSourceDeviceIndex);
+        const QString name = w->global()->cameraName();
+        QVERIFY2(!name.contains(QStringLiteral("#1000")), qPrintable(name));
+        if (devices.isEmpty()) {
+            QCOMPARE(name, QString());
+            QCOMPARE(capfix::find(*w, "cameraNameText")->property("text").toString(),
+                     QStringLiteral("No device"));
+        } else {
+            const QVariantMap first = devices.first().toMap();
+            QCOMPARE(w->global()->camindex(), first.value("value").toInt());
+            QCOMPARE(name, first.value("name").toString());
+        }
     }
 
     void disconnectedDialogs()

@@ -275,10 +275,15 @@ private slots:
         w.setFileDialogs(std::move(dialogs));
         QCOMPARE(w.projectFileOpen(two), int(Ov::FileIsOk));
         QTRY_VERIFY(w.projectLoaded());
+        // "Auto Extend" is on: the imported frames join the range like any added frame.
+        QVERIFY(w.framesModel()->autoMaximizeRange());
+        w.framesModel()->setTimelineRangeEnd(1);
         answers->answer = three;
         QVERIFY(w.importFrames());
         QTRY_VERIFY(w.projectLoaded() && w.currentThreadOperation() == Ov::ONoOperation);
         QCOMPARE(w.framesModel()->rowCount(), 5);
+        QCOMPARE(w.framesModel()->timelineRangeStart(), 0);
+        QCOMPARE(w.framesModel()->timelineRangeEnd(), 4);
         QVERIFY(w.allowQuietExit());
         QFile own(dir.path() + "/two_files/cap/f0.jpg");
         QVERIFY(own.open(QIODevice::ReadOnly));

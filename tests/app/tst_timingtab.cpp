@@ -87,6 +87,79 @@ private slots:
         noWarnings();
     }
 
+    // Ctrl+D with "Auto Extend" on: the copy joins the range, wherever it lands, so the newest
+    // frame is played and exported.
+    void autoExtendTakesInDuplicates_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("autoExtend");
+        QTest::addColumn<int>("end");
+        QTest::newRow("last frame") << 2 << true << 3;
+        QTest::newRow("middle frame") << 1 << true << 3;
+        QTest::newRow("set by hand") << 2 << false << 2;
+    }
+    void autoExtendTakesInDuplicates()
+    {
+        QFETCH(int, current);
+        QFETCH(bool, autoExtend);
+        QFETCH(int, end);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "dup", 3));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setAutoMaximizeRange(autoExtend);
+        f->setTimelineRangeStart(0);
+        f->setTimelineRangeEnd(2);
+        f->setCurrentIndex(current);
+        uifix::key(*w, Qt::Key_D, Qt::ControlModifier);
+        QTRY_COMPARE(f->framesCount(), 4);
+        QTRY_COMPARE(f->currentAction(), int(Ov::ActNoAction));
+        QCOMPARE(f->timelineRangeStart(), 0);
+        QCOMPARE(f->timelineRangeEnd(), end);
+        QCOMPARE(item(*w, "rangeEndField")->property("shownValue").toInt(), end + f->startIndex());
+        noWarnings();
+    }
+
+    // Middle-dragging the current frame away brings another frame to its place: the preview
+    // shows that one at once, not the moved frame's picture until an arrow key.
+    void previewFollowsAMovedCurrentFrame_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("current frame moved on") << 1 << 3;
+        QTest::newRow("frame moved onto the current one") << 3 << 0;
+    }
+    void previewFollowsAMovedCurrentFrame()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "move", 5));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        QQuickItem *preview = item(*w, "ramPreviewItem");
+        QVERIFY(preview);
+        uifix::call(w->rootObject()->findChild<QObject *>("timelineDocument"), "scrollToStart");
+        f->setCurrentIndex(1);
+        QTRY_COMPARE(preview->property("imageName").toString(), QStringLiteral("f1.png"));
+        const QPoint a = uifix::frameCentre(*w, from);
+        const QPoint b = uifix::frameCentre(*w, to);
+        QVERIFY(!a.isNull() && !b.isNull());
+        QTest::mousePress(w.get(), Qt::MiddleButton, Qt::NoModifier, a);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(w.get(), a + (b - a) * i / 5);
+        QTest::mouseRelease(w.get(), Qt::MiddleButton, Qt::NoModifier, b);
+        QTRY_VERIFY(f->get(1).value("capFull").toString() != QStringLiteral("f1.png") ||
+                    f->get(2).value("capFull").toString() != QStringLiteral("f2.png"));
+        QCOMPARE(f->currentIndex(), 1);
+        const QString shown = f->get(1).value("capFull").toString();
+        QCOMPARE(f->currentCaptured(), shown);
+        QCOMPARE(preview->property("imageName").toString(), shown);
+        // Copy takes the frame that is shown as current.
+        QCOMPARE(f->pointedGuid(), f->get(1).value("guid").toInt());
+        noWarnings();
+    }
+
     void playAndPendulumEnabling()
     {
         QTemporaryDir dir;

@@ -30,6 +30,9 @@ private slots:
     void rateWrites_data();
     void rateWrites();
     void rangeCheck();
+    void addedFramesJoinAnAutoRange_data();
+    void addedFramesJoinAnAutoRange();
+    void readFramesKeepTheStoredRange();
     void ticks_data();
     void ticks();
     void stopCancelsPendingStart();
@@ -109,6 +112,116 @@ void TestFramesPlayback::rateWrites()
     QCOMPARE(changed.count(), refused ? 0 : 1);
     QVERIFY(std::isfinite(f->duration()));
     QVERIFY(f->interval() >= 1);
+}
+
+// Every way a frame comes into the timeline, with the range as "Auto Extend" leaves it and as
+// set by hand. The rows name the way; the model holds frames "0".."4" with range 0..4 before.
+void TestFramesPlayback::addedFramesJoinAnAutoRange_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("autoExtend");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const QStringList ways{"capture",
+                           "capture of three",
+                           "duplicate",
+                           "duplicate selected",
+                           "paste",
+                           "import",
+                           "undo of a deletion",
+                           "undo of a bulk deletion",
+                           "redo of an insertion"};
+    const QList<int> counts{6, 8, 6, 7, 6, 7, 5, 5, 6};
+    for (int i = 0; i < ways.size(); ++i) {
+        const QByteArray name = ways[i].toLatin1();
+        QTest::newRow((name + ", auto").constData())
+            << ways[i] << true << counts[i] << 0 << counts[i] - 1;
+    }
+    // A range set by hand keeps its indexes (0..4, or what the check leaves of it).
+    QTest::newRow("duplicate, by hand") << QStringLiteral("duplicate") << false << 6 << 0 << 4;
+    QTest::newRow("capture, by hand") << QStringLiteral("capture") << false << 6 << 0 << 4;
+}
+
+void TestFramesPlayback::addedFramesJoinAnAutoRange()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, autoExtend);
+    QFETCH(int, count);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    Fixture f(5);
+    f->setAutoMaximizeRange(autoExtend);
+    f->setTimelineRangeStart(0);
+    f->setTimelineRangeEnd(4);
+    const QVariantMap shot{{QStringLiteral("capFull"), QStringLiteral("shot")}};
+    if (way == QLatin1String("capture")) {
+        f->setShootMultipleFrames(0);
+        f->appendFrame(shot, true);
+    } else if (way == QLatin1String("capture of three")) {
+        f->setShootMultipleFrames(2);
+        f->appendFrame(shot, true);
+    } else if (way == QLatin1String("duplicate")) {
+        f->duplicateSingleFrame(4, Ov::CaptureModeAppend, 4, true, 1);
+    } else if (way == QLatin1String("duplicate selected")) {
+        f->switchSelectionOnSingleFrame(3);
+        f->switchSelectionOnSingleFrame(4);
+        f->actionOnSelectedFrames(Ov::ActDuplicateFrames);
+        QVERIFY(zvframes::waitIdle(*f.model));
+    } else if (way == QLatin1String("paste")) {
+        f->setCurrentIndex(4);
+        f->copyFrame();
+        const int k = f->pasteFrame();
+        QCOMPARE(k, 4);
+        f->duplicateSingleFrame(k, Ov::CaptureModeAppend, f->currentIndex(), true, 1);
+    } else if (way == QLatin1String("import")) {
+        // As pictures are placed: appended one by one, each recorded for undo.
+        for (int i = 0; i < 2; ++i)
+            f->appendFrame(shot, false, -1, true, false, true);
+    } else if (way == QLatin1String("undo of a deletion")) {
+        f->removeSingleFrame(4, true, true);
+        QCOMPARE(f->timelineRangeEnd(), 3);
+        f->undo();
+    } else if (way == QLatin1String("undo of a bulk deletion")) {
+        f->switchSelectionOnSingleFrame(1);
+        f->switchSelectionOnSingleFrame(4);
+        f->actionOnSelectedFrames(Ov::ActDelete);
+        QVERIFY(zvframes::waitIdle(*f.model));
+        QCOMPARE(f->framesCount(), 3);
+        f->undo();
+        f->undo();
+    } else if (way == QLatin1String("redo of an insertion")) {
+        f->appendFrame(shot, false, 4);
+        f->undo();
+        f->redo();
+    } else {
+        QFAIL("unknown way");
+    }
+    QCOMPARE(f->framesCount(), count);
+    QCOMPARE(f->timelineRangeStart(), start);
+    QCOMPARE(f->timelineRangeEnd(), end);
+    QCOMPARE(f->timelineRangeSize(), end - start + 1);
+}
+
+// A project's frames come in while the model is not loaded: the range stored with the project
+// is the one that counts, "Auto Extend" or not.
+void TestFramesPlayback::readFramesKeepTheStoredRange()
+{
+    Fixture f(0, false);
+    QVERIFY(f->autoMaximizeRange());
+    f->setTimelineRangeStart(2);
+    f->setTimelineRangeEnd(5);
+    f.fill(10);
+    f->setLoaded(true);
+    QCOMPARE(f->timelineRangeStart(), 2);
+    QCOMPARE(f->timelineRangeEnd(), 5);
+    // The frames of another project imported afterwards do join it.
+    f->setLoaded(false);
+    f.fill(3);
+    f->setLoaded(true);
+    f->coverAddedFrames(10, 12);
+    QCOMPARE(f->timelineRangeStart(), 2);
+    QCOMPARE(f->timelineRangeEnd(), 12);
 }
 
 void TestFramesPlayback::rangeCheck()

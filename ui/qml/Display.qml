@@ -133,7 +133,10 @@ Rectangle {
                 model: [0.9, 0.8]
                 delegate: Rectangle {
                     required property var modelData
-                    x: (overlays.width - width) / 2; y: (overlays.height - height) / 2
+                    // Placed from the overlay alone, not from the frame's own size: a place read
+                    // from a size that follows the same overlay is re-run inside that size's
+                    // update while the overlay's resize is handed round, which crashes.
+                    x: overlays.width * (1 - modelData) / 2; y: overlays.height * (1 - modelData) / 2
                     width: overlays.width * modelData; height: overlays.height * modelData
                     color: "transparent"
                     border.width: 1

@@ -757,13 +757,25 @@ Rectangle {
         visible: !timeline.compactMode && overview.visible
         color: GlobalDarkestColor
         radius: height / 2
+        // The thumb's length and place are worked out side by side from the strip, never one from
+        // the other: when the place read the thumb's own width, a resize of the strip re-ran the
+        // place inside the length's update while the strip's new width was still being handed
+        // round, and the program crashed on every resize of a timeline that did not fit.
+        readonly property real thumbWidth: thumbLength(width, frames.width, frames.contentWidth)
+        readonly property real thumbX: frames.contentWidth > frames.width
+            ? (width - thumbLength(width, frames.width, frames.contentWidth))
+              * (frames.contentX - frames.originX) / (frames.contentWidth - frames.width)
+            : 0
+        function thumbLength(barWidth, viewWidth, contentWidth) {
+            return Math.max(DefFontSizeNormal_x2, barWidth * viewWidth / Math.max(1, contentWidth))
+        }
         Rectangle {
+            objectName: "scrollThumb"
             height: parent.height
             radius: height / 2
             color: scrollArea.pressed ? activeColor : "#5a5a5a"
-            width: Math.max(DefFontSizeNormal_x2, parent.width * frames.width / Math.max(1, frames.contentWidth))
-            x: frames.contentWidth > frames.width
-               ? (parent.width - width) * (frames.contentX - frames.originX) / (frames.contentWidth - frames.width) : 0
+            width: scrollBar.thumbWidth
+            x: scrollBar.thumbX
         }
         MouseArea {
             id: scrollArea

@@ -9,20 +9,15 @@ Column {
     property var camerasList: []
     spacing: DefFontSizeMicro
 
-    function nameFor(index, list) {
-        for (var i = 0; i < list.length; ++i) {
-            if (list[i].value === index)
-                return list[i].name
-        }
-        return index === 300 ? qsTr("FireWire Device") : qsTr("Device #%1").arg(index)
-    }
-
+    // A remembered camera that is not listed now is not shown under a made-up name: the first
+    // listed device stands in for it, and with none listed no device is shown.
     function refreshCamName() {
         if (WebcamGlobal.connected || !MainWindow.capturingDeviceObject)
             return
         var stored = parseInt(MainWindow.getSetting("lastWebcamIndex", 0))
-        WebcamGlobal.camindex = isNaN(stored) ? 0 : stored
-        WebcamGlobal.cameraName = nameFor(WebcamGlobal.camindex, box.camerasList)
+        var choice = MainWindow.cameraChoice(isNaN(stored) ? 0 : stored, box.camerasList)
+        WebcamGlobal.camindex = choice.index
+        WebcamGlobal.cameraName = choice.name
     }
 
     Row {
@@ -89,7 +84,7 @@ Column {
             objectName: "deviceNameButton"
             width: parent.width - updateButton.width - listButton.width - 2 * parent.spacing
             fontSize: DefFontSizeSmaler
-            text: WebcamGlobal.cameraName
+            text: WebcamGlobal.cameraName !== "" ? WebcamGlobal.cameraName : qsTr("No device")
             toolTip: qsTr("Available devices list")
             onClicked: MainWindow.qmlDialogUrl = "DeviceSelectionDialog.qml"
         }
