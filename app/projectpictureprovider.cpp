@@ -120,8 +120,7 @@ QImage ProjectPictureProvider::load(const QString &path, QSize requestedSize, QS
     if (atLeast.width() > 0 || atLeast.height() > 0)
         atLeast = atLeast.expandedTo(QSize(1, 1));
     QString readError;
-    QSize stored;
-    QImage image = PictureReader::read(path, atLeast, &stored, &readError);
+    QImage image = PictureReader::read(path, atLeast, nullptr, &readError);
     if (image.isNull()) {
         if (error)
             *error = readError.isEmpty()
@@ -136,6 +135,10 @@ QImage ProjectPictureProvider::load(const QString &path, QSize requestedSize, QS
         if (wanted.width() < image.width() && wanted.height() < image.height())
             image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+    // The scene graph takes 32-bit pixels: converted here, on the pool thread, not when the
+    // picture is uploaded on the thread that renders.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
     return image;
 }
 
