@@ -3,10 +3,10 @@
 #include "core/appidentity.h"
 #include "core/ov.h"
 #include "core/presetlists.h"
+#include "app/imageproviders.h"
 #include "app/startup.h"
 #include "app/subwindow.h"
 #include "app/projectfingerprint.h"
-#include "app/systemiconsprovider.h"
 #include "app/windowgeometry.h"
 #include "capture/capturedframerecorder.h"
 #include "capture/webcamliveviewthread.h"
@@ -65,7 +65,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     m_threadCount = QThread::idealThreadCount();
     m_dpiClass = screenDpiClass();
 
-    engine()->addImageProvider(QStringLiteral("systemicons"), new SystemIconsProvider);
+    ImageProviders::install(engine());
     // Built: the plug-in folder sits beside the program. Installed: under the library folder.
     const QString appDir = QCoreApplication::applicationDirPath();
     engine()->addImportPath(QDir::cleanPath(appDir + QStringLiteral("/" ZV_QML_DIR_FROM_BIN)));

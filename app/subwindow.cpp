@@ -1,5 +1,6 @@
 #include "app/subwindow.h"
 
+#include "app/imageproviders.h"
 #include "core/appidentity.h"
 #include "app/windowgeometry.h"
 #include "model/webcamglobal.h"
@@ -19,6 +20,7 @@ SubWindow::SubWindow(QWindow *owner)
     setResizeMode(QQuickView::SizeRootObjectToView);
     setTransientParent(owner);
     m_timer.start(3000, this);
+    ImageProviders::install(engine());
     connect(engine(), &QQmlEngine::quit, this, &SubWindow::Quit);
 }
 

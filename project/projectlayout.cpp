@@ -188,6 +188,26 @@ QString ProjectLayout::mediaUrl(const QString &path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
+QString ProjectLayout::pictureUrl(const QString &path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return {};
+    // Everything but the unreserved characters and the separators is encoded: "#", "?" and "%"
+    // in a name would otherwise end the path or start an escape.
+    return QStringLiteral("image://") + pictureProvider() +
+           QString::fromLatin1(QUrl::toPercentEncoding(path, QByteArrayLiteral("/")));
+}
+
+QString ProjectLayout::picturePathFromId(const QString &id)
+{
+    // The engine strips the leading "/" of the path and decodes what it may (spaces, letters
+    // outside ASCII) but keeps "%25", "%23" and "%3F": one decoding restores the path.
+    const QString path = QLatin1Char('/') + QUrl::fromPercentEncoding(id.toUtf8());
+    if (path.contains(QChar(0)) || QDir::cleanPath(path) != path)
+        return {};
+    return path;
+}
+
 QString ProjectLayout::imagePath(int type, const QString &name, bool noPrefix) const
 {
     if (name.isEmpty())
@@ -224,5 +244,5 @@ QString ProjectLayout::imagePath(int type, const QString &name, bool noPrefix) c
     const QString path = folder + name;
     if (!QFileInfo(path).isFile())
         return emptyPicture();
-    return noPrefix ? path : mediaUrl(path);
+    return noPrefix ? path : pictureUrl(path);
 }

@@ -65,11 +65,21 @@ struct ProjectLayout
     static QString metaNameFor(const QString &capturedName);
 
     // The path or URL of a project picture for the interface. `type` is an Ov::MovaRoles value;
-    // `name` a bare file name (anything else gives the empty picture). TIFF and RAW companions
-    // come back as plain paths, or empty when missing.
+    // `name` a bare file name (anything else gives the empty picture). Pictures come back as
+    // pictureUrl() (plain paths with `noPrefix`); TIFF and RAW companions as plain paths, or
+    // empty when missing.
     QString imagePath(int type, const QString &name, bool noPrefix = false) const;
     // A local path as the URL text the documents use; "//server/share" paths stay network paths.
     static QString mediaUrl(const QString &path);
+    // Project pictures reach the documents through the program's own picture provider rather
+    // than as file URLs: the image plug-ins behind a file URL check only the size they return,
+    // not the size the header declares, so a tiny file could cost gigabytes to show.
+    // "image://<pictureProvider()>/<absolute path, percent-encoded>"; empty for a relative path.
+    static QString pictureProvider() { return QStringLiteral("projectpictures"); }
+    static QString pictureUrl(const QString &path);
+    // The inverse, from the id the provider receives (the URL after "image://<provider>/",
+    // which the engine hands over partly decoded): the absolute, clean path it names, or empty.
+    static QString picturePathFromId(const QString &id);
     static QString emptyPicture() { return QStringLiteral("images/empty_96.png"); }
 
     // Creates the folders a project needs. Returns true when the captured-thumbnail,

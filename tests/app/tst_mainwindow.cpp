@@ -6,6 +6,7 @@
 #include "app/windowgeometry.h"
 #include "core/ov.h"
 #include "app/startup.h"
+#include "project/projectlayout.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QProcess>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -195,7 +197,10 @@ private slots:
         const auto views = w.subWindows();
         QCOMPARE(views.size(), 2);
         QObject *ownGlobal = nullptr;
+        // Every engine serves the project pictures buildImagePath names.
+        QVERIFY(w.engine()->imageProvider(ProjectLayout::pictureProvider()));
         for (SubWindow *v : views) {
+            QVERIFY(v->engine()->imageProvider(ProjectLayout::pictureProvider()));
             QObject *g = v->rootContext()->contextProperty("WebcamGlobal").value<QObject *>();
             if (g != w.global())
                 ownGlobal = g;

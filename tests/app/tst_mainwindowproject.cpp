@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "core/ov.h"
 #include "project/projectfile.h"
+#include "project/projectlayout.h"
 #include "app/startup.h"
 #include "guides/guidesfixture.h"
 #include "guides/pathtext.h"
@@ -83,6 +84,17 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
+}
+
+// The file a picture URL of buildImagePath makes its provider read (the id is the URL's path as
+// the engine hands it over); empty for any other URL.
+QString providedFile(const QString &url)
+{
+    const QUrl u(url);
+    if (u.scheme() != QLatin1String("image") || u.host() != ProjectLayout::pictureProvider())
+        return {};
+    return ProjectLayout::picturePathFromId(
+        u.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1));
 }
 
 QString makeProject(const QString &dir, const QString &name, int frames, const QByteArray &tag)
@@ -210,8 +222,10 @@ private slots:
         const QString cap = dir.path() + "/pics_files/cap/";
         QCOMPARE(w.buildImagePath(Ov::CapTumb, ""), QStringLiteral("images/empty_96.png"));
         QCOMPARE(w.buildImagePath(Ov::CapTumb, "missing.jpg"), QStringLiteral("images/empty_96.png"));
-        QCOMPARE(QUrl(w.buildImagePath(Ov::CapFull, "f1.jpg")).toLocalFile(), cap + "f1.jpg");
-        QVERIFY(w.buildImagePath(Ov::CapFull, "f1.jpg").startsWith("file:///"));
+        // Pictures are served by the program's own provider, which reads the project's file.
+        QVERIFY(w.buildImagePath(Ov::CapFull, "f1.jpg").startsWith("image://projectpictures/"));
+        QCOMPARE(providedFile(w.buildImagePath(Ov::CapFull, "f1.jpg")), cap + "f1.jpg");
+        QCOMPARE(providedFile(w.buildImagePath(Ov::CapTumb, "f1_t.jpg")), cap + "tmb/f1_t.jpg");
         QCOMPARE(w.buildImagePath(Ov::CapFull, "f1.jpg", true), cap + "f1.jpg");
         QCOMPARE(w.buildImagePath(Ov::CapTumb, "f1_t.jpg", true), cap + "tmb/f1_t.jpg");
         QCOMPARE(w.buildImagePath(Ov::CapFull, "../pics.zoxx"), QStringLiteral("images/empty_96.png"));

@@ -5,6 +5,8 @@
 #include "core/ov.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
+#include "picturefixtures.h"
+#include "project/projectlayout.h"
 #include "qmlgate.h"
 #include "testsupport.h"
 #include "uifixture.h"
@@ -16,6 +18,44 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace
+{
+QQuickItem *capThumbAt(MainWindow &w, int index)
+{
+    auto *view = uifix::item(w, "framesView");
+    QQuickItem *delegate = nullptr;
+    if (view)
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate),
+                                  Q_ARG(int, index));
+    return delegate ? delegate->findChild<QQuickItem *>("capThumb") : nullptr;
+}
+
+QSize implicitSize(QQuickItem *item)
+{
+    return QSize(qRound(item->implicitWidth()), qRound(item->implicitHeight()));
+}
+
+// What the window shows a quarter into a thumbnail, beside the frame number drawn in the middle
+// of uifix::picture.
+QColor shownColour(const QImage &shot, QQuickItem *thumb)
+{
+    const QPoint at = thumb->mapToScene(QPointF(thumb->width() / 4, thumb->height() / 2)).toPoint();
+    return shot.pixelColor(at);
+}
+
+bool nearColour(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) <= 16 && qAbs(a.green() - b.green()) <= 16 &&
+           qAbs(a.blue() - b.blue()) <= 16;
+}
+
+// The colour uifix::picture fills frame `n` with (around the number it draws).
+QColor frameColour(int n)
+{
+    return uifix::picture(n, QSize(90, 68)).pixelColor(1, 1);
+}
+} // namespace
 
 class TestTimelineDocument : public QObject
 {
@@ -278,14 +318,47 @@ private slots:
         QDir().mkpath(dir.path() + "/" + folder);
         auto w = openWindow(uifix::makeProject(dir.path() + "/" + folder, "odd #?", 3));
         QVERIFY(w);
-        auto *view = uifix::item(*w, "framesView");
         for (int i = 0; i < 3; ++i) {
-            QQuickItem *delegate = nullptr;
-            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, i));
-            QVERIFY(delegate);
-            auto *thumb = delegate->findChild<QQuickItem *>("capThumb");
+            auto *thumb = capThumbAt(*w, i);
             QVERIFY(thumb);
             QTRY_COMPARE(thumb->property("status").toInt(), 1); // Image.Ready
+        }
+        // Each shows its own picture, not the placeholder of a picture that was not found.
+        const QImage shot = w->grabWindow();
+        for (int i = 0; i < 3; ++i) {
+            const QColor shown = shownColour(shot, capThumbAt(*w, i));
+            QVERIFY2(nearColour(shown, frameColour(i)),
+                     qPrintable(QString::number(i) + ": " + shown.name()));
+        }
+    }
+
+    // A project whose thumbnail is a picture bomb (341 bytes whose header declares 30000 x 30000,
+    // progressive: the image plug-ins behind a file URL took 1.7 GB and seconds to show it) opens
+    // with the timeline showing the missing-picture placeholder for that frame: the picture is
+    // refused from its header. The frames beside it show their own pictures.
+    void bombThumbnailShowsThePlaceholder()
+    {
+        QTemporaryDir dir;
+        const QString project = uifix::makeProject(dir.path(), "bomb", 3);
+        const QString bomb = ProjectLayout::forProjectFile(project).capturedThumbDir + "f1_t.png";
+        QVERIFY(QFile::remove(bomb));
+        QVERIFY(QFile::copy(zvtest::pictureFixture("jpeg_bomb_30000_progressive.jpg"), bomb));
+        auto w = openWindow(project);
+        QVERIFY(w);
+        for (int i = 0; i < 3; ++i) {
+            auto *thumb = capThumbAt(*w, i);
+            QVERIFY(thumb);
+            QTRY_COMPARE(thumb->property("status").toInt(), 1); // Image.Ready
+        }
+        const QSize placeholder = QImage(QStringLiteral(":/images/empty_96.png")).size();
+        QVERIFY(!placeholder.isEmpty());
+        QCOMPARE(implicitSize(capThumbAt(*w, 1)), placeholder);
+        const QImage shot = w->grabWindow();
+        for (int i : {0, 2}) {
+            QVERIFY(implicitSize(capThumbAt(*w, i)) != placeholder);
+            const QColor shown = shownColour(shot, capThumbAt(*w, i));
+            QVERIFY2(nearColour(shown, frameColour(i)),
+                     qPrintable(QString::number(i) + ": " + shown.name()));
         }
     }
 

@@ -90,6 +90,47 @@ private slots:
         QCOMPARE(ProjectLayout::metaNameFor(QStringLiteral("f_0001.jpg")), QStringLiteral("f_0001.meta"));
     }
 
+    // Project pictures reach the documents as URLs of the program's picture provider. The
+    // engine hands the provider the URL's path with some escapes decoded and others kept; the
+    // path must come back unchanged whatever characters the names hold.
+    void pictureUrlsLeadBackToTheFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << "/p/film_files/cap/f1.jpg";
+        QTest::newRow("hash and question mark") << "/p/take #1/why?_files/cap/tmb/f1_t.jpg";
+        QTest::newRow("percent") << "/p/100% done/f.jpg";
+        QTest::newRow("escape look-alikes") << "/p/a%23b%2Fc%25/f%20.jpg";
+        QTest::newRow("letters and spaces") << "/p/\u00e9t\u00e9 \u0444/f 1.jpg";
+        QTest::newRow("query look-alike") << "/p/x&y=1;z+w/f.jpg";
+    }
+    void pictureUrlsLeadBackToTheFile()
+    {
+        QFETCH(QString, path);
+        const QUrl url(ProjectLayout::pictureUrl(path));
+        QVERIFY(url.isValid());
+        QCOMPARE(url.scheme(), QStringLiteral("image"));
+        QCOMPARE(url.host(), ProjectLayout::pictureProvider());
+        QVERIFY(url.query().isEmpty() && url.fragment().isEmpty());
+        const QString id = url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
+        QCOMPARE(ProjectLayout::picturePathFromId(id), path);
+    }
+
+    void pictureIdsNameOnlyCleanPaths_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("parent folder") << "p/film_files/../../etc/passwd";
+        QTest::newRow("encoded parent folder") << "p/%2E%2E/etc/passwd";
+        QTest::newRow("double separator") << "p//f.jpg";
+        QTest::newRow("own folder") << "p/./f.jpg";
+        QTest::newRow("NUL") << "p/f.jpg%00.png";
+    }
+    void pictureIdsNameOnlyCleanPaths()
+    {
+        QFETCH(QString, id);
+        QCOMPARE(ProjectLayout::picturePathFromId(id), QString());
+        QCOMPARE(ProjectLayout::pictureUrl(QStringLiteral("film_files/cap/f1.jpg")), QString());
+    }
+
     void nesting()
     {
         QTemporaryDir dir;
