@@ -17,11 +17,6 @@
 namespace
 {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("OutputFile", text);
-}
-
 // The process's file-creation mask, read without changing it (umask() itself would change it
 // for every thread for a moment).
 mode_t currentUmask()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 // A file an export writes, whole or not at all. The bytes go to a temporary file beside the
@@ -13,6 +14,8 @@
 // One object per file, used on one thread.
 class OutputFile
 {
+    Q_DECLARE_TR_FUNCTIONS(OutputFile)
+
 public:
     explicit OutputFile(const QString &target);
     // An uncommitted temporary file is removed.

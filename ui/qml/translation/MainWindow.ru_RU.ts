@@ -19,12 +19,51 @@
         <source>Cannot write %1: %2</source>
         <translation>Не удаётся записать %1: %2</translation>
     </message>
+    <message>
+        <source>%1 frames of %2x%3 would take at least %4 GB, more than a WebP file can hold (4 GB); make it smaller, shorter or lossy</source>
+        <translation>%1 кадров размером %2x%3 займут не меньше %4 ГБ, больше, чем вмещает файл WebP (4 ГБ): уменьшите размер, сократите анимацию или выберите сжатие с потерями</translation>
+    </message>
+    <message>
+        <source>%1 frames of %2 ms would last longer than a WebP file can time (24 days)</source>
+        <translation>%1 кадров по %2 мс длятся дольше, чем может отсчитать файл WebP (24 дня)</translation>
+    </message>
+    <message>
+        <source>The animation came to %1 GB, more than a WebP file can hold (4 GB)</source>
+        <translation>Анимация заняла %1 ГБ, больше, чем вмещает файл WebP (4 ГБ)</translation>
+    </message>
 </context>
 <context>
     <name>CapturedFrameRecorder</name>
     <message>
         <source>Taking a picture. Please wait</source>
         <translation>Идёт съёмка кадра. Подождите</translation>
+    </message>
+</context>
+<context>
+    <name>Curves</name>
+    <message>
+        <source>The guide paths of this project are damaged and were left out</source>
+        <translation>Направляющие этого проекта повреждены и не загружены</translation>
+    </message>
+    <message>
+        <source>The guide paths hold more than %1 points: only the first %1 were loaded</source>
+        <translation>В направляющих больше %1 точек: загружены только первые %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n damaged guide path record(s) left out</source>
+        <translation>
+            <numerusform>Пропущена %n повреждённая запись направляющих</numerusform>
+            <numerusform>Пропущено %n повреждённые записи направляющих</numerusform>
+            <numerusform>Пропущено %n повреждённых записей направляющих</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the guide paths hold more than %1 points: only the first %1 were loaded</source>
+        <translation>в направляющих больше %1 точек: загружены только первые %1</translation>
+    </message>
+    <message>
+        <source>reading the guide paths stopped after %1 records</source>
+        <translation>чтение направляющих остановлено после %1 записей</translation>
     </message>
 </context>
 <context>
@@ -407,6 +446,18 @@
         <source>Failed to write file &apos;%1&apos;: %2</source>
         <translation>Не удалось записать файл «%1»: %2</translation>
     </message>
+    <message>
+        <source>Exposure sheet</source>
+        <translation>Лист экспозиции</translation>
+    </message>
+    <message>
+        <source>Print Exposure Sheet</source>
+        <translation>Печать листа экспозиции</translation>
+    </message>
+    <message>
+        <source>The exposure sheet could not be printed. Please check the printer and try again.</source>
+        <translation>Не удалось напечатать лист экспозиции. Проверьте принтер и попробуйте снова.</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -566,6 +617,65 @@
         <source>Cannot create the folder &apos;%1&apos;</source>
         <translation>Не удаётся создать папку «%1»</translation>
     </message>
+    <message>
+        <source>%1 is read-only and was kept; the animation was written to %2</source>
+        <translation>%1 доступен только для чтения и сохранён без изменений; анимация записана в %2</translation>
+    </message>
+    <message>
+        <source>Cannot make this animation: %1</source>
+        <translation>Невозможно создать эту анимацию: %1</translation>
+    </message>
+    <message>
+        <source>%1 is inside the project&apos;s picture folders, where saving with cleanup removes every file the project does not use: choose another folder</source>
+        <translation>%1 находится в папках изображений проекта, где сохранение с очисткой удаляет все файлы, не используемые проектом: выберите другую папку</translation>
+    </message>
+    <message>
+        <source>The animation was not made: a frame&apos;s picture cannot be read</source>
+        <translation>Анимация не создана: не удаётся прочитать изображение кадра</translation>
+    </message>
+    <message>
+        <source>The export stopped at frame %1: the disk is full</source>
+        <translation>Экспорт остановлен на кадре %1: диск заполнен</translation>
+    </message>
+    <message>
+        <source>Cannot load &apos;%1&apos;: %2</source>
+        <translation>Не удаётся загрузить '%1': %2</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>диск доступен только для чтения</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>доступ запрещён</translation>
+    </message>
+    <message>
+        <source>the file is too large for this disk</source>
+        <translation>файл слишком велик для этого диска</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>папка не существует</translation>
+    </message>
+    <message>
+        <source>a folder of that name is in the way</source>
+        <translation>мешает папка с таким же именем</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>слишком длинное имя</translation>
+    </message>
+    <message>
+        <source>input/output error (the disk may be failing)</source>
+        <translation>ошибка ввода-вывода (возможно, диск неисправен)</translation>
+    </message>
 </context>
 <context>
     <name>Ov</name>
@@ -596,6 +706,24 @@
     <message>
         <source>PDF files</source>
         <translation>PDF-файлы</translation>
+    </message>
+</context>
+<context>
+    <name>PictureReader</name>
+    <message>
+        <source>the picture is %1 x %2 pixels, more than the %3 megapixels this program reads</source>
+        <translation>изображение размером %1 x %2 пикселей, больше %3 мегапикселей, которые читает программа</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectPictureProvider</name>
+    <message>
+        <source>not a picture path</source>
+        <translation>это не путь к изображению</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>не читается</translation>
     </message>
 </context>
 <context>

@@ -236,6 +236,69 @@
     </message>
 </context>
 <context>
+    <name>ConfirmImagesImportDialog</name>
+    <message>
+        <source>Import pictures</source>
+        <translation>Импорт изображений</translation>
+    </message>
+    <message numerus="yes">
+        <source>The clipboard holds %n picture file(s). Import them into the project?</source>
+        <translation>
+            <numerusform>В буфере обмена %n файл изображения. Импортировать его в проект?</numerusform>
+            <numerusform>В буфере обмена %n файла изображений. Импортировать их в проект?</numerusform>
+            <numerusform>В буфере обмена %n файлов изображений. Импортировать их в проект?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Choose picture files to import into the project.</source>
+        <translation>Выберите файлы изображений для импорта в проект.</translation>
+    </message>
+    <message>
+        <source>Import as</source>
+        <translation>Импортировать как</translation>
+    </message>
+    <message>
+        <source>Captured frames</source>
+        <translation>Снятые кадры</translation>
+    </message>
+    <message>
+        <source>Reference pictures</source>
+        <translation>Референсы</translation>
+    </message>
+    <message>
+        <source>Pictures to compare the frames with, shown on the reference layer</source>
+        <translation>Изображения для сравнения с кадрами, показываются на слое референса</translation>
+    </message>
+    <message>
+        <source>Add after the current frame</source>
+        <translation>Добавить после текущего кадра</translation>
+    </message>
+    <message>
+        <source>Replace from the current frame</source>
+        <translation>Заменить начиная с текущего кадра</translation>
+    </message>
+    <message>
+        <source>The whole numbered sequence of the picked file</source>
+        <translation>Вся нумерованная последовательность выбранного файла</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Choose pictures…</source>
+        <translation>Выбрать изображения…</translation>
+    </message>
+    <message>
+        <source>Import [Enter]</source>
+        <translation>Импорт [Enter]</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
     <name>ContextMenu</name>
     <message>
         <source>Copy</source>
@@ -370,6 +433,10 @@
     <message>
         <source>The live view was paused while you were away</source>
         <translation>Живое изображение было приостановлено, пока вас не было</translation>
+    </message>
+    <message>
+        <source>Captured frames. No camera connected: press F5 to connect</source>
+        <translation>Снятые кадры. Камера не подключена: нажмите F5 для подключения</translation>
     </message>
 </context>
 <context>
@@ -825,6 +892,65 @@
     </message>
 </context>
 <context>
+    <name>Oscilloscope</name>
+    <message>
+        <source>Waveform</source>
+        <translation>Осциллограф</translation>
+    </message>
+    <message>
+        <source>Levels of every column of the picture, bright at the top</source>
+        <translation>Уровни каждого столбца изображения, светлые вверху</translation>
+    </message>
+    <message>
+        <source>Vectorscope</source>
+        <translation>Вектороскоп</translation>
+    </message>
+    <message>
+        <source>Hue and saturation of the picture&apos;s colours</source>
+        <translation>Оттенок и насыщенность цветов изображения</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>Гистограмма</translation>
+    </message>
+    <message>
+        <source>How often each level occurs: luminance in grey, red, green and blue as lines</source>
+        <translation>Как часто встречается каждый уровень: яркость серым, красный, зелёный и синий линиями</translation>
+    </message>
+    <message>
+        <source>RGB parade</source>
+        <translation>Парад RGB</translation>
+    </message>
+    <message>
+        <source>Composite</source>
+        <translation>Совмещённый</translation>
+    </message>
+    <message>
+        <source>Luminance</source>
+        <translation>Яркость</translation>
+    </message>
+    <message>
+        <source>Timeline frames</source>
+        <translation>Кадры шкалы времени</translation>
+    </message>
+    <message>
+        <source>Live view</source>
+        <translation>Живое изображение</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Нет изображения</translation>
+    </message>
+    <message>
+        <source>The scopes show the frames the timing tab shows</source>
+        <translation>Осциллографы показывают кадры, которые показывает вкладка тайминга</translation>
+    </message>
+    <message>
+        <source>The scopes show the live picture of a connected camera</source>
+        <translation>Осциллографы показывают живое изображение подключённой камеры</translation>
+    </message>
+</context>
+<context>
     <name>PostProcessBackground</name>
     <message>
         <source>Background</source>
@@ -1016,6 +1142,22 @@
     <message>
         <source>Settings</source>
         <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Exposure sheet</source>
+        <translation>Лист экспозиции</translation>
+    </message>
+    <message>
+        <source>Save the exposure sheet as PDF</source>
+        <translation>Сохранить лист экспозиции в PDF</translation>
+    </message>
+    <message>
+        <source>Print sheet</source>
+        <translation>Печать листа</translation>
+    </message>
+    <message>
+        <source>Print the exposure sheet</source>
+        <translation>Напечатать лист экспозиции</translation>
     </message>
 </context>
 <context>
@@ -1274,6 +1416,10 @@
         <source>Extend range automatically, when new frames added</source>
         <translation>Расширять диапазон, когда добавляются новые кадры</translation>
     </message>
+    <message>
+        <source>Drag to size the preview</source>
+        <translation>Потяните, чтобы изменить размер просмотра</translation>
+    </message>
 </context>
 <context>
     <name>RamBox</name>
@@ -1424,6 +1570,42 @@
         <source>Frame Size</source>
         <translation>Размер кадра</translation>
     </message>
+    <message>
+        <source>Exposure sheet</source>
+        <translation>Лист экспозиции</translation>
+    </message>
+    <message>
+        <source>A4</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Letter</translation>
+    </message>
+    <message>
+        <source>Paper size of the exposure sheet</source>
+        <translation>Размер бумаги листа экспозиции</translation>
+    </message>
+    <message>
+        <source>Open the PDF when written</source>
+        <translation>Открыть PDF после записи</translation>
+    </message>
+    <message>
+        <source>Save as PDF…</source>
+        <translation>Сохранить в PDF…</translation>
+    </message>
+    <message>
+        <source>Save the exposure sheet as PDF</source>
+        <translation>Сохранить лист экспозиции в PDF</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Печать…</translation>
+    </message>
+    <message>
+        <source>Print the exposure sheet</source>
+        <translation>Напечатать лист экспозиции</translation>
+    </message>
 </context>
 <context>
     <name>RenderStringGenerator</name>
@@ -1504,6 +1686,42 @@
     <message>
         <source>Whole numbers</source>
         <translation>Целые числа</translation>
+    </message>
+    <message>
+        <source>Frame %1 × %2</source>
+        <translation>Кадр %1 × %2</translation>
+    </message>
+    <message>
+        <source>Size of the captured frames</source>
+        <translation>Размер снимаемых кадров</translation>
+    </message>
+    <message>
+        <source>Camera %1 × %2</source>
+        <translation>Камера %1 × %2</translation>
+    </message>
+    <message>
+        <source>Resolution of the camera&apos;s picture</source>
+        <translation>Разрешение изображения камеры</translation>
+    </message>
+    <message>
+        <source>Guides</source>
+        <translation>Направляющие</translation>
+    </message>
+    <message>
+        <source>Draw guide paths over the picture [G]</source>
+        <translation>Рисовать направляющие поверх изображения [G]</translation>
+    </message>
+    <message>
+        <source>Scopes</source>
+        <translation>Осциллографы</translation>
+    </message>
+    <message>
+        <source>Waveform, vectorscope and histogram of the live picture</source>
+        <translation>Осциллограф, вектороскоп и гистограмма живого изображения</translation>
+    </message>
+    <message>
+        <source>Waveform, vectorscope and histogram of the played frames</source>
+        <translation>Осциллограф, вектороскоп и гистограмма воспроизводимых кадров</translation>
     </message>
 </context>
 <context>
@@ -1647,10 +1865,6 @@
         <translation>Выделено</translation>
     </message>
     <message>
-        <source>Show Captured fames only</source>
-        <translation>Показывать только снятые кадры</translation>
-    </message>
-    <message>
         <source>Show both Captured and Reference frames</source>
         <translation>Показывать снятые и референсные кадры</translation>
     </message>
@@ -1678,6 +1892,10 @@
         <source>S</source>
         <extracomment>One letter, for &quot;static frames&quot;</extracomment>
         <translation>С</translation>
+    </message>
+    <message>
+        <source>Show Captured frames only</source>
+        <translation>Показывать только снятые кадры</translation>
     </message>
 </context>
 <context>
@@ -1740,14 +1958,6 @@
 </context>
 <context>
     <name>WebCameraConnectBox</name>
-    <message>
-        <source>FireWire Device</source>
-        <translation>Устройство FireWire</translation>
-    </message>
-    <message>
-        <source>Device #%1</source>
-        <translation>Устройство №%1</translation>
-    </message>
     <message>
         <source>Disconnect</source>
         <translation>Отключить</translation>
@@ -1987,6 +2197,18 @@
     <message>
         <source>web camera</source>
         <translation>веб-камера</translation>
+    </message>
+    <message>
+        <source>Exposure sheet saved as %1</source>
+        <translation>Лист экспозиции сохранён как %1</translation>
+    </message>
+    <message>
+        <source>No viewer could open %1</source>
+        <translation>Ни одна программа просмотра не смогла открыть %1</translation>
+    </message>
+    <message>
+        <source>Exposure sheet sent to the printer</source>
+        <translation>Лист экспозиции отправлен на печать</translation>
     </message>
 </context>
 </TS>
