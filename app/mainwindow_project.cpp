@@ -1,14 +1,15 @@
 // The main window's side of the project layer: the invokables the documents call, and the host
 // through which the project controller reaches the global state, the frames model, dialogs and
 // the message list. The lifecycle logic itself lives in ProjectController.
-#include "project/currentproject.h"
 #include "app/mainwindow.h"
 #include "app/projectbinding.h"
-#include "core/ov.h"
-#include "project/projecthost.h"
+#include "capture/capturedframerecorder.h"
 #include "core/fileutils.h"
+#include "core/ov.h"
 #include "core/settingsstore.h"
 #include "core/textutils.h"
+#include "project/currentproject.h"
+#include "project/projecthost.h"
 
 #include <QFileDialog>
 #include <QLoggingCategory>
@@ -84,6 +85,10 @@ public:
         }
         return out;
     }
+
+    QSet<QString> unwrittenPictures() override { return m_w->m_recorder->unwrittenPictures(); }
+
+    void finishPictures() override { m_w->m_recorder->waitForShots(); }
 
     void appendFrames(const QList<ProjectFile::Frame> &frames, int from, int to) override
     {
