@@ -201,7 +201,18 @@ void CapturedFrameRecorder::onShotWritten(const QVariantMap &payload)
         placeFrame(shot); // no thumbnail came, but the picture is there
     m_unwritten.remove(shot.fullName);
     publish();
-    emit pictureWritten(shot.fullName);
+    pictureLanded(shot.fullName);
+}
+
+void CapturedFrameRecorder::pictureLanded(const QString &fullName)
+{
+    if (m_frames) {
+        // Whoever showed the current frame while its picture was not there yet shows it now.
+        const FrameRecord *current = m_frames->frameAt(m_frames->currentIndex());
+        if (current && current->capFull == fullName)
+            m_frames->announceCurrentRewritten();
+    }
+    emit pictureWritten(fullName);
 }
 
 void CapturedFrameRecorder::onShotFailed(const QVariantMap &payload)
@@ -229,7 +240,7 @@ void CapturedFrameRecorder::endOutstanding()
             placeFrame(shot); // taken and written, only the word of it was lost
         if (written) {
             m_unwritten.remove(shot.fullName);
-            emit pictureWritten(shot.fullName);
+            pictureLanded(shot.fullName);
         } else if (shot.shown) {
             markMissing(shot.fullName, tr("the camera was disconnected"));
         }
@@ -261,6 +272,7 @@ bool CapturedFrameRecorder::waitForShots(int msec)
 
 void CapturedFrameRecorder::publish()
 {
+    publishInFlight();
     if (!m_global)
         return;
     const int awaiting = int(
@@ -270,4 +282,15 @@ void CapturedFrameRecorder::publish()
     m_global->setCaptureQueueFull(m_shots.size() >= kMaxShots);
     if (m_shots.isEmpty())
         m_global->setCapturingInprogress(-1);
+}
+
+void CapturedFrameRecorder::publishInFlight()
+{
+    if (!m_frames)
+        return;
+    QSet<QString> inFlight;
+    for (const Shot &s : std::as_const(m_shots))
+        if (s.shown)
+            inFlight.insert(s.fullName);
+    m_frames->setPicturesInFlight(inFlight);
 }

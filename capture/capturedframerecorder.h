@@ -76,6 +76,9 @@ private:
     void placeFrame(const Shot &shot);
     void markMissing(const QString &fullName, const QString &error);
     void publish();
+    // The frames model's list of pictures in flight (shown, not yet written).
+    void publishInFlight();
+    void pictureLanded(const QString &fullName);
     // Settles the shots in hand without their item's reports (it went away): a shown frame whose
     // picture is on disk is written, any other shown frame is missing.
     void endOutstanding();

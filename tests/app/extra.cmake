@@ -10,7 +10,7 @@ endforeach()
 if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane)
+              tst_timingtab tst_renderpane tst_capturequeue)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()
