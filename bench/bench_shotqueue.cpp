@@ -29,7 +29,6 @@
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
@@ -63,40 +62,38 @@ QString makeProject(const QString &dir)
     return path;
 }
 
-// The longest stretch the GUI thread is busy between two waits for events, while watched.
+// The longest event-loop pass while watched, seen as the longest lateness of a 1 ms timer on the
+// GUI thread: the timer cannot fire while anything else runs there.
 class PassWatch : public QObject
 {
 public:
     PassWatch()
     {
-        auto *d = QAbstractEventDispatcher::instance();
-        connect(d, &QAbstractEventDispatcher::awake, this, [this] {
-            if (!m_busy) {
-                m_busy = true;
-                m_pass.start();
-            }
-        });
-        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (m_busy && m_on)
-                m_longest = std::max(m_longest, m_pass.nsecsElapsed() / 1e6);
-            m_busy = false;
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        connect(&m_tick, &QTimer::timeout, this, [this] {
+            const double now = m_clock.nsecsElapsed() / 1e6;
+            m_longest = std::max(m_longest, now - m_last - 1.0);
+            m_last = now;
         });
     }
     void start()
     {
         m_longest = 0;
-        m_on = true;
+        m_clock.start();
+        m_last = 0;
+        m_tick.start();
     }
     double stop()
     {
-        m_on = false;
-        return m_longest;
+        m_tick.stop();
+        return std::max(0.0, m_longest);
     }
 
 private:
-    QElapsedTimer m_pass;
-    bool m_busy = false;
-    bool m_on = false;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    double m_last = 0;
     double m_longest = 0;
 };
 

@@ -38,6 +38,12 @@
     <message><source>Reconnect camera</source><translation>Переподключение камеры</translation></message>
 </context>
 <context>
+    <name>CapmodesTab</name>
+    <message><source>Queue full</source><translation>Очередь заполнена</translation></message>
+    <message><source>Wait until the pictures taken are written</source><translation>Подождите, пока снятые кадры запишутся</translation></message>
+    <message numerus="yes"><source>Writing %n picture(s)...</source><translation><numerusform>Записывается %n кадр...</numerusform><numerusform>Записываются %n кадра...</numerusform><numerusform>Записываются %n кадров...</numerusform></translation></message>
+</context>
+<context>
     <name>ContextMenu</name>
     <message><source>Copy</source><translation>Копировать</translation></message>
     <message><source>Cut</source><translation>Вырезать</translation></message>
@@ -99,6 +105,11 @@
     <message><source>Not connected</source><translation>Не подключена</translation></message>
     <message><source>Refresh device list</source><translation>Обновить список устройств</translation></message>
     <message><source>web camera</source><translation>веб-камера</translation></message>
+</context>
+<context>
+    <name>NewWebCameraWindow</name>
+    <message><source>Connected</source><translation>Подключено</translation></message>
+    <message><source>Disconnected</source><translation>Отключено</translation></message>
 </context>
 <context>
     <name>ProjectBrowser</name>
@@ -245,6 +256,14 @@
     <name>TimelineFrame</name>
     <message><source>Captured image is missing </source><translation>Снятое изображение отсутствует </translation></message>
     <message><source>Reference image is missing</source><translation>Референсное изображение отсутствует</translation></message>
+</context>
+<context>
+    <name>ZeitRaffer</name>
+    <message numerus="yes"><source>%n shot(s) skipped</source><translation><numerusform>Пропущен %n кадр</numerusform><numerusform>Пропущено %n кадра</numerusform><numerusform>Пропущено %n кадров</numerusform></translation></message>
+    <message><source>Shot skipped: %1. Trying again at the next shot</source><translation>Кадр пропущен: %1. Новая попытка — в срок следующего кадра</translation></message>
+    <message><source>Time-lapse photography tool stopped</source><translation>Интервальная съёмка остановлена</translation></message>
+    <message><source>the camera is not ready</source><translation>камера не готова</translation></message>
+    <message><source>the pictures taken before are still being written (the capture queue is full)</source><translation>предыдущие кадры ещё записываются (очередь съёмки заполнена)</translation></message>
 </context>
 <context>
     <name>ZoetrixRoot</name>
