@@ -61,6 +61,13 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     // as capturingDeviceObject and the recorder follows it.
     m_recorder = new CapturedFrameRecorder(m_global, m_frames, this);
     connect(m_global, &WebcamGlobal::captureFrame, m_recorder, &CapturedFrameRecorder::requestShot);
+    // A shot's frame is left out of the project file until its picture is on disk: once it is,
+    // the file follows (unless the user is being asked what to do with the project).
+    connect(m_recorder, &CapturedFrameRecorder::pictureWritten, this, [this] {
+        if (projectLoaded() && !legacyProject() &&
+            m_global->afterConfirmAction() == Ov::NoAfterConfirmAction)
+            saveProjectXmlFile(Ov::SaveProjectXMLonly);
+    });
     setupProject();
     m_threadCount = QThread::idealThreadCount();
     m_dpiClass = screenDpiClass();
@@ -123,7 +130,9 @@ void MainWindow::connectTimelineScopes()
 MainWindow::~MainWindow()
 {
     // No binding may outlive the objects it reads: swap in an empty document first, then stop
-    // every worker before the published objects go away.
+    // every worker before the published objects go away. The capture item goes with the
+    // document; the shots it settles on its way out no longer save a project being torn down.
+    disconnect(m_recorder, nullptr, this, nullptr);
     setSource(QUrl(QStringLiteral("qrc:/Dummy.qml")));
     for (const QPointer<SubWindow> &w : std::as_const(m_subWindows))
         delete w.data();
@@ -293,6 +302,9 @@ void MainWindow::handleCommandLine(const QStringList &arguments)
 
 bool MainWindow::requestClose()
 {
+    // Shots being written are part of the project: they land, and their frames are saved, before
+    // anything else is decided.
+    m_recorder->waitForShots();
     ++m_closeAttempts;
     if (m_closeAttempts >= 7 || m_closing) {
         // Even a forced quit lets a running copy or cleanup finish its file; a running export

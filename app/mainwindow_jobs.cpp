@@ -19,6 +19,7 @@
 // signal beside robotExportFrames, connect it in connectRobot(), emit it from beginRobotJob()
 // with the snapshot the job needs, and add the kind's completion steps to stopMovaRobot().
 #include "app/mainwindow.h"
+#include "capture/capturedframerecorder.h"
 #include "core/ov.h"
 #include "export/exportsnapshot.h"
 #include "export/importplacer.h"
@@ -52,6 +53,8 @@ bool MainWindow::runMovaRobot(int jobtype, const QStringList &list, int importTa
         qCDebug(lcJobs) << "One Robot is already running";
         return false;
     }
+    // A job reads the captured pictures: the shots still being written land first.
+    m_recorder->waitForShots();
     setProgressTotal(100);
     setProgressCurrent(0);
     setProgressAction(tr("Initializing. Please wait..."));

@@ -1,14 +1,15 @@
 // The main window's side of the project layer: the invokables the documents call, and the host
 // through which the project controller reaches the global state, the frames model, dialogs and
 // the message list. The lifecycle logic itself lives in ProjectController.
-#include "project/currentproject.h"
 #include "app/mainwindow.h"
 #include "app/projectbinding.h"
-#include "core/ov.h"
-#include "project/projecthost.h"
+#include "capture/capturedframerecorder.h"
 #include "core/fileutils.h"
+#include "core/ov.h"
 #include "core/settingsstore.h"
 #include "core/textutils.h"
+#include "project/currentproject.h"
+#include "project/projecthost.h"
 
 #include <QFileDialog>
 #include <QLoggingCategory>
@@ -95,6 +96,10 @@ public:
         return out;
     }
 
+    QSet<QString> unwrittenPictures() override { return m_w->m_recorder->unwrittenPictures(); }
+
+    void finishPictures() override { m_w->m_recorder->waitForShots(); }
+
     void appendFrames(const QList<ProjectFile::Frame> &frames, int from, int to) override
     {
         ProjectBinding::appendFrames(m_w->m_frames, frames, from, to);
@@ -129,15 +134,16 @@ public:
 
     QList<ProjectFile::Frame> shotsInFlight() override
     {
-        // The shot being written: its names are known from the moment it was asked for until its
-        // frame is in the model (capturingInprogress goes back to -1 as the frame goes in).
-        const WebcamGlobal *g = m_w->m_global;
-        if (g->capturingInprogress() == -1)
-            return {};
-        ProjectFile::Frame f;
-        f.capFull = g->unsavedCapturedFull();
-        f.capTumb = g->unsavedCapturedTumb();
-        return {f};
+        // Shots asked for and not yet on disk: their names are known from the request on, and
+        // a picture may land (with a time from before the cleanup began) at any moment.
+        QList<ProjectFile::Frame> out;
+        for (const auto &names : m_w->m_recorder->outstandingNames()) {
+            ProjectFile::Frame f;
+            f.capFull = names.first;
+            f.capTumb = names.second;
+            out.append(f);
+        }
+        return out;
     }
 
     void setFolders(const ProjectLayout &l) override

@@ -1,11 +1,35 @@
 #include "capture/capturedframerecorder.h"
 
-#include "core/ov.h"
+#include "capture/webcamliveviewthread.h"
 #include "capture/webcamwindow.h"
+#include "core/ov.h"
+#include "model/framerecord.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+
 #include <algorithm>
+
+static_assert(CapturedFrameRecorder::kMaxShots <= WebCamLiveViewThread::kMaxShots,
+              "the recorder refuses before the camera thread has to");
+
+namespace
+{
+
+// "a/frame_1.png" with k = 2 gives "a/frame_1_2.png".
+QString numbered(const QString &path, int k)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return base + QStringLiteral("_%1").arg(k) +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+} // namespace
 
 CapturedFrameRecorder::CapturedFrameRecorder(WebcamGlobal *global, FramesModel *frames,
                                              QObject *parent)
@@ -15,27 +39,24 @@ CapturedFrameRecorder::CapturedFrameRecorder(WebcamGlobal *global, FramesModel *
 
 void CapturedFrameRecorder::attach(WebCamWindow *item)
 {
+    if (item == m_item)
+        return;
     if (m_item) {
+        // The old item's shots end first: their frames and pictures belong to this project.
+        waitForShots();
         disconnect(m_item, nullptr, this, nullptr);
-        // The old item will not report to this recorder any more.
+        // Whatever it has not reported by now it never will to this recorder.
         endOutstanding();
     }
     m_item = item;
     if (!item)
         return;
-    connect(item, &WebCamWindow::frameSaved, this, &CapturedFrameRecorder::frameSaved);
-    connect(item, &WebCamWindow::frameSaveError, this, &CapturedFrameRecorder::frameSaveError);
-    // An item destroyed during a shot takes its camera thread along: the shot never reports.
+    connect(item, &WebCamWindow::shotShown, this, &CapturedFrameRecorder::onShotShown);
+    connect(item, &WebCamWindow::shotWritten, this, &CapturedFrameRecorder::onShotWritten);
+    connect(item, &WebCamWindow::shotFailed, this, &CapturedFrameRecorder::onShotFailed);
+    // An item destroyed during a shot takes its camera thread along, after the thread finished
+    // every shot it took: their reports are lost, their files tell.
     connect(item, &QObject::destroyed, this, &CapturedFrameRecorder::endOutstanding);
-}
-
-void CapturedFrameRecorder::endOutstanding()
-{
-    if (!m_outstanding)
-        return;
-    m_outstanding = false;
-    if (m_global)
-        m_global->setCapturingInprogress(-1);
 }
 
 QVariantMap CapturedFrameRecorder::frameRecord(const QString &tumbName, const QString &fullName)
@@ -45,51 +66,83 @@ QVariantMap CapturedFrameRecorder::frameRecord(const QString &tumbName, const QS
                        {QStringLiteral("static"), -1}};
 }
 
+int CapturedFrameRecorder::indexOf(const QVariantMap &shot) const
+{
+    const QString path = shot.value(QStringLiteral("fullPath")).toString();
+    for (int i = 0; i < m_shots.size(); ++i)
+        if (m_shots.at(i).fullPath == path)
+            return i;
+    return -1;
+}
+
+bool CapturedFrameRecorder::nameTaken(const QString &fullPath, const QString &tumbPath) const
+{
+    if (QFileInfo::exists(fullPath) || QFileInfo::exists(tumbPath))
+        return true;
+    if (m_unwritten.contains(QFileInfo(fullPath).fileName()))
+        return true;
+    return std::any_of(m_shots.cbegin(), m_shots.cend(), [&](const Shot &s) {
+        return s.fullPath == fullPath || s.tumbPath == tumbPath;
+    });
+}
+
 bool CapturedFrameRecorder::requestShot(const QString &frameExt, const QString &fullPath,
                                         const QString &tumbPath)
 {
     if (!m_global || !m_frames || !m_item)
         return false;
-    if (m_global->capturingInprogress() != -1) {
-        emit m_global->appendMessage(Ov::CameraMessage, Ov::Warning,
-                                     tr("Taking a picture. Please wait"));
+    if (m_shots.size() >= kMaxShots) {
+        emit m_global->appendMessage(
+            Ov::CameraMessage, Ov::Warning,
+            tr("Shot refused: %1 pictures are still being written. Capture again in a moment")
+                .arg(m_shots.size()));
+        publish();
         return false;
     }
+    // Shots taken within one second get the same time stamp, and in replace mode the same
+    // number: no shot may write over another's picture.
+    Shot shot;
+    shot.fullPath = fullPath;
+    shot.tumbPath = tumbPath;
+    for (int k = 2; nameTaken(shot.fullPath, shot.tumbPath) && k < 10000; ++k) {
+        shot.fullPath = numbered(fullPath, k);
+        shot.tumbPath = numbered(tumbPath, k);
+    }
+    shot.fullName = QFileInfo(shot.fullPath).fileName();
+    shot.tumbName = QFileInfo(shot.tumbPath).fileName();
+
+    int inProgress = -1;
     switch (m_frames->captureMode()) {
     case Ov::CaptureModeReplace:
-        m_global->setCapturingInprogress(m_frames->currentIndex());
+        inProgress = m_frames->currentIndex();
         break;
     case Ov::CaptureModeAppend:
-        m_global->setCapturingInprogress(m_frames->framesCount());
+        inProgress = m_frames->framesCount();
+        for (const Shot &s : std::as_const(m_shots))
+            inProgress += s.shown ? 0 : m_frames->shootMultipleFrames() + 1;
         break;
     default:
-        m_global->setCapturingInprogress(-1);
         break;
     }
-    m_outstanding = true;
-    m_item->captureFrame(frameExt, fullPath, tumbPath, m_global->cropAreaW(), m_global->cropAreaH(),
-                         m_global->crop(), m_global->grayscale(), m_global->rotate());
-    return true;
+    m_shots.append(shot);
+    publish();
+    if (inProgress >= 0)
+        m_global->setCapturingInprogress(inProgress);
+    // A refusal ends the shot through onShotFailed (at once without a camera thread, else by
+    // the thread's report).
+    return m_item->captureFrame(frameExt, shot.fullPath, shot.tumbPath, m_global->cropAreaW(),
+                                m_global->cropAreaH(), m_global->crop(), m_global->grayscale(),
+                                m_global->rotate());
 }
 
-void CapturedFrameRecorder::frameSaveError()
+void CapturedFrameRecorder::placeFrame(const Shot &shot)
 {
-    m_outstanding = false;
-    if (m_global)
-        m_global->setCapturingInprogress(-1);
-}
-
-void CapturedFrameRecorder::frameSaved()
-{
-    m_outstanding = false;
-    if (!m_global || !m_frames)
+    if (!m_frames)
         return;
-    m_global->setCapturingInprogress(-1);
-    const QVariantMap record =
-        frameRecord(m_global->unsavedCapturedTumb(), m_global->unsavedCapturedFull());
+    const QVariantMap record = frameRecord(shot.tumbName, shot.fullName);
     const int mode = m_frames->captureMode();
     // Replace mode needs a frame to write over; with none, the shot is appended rather than
-    // lost (its picture is already on disk).
+    // lost.
     if (mode == Ov::CaptureModeReplace && m_frames->currentIndex() >= 0 &&
         m_frames->framesCount() > 0) {
         const int multiple = m_frames->shootMultipleFrames();
@@ -100,4 +153,144 @@ void CapturedFrameRecorder::frameSaved()
     } else if (mode == Ov::CaptureModeAppend || mode == Ov::CaptureModeReplace) {
         m_frames->appendFrame(record, true, -1, true, false);
     }
+}
+
+void CapturedFrameRecorder::markMissing(const QString &fullName, const QString &error)
+{
+    if (m_frames) {
+        const QVariantMap missing{{QStringLiteral("capfullmiss"), true}};
+        for (int row = 0; row < m_frames->rowCount(); ++row) {
+            const FrameRecord *r = m_frames->frameAt(row);
+            if (r && r->capFull == fullName)
+                m_frames->modifyFrame(missing, row, false, false);
+        }
+    }
+    if (m_global)
+        emit m_global->appendMessage(
+            Ov::CameraMessage, Ov::Error,
+            tr("The picture %1 could not be written (%2). Its frame is marked as missing and is "
+               "left out of the project file")
+                .arg(fullName, error.isEmpty() ? tr("unknown error") : error));
+}
+
+void CapturedFrameRecorder::onShotShown(const QVariantMap &payload)
+{
+    const int i = indexOf(payload);
+    if (i < 0 || m_shots.at(i).shown)
+        return;
+    Shot &shot = m_shots[i];
+    shot.shown = true;
+    m_unwritten.insert(shot.fullName);
+    const Shot copy = shot;
+    publish();
+    placeFrame(copy);
+    const QString thumbError = payload.value(QStringLiteral("thumbError")).toString();
+    if (!thumbError.isEmpty() && m_global)
+        emit m_global->appendMessage(
+            Ov::CameraMessage, Ov::Warning,
+            tr("The thumbnail %1 could not be written (%2)").arg(copy.tumbName, thumbError));
+}
+
+void CapturedFrameRecorder::onShotWritten(const QVariantMap &payload)
+{
+    const int i = indexOf(payload);
+    if (i < 0)
+        return;
+    const Shot shot = m_shots.takeAt(i);
+    if (!shot.shown)
+        placeFrame(shot); // no thumbnail came, but the picture is there
+    m_unwritten.remove(shot.fullName);
+    publish();
+    pictureLanded(shot.fullName);
+}
+
+void CapturedFrameRecorder::pictureLanded(const QString &fullName)
+{
+    if (m_frames) {
+        // Whoever showed the current frame while its picture was not there yet shows it now.
+        const FrameRecord *current = m_frames->frameAt(m_frames->currentIndex());
+        if (current && current->capFull == fullName)
+            m_frames->announceCurrentRewritten();
+    }
+    emit pictureWritten(fullName);
+}
+
+void CapturedFrameRecorder::onShotFailed(const QVariantMap &payload)
+{
+    const int i = indexOf(payload);
+    if (i < 0)
+        return;
+    const Shot shot = m_shots.takeAt(i);
+    publish();
+    // A shot that never became a frame was reported by the item ("Failed to receive image from
+    // camera"); a frame already shown stays, marked, and its name stays unwritten.
+    if (shot.shown)
+        markMissing(shot.fullName, payload.value(QStringLiteral("error")).toString());
+}
+
+void CapturedFrameRecorder::endOutstanding()
+{
+    if (m_shots.isEmpty())
+        return;
+    const QList<Shot> shots = std::exchange(m_shots, {});
+    publish();
+    for (const Shot &shot : shots) {
+        const bool written = QFileInfo::exists(shot.fullPath);
+        if (written && !shot.shown)
+            placeFrame(shot); // taken and written, only the word of it was lost
+        if (written) {
+            m_unwritten.remove(shot.fullName);
+            pictureLanded(shot.fullName);
+        } else if (shot.shown) {
+            markMissing(shot.fullName, tr("the camera was disconnected"));
+        }
+    }
+}
+
+bool CapturedFrameRecorder::waitForShots(int msec)
+{
+    if (m_shots.isEmpty())
+        return true;
+    if (!m_item) {
+        endOutstanding();
+        return true;
+    }
+    const QDeadlineTimer deadline(msec);
+    QPointer<WebCamWindow> item = m_item;
+    while (!m_shots.isEmpty() && item) {
+        const bool ended = item->waitForShots(int(std::max<qint64>(0, deadline.remainingTime())));
+        // The reports are posted to the item: hand them over now.
+        QCoreApplication::sendPostedEvents(item, 0);
+        if (ended || deadline.hasExpired())
+            break;
+    }
+    // Ended in the camera thread but never reported here (the item lost them): the files tell.
+    if (!m_shots.isEmpty() && (!item || item->waitForShots(0)))
+        endOutstanding();
+    return m_shots.isEmpty();
+}
+
+void CapturedFrameRecorder::publish()
+{
+    publishInFlight();
+    if (!m_global)
+        return;
+    const int awaiting = int(
+        std::count_if(m_shots.cbegin(), m_shots.cend(), [](const Shot &s) { return !s.shown; }));
+    m_global->setShotsInProgress(int(m_shots.size()));
+    m_global->setShotsAwaitingFrame(awaiting);
+    m_global->setCaptureQueueFull(m_shots.size() >= kMaxShots);
+    if (m_shots.isEmpty())
+        m_global->setCapturingInprogress(-1);
+}
+
+void CapturedFrameRecorder::publishInFlight()
+{
+    if (!m_frames)
+        return;
+    QSet<QString> inFlight;
+    for (const Shot &s : std::as_const(m_shots))
+        if (s.shown)
+            inFlight.insert(s.fullName);
+    m_frames->setPicturesInFlight(inFlight);
 }

@@ -4,12 +4,11 @@
 #include "core/fileutils.h"
 #include "core/trcontexts.h"
 #include "imaging/jpegwriter.h"
+#include "imaging/pngwriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <opencv2/imgproc.hpp>
 
@@ -99,6 +98,35 @@ const GreyTables &greyTables()
     return tables;
 }
 
+// The linear grey of an RGB picture as one channel: what toLinearGrey() gives, a third of the
+// bytes to compress and write.
+QImage linearGreyPlane(const QImage &picture)
+{
+    const GreyTables &t = greyTables();
+    const QImage rgb = picture.format() == QImage::Format_RGB888
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB888);
+    QImage out(rgb.size(), QImage::Format_Grayscale8);
+    if (rgb.isNull() || out.isNull())
+        return {};
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar *p = rgb.constScanLine(y);
+        uchar *q = out.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x, p += 3)
+            q[x] = uchar(t.grey(p[0], p[1], p[2]));
+    }
+    return out;
+}
+
+// The last steps of every shot's progress, whatever happened.
+void endProgress(const ShotProcessor::Report &report)
+{
+    report(WebCamEvent::ProgressCurrent, 100);
+    report(WebCamEvent::ProgressAction, QString());
+    report(WebCamEvent::ProgressCurrent, 0);
+    report(WebCamEvent::ProgressTotal, 0);
+}
+
 } // namespace
 
 QRect ShotProcessor::cropRect(const QSize &picture, int frameWidth, int frameHeight)
@@ -164,108 +192,167 @@ QImage ShotProcessor::thumbnail(const QImage &picture, const QSize &box)
     return out;
 }
 
+QSize ShotProcessor::thumbnailBox(double thumbScale)
+{
+    const double s = thumbScale > 0 ? thumbScale : 1.0;
+    return QSize(std::max(1, int(90 * s)), std::max(1, int(60 * s)));
+}
+
+QImage ShotProcessor::thumbnailOfFrame(const cv::Mat &frame, const ShotRequest &request,
+                                       double thumbScale)
+{
+    if (frame.empty() || frame.depth() != CV_8U || frame.cols < 1 || frame.rows < 1)
+        return {};
+    const int channels = frame.channels();
+    if (channels != 1 && channels != 3 && channels != 4)
+        return {};
+    const QRect area = request.crop ? cropRect(QSize(frame.cols, frame.rows), request.frameWidth,
+                                               request.frameHeight)
+                                    : QRect(0, 0, frame.cols, frame.rows);
+    const QSize size =
+        area.size().scaled(thumbnailBox(thumbScale), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage thumb(size, QImage::Format_RGB888);
+    if (thumb.isNull())
+        return {};
+    try {
+        const cv::Mat region = frame(cv::Rect(area.x(), area.y(), area.width(), area.height()));
+        cv::Mat small;
+        cv::resize(region, small, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_NEAREST);
+        cv::Mat target(thumb.height(), thumb.width(), CV_8UC3, thumb.bits(),
+                       size_t(thumb.bytesPerLine()));
+        const int code = channels == 1   ? cv::COLOR_GRAY2RGB
+                         : channels == 4 ? cv::COLOR_BGRA2RGB
+                                         : cv::COLOR_BGR2RGB;
+        cv::cvtColor(small, target, code);
+        if (target.data != thumb.bits())
+            return {};
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "making a shot's thumbnail failed:" << e.what();
+        return {};
+    }
+    if (request.grayscale)
+        thumb = toLinearGrey(thumb);
+    if (request.rotate)
+        thumb = thumb.mirrored(true, true);
+    return thumb;
+}
+
+bool ShotProcessor::writeThumbnail(const QImage &thumb, const QString &path, QString *error)
+{
+    if (thumb.isNull()) {
+        if (error)
+            *error = QStringLiteral("no picture");
+        return false;
+    }
+    return JpegWriter::write(thumb, path, 67, error, JpegWriter::Durability::Regenerable);
+}
+
+bool ShotProcessor::writableFormat(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
+           suffix == QLatin1String("png");
+}
+
 bool ShotProcessor::savePicture(const QImage &picture, const QString &path, QString *error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
         return JpegWriter::write(picture, path, 100, error);
-    if (suffix == QLatin1String("png")) {
-        // Same promise as the JPEG path: a whole picture or no change to the file.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        QImageWriter writer(&file, "PNG");
-        if (!writer.write(picture)) {
-            if (error)
-                *error = writer.errorString();
-            file.cancelWriting();
-            return false;
-        }
-        if (!file.commit()) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        FileUtils::syncParentFolder(path);
-        return true;
-    }
+    if (suffix == QLatin1String("png"))
+        return PngWriter::write(picture, path, error);
     if (error)
         *error = QStringLiteral("unsupported picture format");
     return false;
 }
 
+QVariantMap ShotProcessor::shotPayload(const ShotRequest &request, qint64 arrival)
+{
+    return QVariantMap{{QStringLiteral("fullPath"), request.fullPath},
+                       {QStringLiteral("tumbPath"), request.tumbPath},
+                       {QStringLiteral("arrival"), arrival}};
+}
+
+QImage ShotProcessor::prepare(const QImage &picture, const ShotRequest &request,
+                              const Report &report)
+{
+    auto progress = [&](int current) { report(WebCamEvent::ProgressCurrent, current); };
+    report(WebCamEvent::ProgressTotal, 100);
+    report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Transfer image..."));
+    progress(3);
+    if (picture.width() < 1 || picture.height() < 1)
+        return {};
+    progress(25);
+    QImage work;
+    if (request.crop) {
+        work = picture.copy(cropRect(picture.size(), request.frameWidth, request.frameHeight));
+        progress(40);
+    } else {
+        work = picture;
+    }
+    progress(50);
+    if (request.grayscale) {
+        report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Applying grayscale..."));
+        work = linearGreyPlane(work);
+    }
+    progress(60);
+    if (request.rotate)
+        work = work.mirrored(true, true); // a half turn, pixel for pixel
+    return work;
+}
+
+bool ShotProcessor::writePicture(const QImage &prepared, const ShotRequest &request,
+                                 const Report &report, QString *error)
+{
+    report(WebCamEvent::ProgressCurrent, 70);
+    const QString suffix = QFileInfo(request.fullPath).suffix();
+    report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Saving %1 file...").arg(suffix.toUpper()));
+    if (!writableFormat(request.fullPath)) {
+        qCDebug(lcCapture) << "Something went wrong";
+        report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Error saving file..."));
+        if (error)
+            *error = QStringLiteral("unsupported picture format");
+        return false;
+    }
+    if (prepared.isNull()) {
+        if (error)
+            *error = QStringLiteral("no picture");
+        return false;
+    }
+    const bool ok = savePicture(prepared, request.fullPath, error);
+    if (!ok)
+        qCWarning(lcCapture) << "shot not written:" << request.fullPath
+                             << (error ? *error : QString());
+    return ok;
+}
+
 bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, double thumbScale,
                             const Report &report)
 {
-    auto progress = [&](int current) { report(WebCamEvent::ProgressCurrent, current); };
-    auto action = [&](const QString &text) { report(WebCamEvent::ProgressAction, text); };
-
-    report(WebCamEvent::ProgressTotal, 100);
-    action(WebCamLiveViewThreadTr::tr("Transfer image..."));
-    progress(3);
-
+    QVariantMap payload = shotPayload(request);
+    const QImage work = prepare(picture, request, report);
     bool saved = false;
-    if (picture.width() >= 1 && picture.height() >= 1) {
-        progress(25);
-        QImage work;
-        if (request.crop) {
-            work = picture.copy(cropRect(picture.size(), request.frameWidth, request.frameHeight));
-            progress(40);
-        } else {
-            work = picture;
-        }
-        progress(50);
-        if (request.grayscale) {
-            action(WebCamLiveViewThreadTr::tr("Applying grayscale..."));
-            work = toLinearGrey(work);
-        }
-        progress(60);
-        if (request.rotate)
-            work = work.mirrored(true, true); // a half turn, pixel for pixel
-        progress(70);
-        action(WebCamLiveViewThreadTr::tr("Saving %1 file...")
-                   .arg(QFileInfo(request.fullPath).suffix().toUpper()));
-
+    if (!work.isNull()) {
         QString error;
-        const QString suffix = QFileInfo(request.fullPath).suffix().toLower();
-        const bool known = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
-                           suffix == QLatin1String("png");
-        bool ok = false;
-        if (!known) {
-            qCDebug(lcCapture) << "Something went wrong";
-            action(WebCamLiveViewThreadTr::tr("Error saving file..."));
+        if (!writePicture(work, request, report, &error)) {
+            report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Error: Failed to save processed image"));
+            payload.insert(QStringLiteral("error"), error);
+            report(WebCamEvent::ShotFailed, payload);
+        } else if (!writeThumbnail(thumbnail(work, thumbnailBox(thumbScale)), request.tumbPath,
+                                   &error)) {
+            qCWarning(lcCapture) << "thumbnail not written:" << request.tumbPath << error;
+            payload.insert(QStringLiteral("error"), error);
+            report(WebCamEvent::ShotFailed, payload);
+            report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Error: Failed to save thumb"));
         } else {
-            ok = savePicture(work, request.fullPath, &error);
-            if (!ok)
-                qCWarning(lcCapture) << "shot not written:" << request.fullPath << error;
+            saved = true;
+            report(WebCamEvent::ShotSaved, payload);
         }
-        if (!ok) {
-            action(WebCamLiveViewThreadTr::tr("Error: Failed to save processed image"));
-            report(WebCamEvent::ShotFailed, 0);
-        } else {
-            const double s = thumbScale > 0 ? thumbScale : 1.0;
-            const QImage thumb = thumbnail(work, QSize(int(90 * s), int(60 * s)));
-            if (JpegWriter::write(thumb, request.tumbPath, 67, &error,
-                                  JpegWriter::Durability::Regenerable)) {
-                saved = true;
-                report(WebCamEvent::ShotSaved, 0);
-            } else {
-                qCWarning(lcCapture) << "thumbnail not written:" << request.tumbPath << error;
-                report(WebCamEvent::ShotFailed, 0);
-                action(WebCamLiveViewThreadTr::tr("Error: Failed to save thumb"));
-            }
-        }
-        progress(80);
+        report(WebCamEvent::ProgressCurrent, 80);
     } else {
         // Nothing to save: the request still has to end, or the interface waits for ever.
-        report(WebCamEvent::ShotFailed, 0);
+        report(WebCamEvent::ShotFailed, payload);
     }
-    progress(100);
-    action(QString());
-    progress(0);
-    report(WebCamEvent::ProgressTotal, 0);
+    endProgress(report);
     return saved;
 }

@@ -14,7 +14,7 @@ public:
         CameraFailed = 1303,   // no camera, no first frame, or five failed reads in a row
         LiveFrameReady = 1304, // a new picture is in the live frame store
         FrameRate = 1305,      // measured frames per second
-        CaptureBusy = 1311,    // a shot was asked for while one is pending
+        CaptureBusy = 1311,    // a shot was refused: too many are waiting to be written
         PauseOn = 1313,
         PauseOff = 1314,
         RotateOn = 1315,
@@ -31,8 +31,9 @@ public:
         ProgressTotal = 1336,
         ProgressAction = 1337,
         LiveLoopEnded = 1339,
-        ShotSaved = 1340,
-        ShotFailed = 1341,
+        ShotSaved = 1340,  // a shot's picture was written (payload: the shot, see ShotWriter)
+        ShotFailed = 1341, // a shot could not be taken or its picture not written
+        ShotShown = 1342,  // a shot's thumbnail is made: its frame can be shown
         FrameSizeChanged = 1346,
     };
 

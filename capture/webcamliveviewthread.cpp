@@ -1,14 +1,15 @@
 #include "capture/webcamliveviewthread.h"
 
-#include "core/commandline.h"
-#include "core/ov.h"
 #include "capture/camerasource.h"
 #include "capture/jpegsequence.h"
 #include "capture/liveframestore.h"
 #include "capture/webcamevent.h"
+#include "core/commandline.h"
+#include "core/ov.h"
 #include "imaging/histocalc.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -16,11 +17,6 @@
 #include <QTimer>
 
 #include <opencv2/imgproc.hpp>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/resource.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcCapture, "zv.capture")
 
@@ -36,21 +32,7 @@ constexpr int kFailedStartSleepMs = 1500;
 constexpr int kPausePollMs = 400;
 constexpr int kMaxFailures = 4;
 constexpr int kScopeSide = 800;
-constexpr int kShotNice = 10;
 constexpr int kEarlyToleranceMs = 2;
-
-// Lowers the calling thread below normal priority for good (an ordinary user may not raise it
-// again). Linux gives each thread its own nice value; Qt's thread priorities do nothing under
-// the normal scheduling policy.
-void lowerThisThreadsPriority()
-{
-    thread_local bool lowered = false;
-    if (lowered)
-        return;
-    lowered = true;
-    if (::setpriority(PRIO_PROCESS, id_t(::gettid()), kShotNice) != 0)
-        qCDebug(lcCapture) << "cannot lower the shot thread's priority:" << std::strerror(errno);
-}
 
 QSize fitInto(const QSize &size, int availWidth, int availHeight)
 {
@@ -66,15 +48,17 @@ QSize fitInto(const QSize &size, int availWidth, int availHeight)
 WebCamLiveViewThread::WebCamLiveViewThread(QObject *parent)
     : QThread(parent), m_histoCalc(std::make_unique<HistoCalc>())
 {
-    m_shotPool.setMaxThreadCount(1);
-    m_shotPool.setExpiryTimeout(-1);
+    // Every event about a shot goes at the same priority, so the item hears of each shot in the
+    // order the writer reports (shown before saved).
+    m_shotWriter = std::make_unique<ShotWriter>(
+        [this](int kind, const QVariant &payload) { post(kind, payload); });
 }
 
 WebCamLiveViewThread::~WebCamLiveViewThread()
 {
     requestStop();
     wait();
-    m_shotPool.waitForDone();
+    m_shotWriter->waitForDone();
 }
 
 void WebCamLiveViewThread::setInterfaceScale(double scale)
@@ -147,45 +131,63 @@ bool WebCamLiveViewThread::requestCapture(const QString &frameExt, const QString
                                           const QString &tumbPath, int frameWidth, int frameHeight,
                                           bool crop, bool grayscale, bool rotate)
 {
+    const ShotRequest request{frameExt,    fullPath, tumbPath,  frameWidth,
+                              frameHeight, crop,     grayscale, rotate};
     {
         QMutexLocker lock(&m_shotMutex);
-        if (m_capturePending) {
+        const bool full = m_shotsOutstanding >= kMaxShots;
+        if (full || !m_acceptingShots || m_pausedByPower || m_stopRequested) {
             lock.unlock();
-            post(WebCamEvent::CaptureBusy,
-                 QCoreApplication::translate("WebCamLiveViewThread",
-                                             "Taking a picture. Please wait"));
+            if (full)
+                post(WebCamEvent::CaptureBusy,
+                     QCoreApplication::translate("WebCamLiveViewThread",
+                                                 "Too many pictures are waiting to be written. "
+                                                 "Please wait"));
+            // Nobody will take this shot: say so, or the interface waits for ever.
+            QVariantMap shot = ShotProcessor::shotPayload(request);
+            shot.insert(QStringLiteral("shown"), false);
+            post(WebCamEvent::ShotFailed, shot);
             return false;
         }
-        if (m_acceptingShots && !m_pausedByPower && !m_stopRequested) {
-            m_shot = ShotRequest{frameExt,    fullPath, tumbPath,  frameWidth,
-                                 frameHeight, crop,     grayscale, rotate};
-            m_capturePending = true;
-            m_captureRequested = true;
-        } else {
-            lock.unlock();
-            // Nobody would ever take this shot: say so, or the interface waits for ever.
-            post(WebCamEvent::ShotFailed, 0, true);
-            return false;
-        }
+        m_waitingShots.append(request);
+        ++m_shotsOutstanding;
+        m_captureRequested = true;
     }
     // Read the shot now rather than after the rest of the current pause.
     emit continueRunning(0);
     return true;
 }
 
-void WebCamLiveViewThread::failPendingShot()
+bool WebCamLiveViewThread::waitForShots(int msec)
 {
-    bool lost = false;
+    QDeadlineTimer deadline(msec);
+    QMutexLocker lock(&m_shotMutex);
+    while (m_shotsOutstanding > 0 && !deadline.hasExpired())
+        m_shotEnded.wait(&m_shotMutex, deadline);
+    return m_shotsOutstanding == 0;
+}
+
+void WebCamLiveViewThread::endShot()
+{
+    QMutexLocker lock(&m_shotMutex);
+    --m_shotsOutstanding;
+    m_shotEnded.wakeAll();
+}
+
+void WebCamLiveViewThread::failWaitingShots()
+{
+    QList<ShotRequest> lost;
     {
         QMutexLocker lock(&m_shotMutex);
-        if (m_captureRequested) {
-            m_captureRequested = false;
-            m_capturePending = false;
-            lost = true;
-        }
+        lost.swap(m_waitingShots);
+        m_captureRequested = false;
     }
-    if (lost)
-        post(WebCamEvent::ShotFailed, 0, true);
+    for (const ShotRequest &request : std::as_const(lost)) {
+        QVariantMap shot = ShotProcessor::shotPayload(request);
+        shot.insert(QStringLiteral("shown"), false);
+        post(WebCamEvent::ShotFailed, shot);
+        endShot();
+    }
 }
 
 void WebCamLiveViewThread::setRequestedFrameSize(int width, int height)
@@ -221,7 +223,7 @@ void WebCamLiveViewThread::setPowerFactor(int pf)
     } else if (pf >= 1000) {
         m_pausedByPower = true;
         // A shot asked for but not yet read would wait for the end of the pause.
-        failPendingShot();
+        failWaitingShots();
     }
 }
 
@@ -273,9 +275,9 @@ bool WebCamLiveViewThread::openDevice()
             // One buffered frame: a shot is the newest picture, not one from the queue.
             if (ok)
                 m_device.set(cv::CAP_PROP_BUFFERSIZE, 1);
-        } else if (source.kind == CameraSource::ImageSequence
-                   && source.target.find('%') != std::string::npos
-                   && (m_jpegSequence = std::make_unique<JpegSequence>())->open(source.target)) {
+        } else if (source.kind == CameraSource::ImageSequence &&
+                   source.target.find('%') != std::string::npos &&
+                   (m_jpegSequence = std::make_unique<JpegSequence>())->open(source.target)) {
             return true;
         } else {
             m_jpegSequence.reset();
@@ -352,8 +354,8 @@ void WebCamLiveViewThread::run()
             m_acceptingShots = false;
             m_liveLoopRunning = false;
         }
-        failPendingShot();
-        m_shotPool.waitForDone();
+        failWaitingShots();
+        m_shotWriter->waitForDone();
         m_deviceOpen = false;
         releaseDevice();
         m_runStarted = false;
@@ -474,8 +476,7 @@ void WebCamLiveViewThread::accuireEvfImage()
     // do not add up to a slower pace. A read that is a whole period late starts a fresh schedule
     // instead of a burst of catching up, and so does one made early for a shot. The timer is
     // re-armed only after the frame.
-    if (m_nextDue < 0 || started < m_nextDue - kEarlyToleranceMs
-        || started - m_nextDue >= m_period)
+    if (m_nextDue < 0 || started < m_nextDue - kEarlyToleranceMs || started - m_nextDue >= m_period)
         m_nextDue = started;
     m_nextDue += m_period;
     if (!m_stopRequested)
@@ -494,8 +495,10 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
     }
 
     cv::Mat frame;
-    if (!readDevice(frame) || frame.empty() || frame.cols < 1 || frame.rows < 1 ||
-        frame.total() == 0 || !toEightBit(frame)) {
+    const bool read = readDevice(frame);
+    const qint64 arrival = QDateTime::currentMSecsSinceEpoch();
+    if (!read || frame.empty() || frame.cols < 1 || frame.rows < 1 || frame.total() == 0 ||
+        !toEightBit(frame)) {
         // A frame that cannot be used counts like one that was not read: a source that only
         // delivers such frames fails like an unplugged camera, and a pending shot with it.
         ++m_failureCount;
@@ -503,7 +506,7 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
     }
     // The shot's frame is shown too: skipping it would stall the live view for a whole period
     // (more, when frames take longer to read than the period).
-    const bool shot = m_captureRequested && startShot(frame);
+    const bool shot = m_captureRequested && startShots(frame, arrival);
 
     const QSize native(frame.cols, frame.rows);
     const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
@@ -552,14 +555,27 @@ bool WebCamLiveViewThread::toEightBit(cv::Mat &frame)
     // Full range of the source depth onto 0..255; floating-point frames hold 0..1.
     double scale = 1.0, shift = 0.0;
     switch (frame.depth()) {
-    case CV_8S: shift = 128.0; break;
-    case CV_16U: scale = 1.0 / 256.0; break;
-    case CV_16S: scale = 1.0 / 256.0; shift = 128.0; break;
-    case CV_32S: scale = 1.0 / 16777216.0; shift = 128.0; break;
+    case CV_8S:
+        shift = 128.0;
+        break;
+    case CV_16U:
+        scale = 1.0 / 256.0;
+        break;
+    case CV_16S:
+        scale = 1.0 / 256.0;
+        shift = 128.0;
+        break;
+    case CV_32S:
+        scale = 1.0 / 16777216.0;
+        shift = 128.0;
+        break;
     case CV_16F:
     case CV_32F:
-    case CV_64F: scale = 255.0; break;
-    default: return false;
+    case CV_64F:
+        scale = 255.0;
+        break;
+    default:
+        return false;
     }
     try {
         cv::Mat converted;
@@ -655,63 +671,33 @@ void WebCamLiveViewThread::computeScopes(const QImage &fitted)
     feed.computeAndPublish(fitted.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
-bool WebCamLiveViewThread::startShot(const cv::Mat &frame)
+bool WebCamLiveViewThread::startShots(const cv::Mat &frame, qint64 arrival)
 {
-    ShotRequest request;
+    QList<ShotRequest> requests;
     {
-        // The request is taken only if it still stands: a pause may have failed it since the
-        // flag was read, and a failed request must not be saved as well.
+        // Only requests that still stand are taken: a pause may have failed them since the flag
+        // was read, and a failed request must not be saved as well. Requests made before this
+        // frame arrived all take it: it is the live picture at the moment of their press.
         QMutexLocker lock(&m_shotMutex);
-        if (!m_captureRequested)
-            return false;
-        request = m_shot;
+        requests.swap(m_waitingShots);
         m_captureRequested = false;
     }
-    // The live loop goes on with the next frame at once: the conversion, grey, turn and encode
-    // of the shot run on the shot thread, below the live loop's priority, so on a busy machine
-    // they take the time the live loop leaves. A frame of our own JPEG reader is never written
-    // again and is shared; a device's frame may be, and is copied.
+    if (requests.isEmpty())
+        return false;
+    // The live loop goes on with the next frame at once: the shots are made and written on the
+    // writer's workers. A frame of our own JPEG reader is never written again and is shared; a
+    // device's frame may be, and is copied (once for every shot it serves).
     cv::Mat source = frame;
     if (!m_jpegSequence) {
         try {
             source = frame.clone();
         } catch (const cv::Exception &e) {
             qCWarning(lcCapture) << "copying a shot failed:" << e.what();
-            source.release();
+            source.release(); // the writer fails the shots
         }
     }
     const double scale = interfaceScale();
-    m_shotPool.start([this, source, request, scale]() {
-        lowerThisThreadsPriority();
-        // A null picture makes the processor report the shot as failed.
-        QImage picture;
-        if (!source.empty())
-            picture = QImage(source.cols, source.rows, QImage::Format_RGB888);
-        if (!picture.isNull()) {
-            try {
-                cv::Mat target(picture.height(), picture.width(), CV_8UC3, picture.bits(),
-                               size_t(picture.bytesPerLine()));
-                const int code = source.channels() == 1   ? cv::COLOR_GRAY2RGB
-                                 : source.channels() == 4 ? cv::COLOR_BGRA2RGB
-                                                          : cv::COLOR_BGR2RGB;
-                // Row by row: a whole 4K picture would be spread over OpenCV's worker threads,
-                // which run at normal priority beside the live loop.
-                for (int y = 0; y < source.rows; ++y)
-                    cv::cvtColor(source.row(y), target.row(y), code);
-            } catch (const cv::Exception &e) {
-                qCWarning(lcCapture) << "converting a shot failed:" << e.what();
-                picture = QImage();
-            }
-        }
-        ShotProcessor::process(picture, request, scale, [this](int kind, const QVariant &payload) {
-            const bool final = kind == WebCamEvent::ShotSaved || kind == WebCamEvent::ShotFailed;
-            if (final) {
-                // Free for the next shot before anyone hears that this one is done.
-                QMutexLocker lock(&m_shotMutex);
-                m_capturePending = false;
-            }
-            post(kind, payload, final);
-        });
-    });
+    for (const ShotRequest &request : std::as_const(requests))
+        m_shotWriter->take(source, request, scale, arrival, [this]() { endShot(); });
     return true;
 }

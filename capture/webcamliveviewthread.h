@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/shotprocessor.h"
+#include "capture/shotwriter.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <QPair>
 #include <QSize>
 #include <QThread>
-#include <QThreadPool>
 #include <QVariantList>
 #include <QWaitCondition>
 
@@ -29,7 +29,9 @@ class JpegSequence;
 // and only write atomics or mutex-guarded fields. run(), accuireEvfImage() and every device call
 // run on the worker thread: property requests from the interface are queued and carried out
 // before the next read, so the device is never used from two threads and the interface never
-// waits for it. Shots are encoded on a private pool thread so the live view keeps running.
+// waits for it. Shots queue: each request takes the next frame read (read at once), and its
+// thumbnail and picture are made and written behind by a ShotWriter, so the live view keeps
+// running and a press is never turned away while earlier shots are written, up to kMaxShots.
 // A stop request is seen within one timer period or one sleep slice, including during warm-up.
 class WebCamLiveViewThread : public QThread
 {
@@ -45,11 +47,19 @@ public:
     int cameraIndex() const { return m_cameraIndex; }
 
     void requestStop();
+    // Shots asked for and not yet ended that the thread takes on: each holds a camera picture
+    // until it is written, so this bounds the memory shots take.
+    static constexpr int kMaxShots = 16;
     // Accepts a shot only while frames are read (warm-up or live loop) and reading is not
-    // paused; otherwise the item gets ShotFailed, and while a shot is pending it gets
-    // CaptureBusy. Returns acceptance.
+    // paused, and while fewer than kMaxShots shots have not ended (past that the item gets
+    // CaptureBusy first); a refused shot ends at once with ShotFailed. An accepted shot is taken
+    // from the next frame read, which is read at once, and ends with exactly one ShotSaved or
+    // ShotFailed. Returns acceptance.
     bool requestCapture(const QString &frameExt, const QString &fullPath, const QString &tumbPath,
                         int frameWidth, int frameHeight, bool crop, bool grayscale, bool rotate);
+    // Waits up to `msec` until every accepted shot has ended (its last event is posted then);
+    // true when none is left.
+    bool waitForShots(int msec);
     void setHistogramOn(bool on) { m_histogramOn = on; }
     bool histogramOn() const { return m_histogramOn; }
     void setRequestedFrameSize(int width, int height);
@@ -60,7 +70,8 @@ public:
     bool liveLoopRunning() const { return m_liveLoopRunning; }
     bool runStarted() const { return m_runStarted; }
     bool pausedByPower() const { return m_pausedByPower; }
-    bool capturePending() const { return m_capturePending; }
+    bool capturePending() const { return m_shotsOutstanding > 0; }
+    int shotsOutstanding() const { return m_shotsOutstanding; }
     int period() const { return m_period; }
     int availWidth() const { return m_availWidth; }
     int availHeight() const { return m_availHeight; }
@@ -111,10 +122,12 @@ private:
     void publish(const QImage &fitted);
     void computeHistograms(const QImage &fitted);
     void computeScopes(const QImage &fitted);
-    // Takes the pending shot from this frame; false when no shot is pending any more.
-    bool startShot(const cv::Mat &frame);
+    // Takes every shot asked for from this frame; false when none is waiting any more.
+    bool startShots(const cv::Mat &frame, qint64 arrival);
     void drainPropertyRequests();
-    void failPendingShot();
+    // Ends the shots still waiting for a frame as failed.
+    void failWaitingShots();
+    void endShot();
     // Sleeps up to `msec`, waking early on a stop request; false when a stop was requested.
     bool sleepUnlessStopped(int msec);
     void post(int kind, const QVariant &payload = QVariant(), bool high = false);
@@ -122,7 +135,8 @@ private:
     QVariantList m_histLuma, m_histRed, m_histGreen, m_histBlue;
     int m_cameraIndex = 0;
     cv::VideoCapture m_device;
-    std::unique_ptr<JpegSequence> m_jpegSequence; // worker thread: a JPEG sequence read without m_device
+    std::unique_ptr<JpegSequence>
+        m_jpegSequence;              // worker thread: a JPEG sequence read without m_device
     bool m_cameraProperties = false; // worker thread only: the open source has camera controls
     std::atomic<bool> m_deviceOpen{false};
     int m_histogramCounter = 0;
@@ -136,9 +150,9 @@ private:
     std::atomic<bool> m_runStarted{false};
     QObject *m_item = nullptr;
     QObject *m_captureWindow = nullptr;
-    QElapsedTimer m_clock;      // worker thread: started by run()
-    qint64 m_nextDue = -1;      // when the next regular read is due on m_clock; -1: none yet
-    qint64 m_rateStart = 0;     // start of the current frame-rate count on m_clock
+    QElapsedTimer m_clock;  // worker thread: started by run()
+    qint64 m_nextDue = -1;  // when the next regular read is due on m_clock; -1: none yet
+    qint64 m_rateStart = 0; // start of the current frame-rate count on m_clock
     int m_framesCounted = 0;
     double m_measuredFps = 0;
     int m_failureCount = 0;
@@ -149,13 +163,15 @@ private:
     std::atomic<int> m_displayWidth{0};
     std::atomic<int> m_displayHeight{0};
 
-    // Shot parameters are written under m_shotMutex while no shot is pending, and the live-loop
+    // Requests wait in m_waitingShots under m_shotMutex for the next frame, and the live-loop
     // state that decides acceptance changes under the same lock, so no request is ever lost.
+    // m_captureRequested tells the loop cheaply that the list is not empty.
     QMutex m_shotMutex;
-    ShotRequest m_shot;
-    std::atomic<bool> m_capturePending{false};
+    QWaitCondition m_shotEnded;
+    QList<ShotRequest> m_waitingShots;
+    std::atomic<int> m_shotsOutstanding{0};    // accepted and not yet ended
     std::atomic<bool> m_acceptingShots{false}; // device open and frames being read
-    QThreadPool m_shotPool;
+    std::unique_ptr<ShotWriter> m_shotWriter;
 
     std::unique_ptr<HistoCalc> m_histoCalc;
     std::atomic<int> m_availWidth{10};

@@ -1,9 +1,9 @@
 #include "capture/webcamwindow.h"
 
-#include "core/ov.h"
 #include "capture/webcamcapturewnd.h"
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"
+#include "core/ov.h"
 #include "model/webcamglobal.h"
 
 #include <QLoggingCategory>
@@ -79,6 +79,14 @@ void WebCamWindow::connects()
     thread->setSmoothScaling(m_renderSmooth);
     WebcamGlobal *global = typedGlobal();
     thread->setCameraIndex(global ? global->camindex() : 0);
+    // The reading pace chosen before stays chosen: a new connection starts with it, unpaused (a
+    // pause belongs to the connection it was made on).
+    if (m_paused) {
+        m_paused = false;
+        emit pausedChanged();
+    }
+    if (m_powerFactor > 0 && m_powerFactor < 1000)
+        thread->setPowerFactor(m_powerFactor);
     m_thread = thread;
 
     connect(this, &WebCamWindow::availWidthChanged, thread.get(),
@@ -141,25 +149,33 @@ void WebCamWindow::setBlendUnderlay(const QImage &picture, QQuickItem *placedOve
     m_capture->setBlendUnderlay(mirrored ? picture.mirrored(true, false) : picture, placedOver);
 }
 
-void WebCamWindow::refuseCapture()
+void WebCamWindow::refuseCapture(const QVariantMap &shot)
 {
     // Nothing will take this shot: end the request, or the interface stays "capturing".
+    emit shotFailed(shot);
     emit frameSaveError();
     emit message(Ov::Warning, tr("Failed to receive image from camera"));
 }
 
-void WebCamWindow::captureFrame(const QString &frameExt, const QString &fullPath,
+bool WebCamWindow::captureFrame(const QString &frameExt, const QString &fullPath,
                                 const QString &tumbPath, int frameWidth, int frameHeight, bool crop,
                                 bool grayscale, bool rotate)
 {
     if (!m_thread) {
-        refuseCapture();
-        return;
+        refuseCapture({{QStringLiteral("fullPath"), fullPath},
+                       {QStringLiteral("tumbPath"), tumbPath},
+                       {QStringLiteral("shown"), false}});
+        return false;
     }
-    // The thread refuses (with a failed-save event) when its live loop is not running or
-    // reading is paused, and warns when a shot is still pending.
-    m_thread->requestCapture(frameExt, fullPath, tumbPath, frameWidth, frameHeight, crop, grayscale,
-                             rotate);
+    // The thread refuses (with a failed-shot event) when its live loop is not running or
+    // reading is paused, and warns when too many shots are waiting to be written.
+    return m_thread->requestCapture(frameExt, fullPath, tumbPath, frameWidth, frameHeight, crop,
+                                    grayscale, rotate);
+}
+
+bool WebCamWindow::waitForShots(int msec)
+{
+    return !m_thread || m_thread->waitForShots(msec);
 }
 
 void WebCamWindow::setFrameSize(int x, int y)
@@ -383,13 +399,25 @@ void WebCamWindow::customEvent(QEvent *event)
         m_progressAction = payload.toString();
         emit progressActionChanged();
         break;
+    case WebCamEvent::ShotShown:
+        emit shotShown(payload.toMap());
+        break;
     case WebCamEvent::ShotSaved:
         setBusyState(false);
+        emit shotWritten(payload.toMap());
         emit frameSaved();
         break;
-    case WebCamEvent::ShotFailed:
-        refuseCapture();
+    case WebCamEvent::ShotFailed: {
+        const QVariantMap shot = payload.toMap();
+        if (shot.value(QStringLiteral("shown")).toBool()) {
+            // The frame is in the timeline already: whoever put it there says what happened.
+            emit shotFailed(shot);
+            emit frameSaveError();
+        } else {
+            refuseCapture(shot);
+        }
         break;
+    }
     case WebCamEvent::FrameSizeChanged:
         handleFrameSize(payload);
         break;

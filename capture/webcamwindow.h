@@ -96,9 +96,17 @@ public:
     Q_INVOKABLE void connects();
     Q_INVOKABLE void connects(bool getListOnly);
     Q_INVOKABLE void disconnects();
-    Q_INVOKABLE void captureFrame(const QString &frameExt, const QString &fullPath,
+    // Asks the camera thread for a shot; false when it was refused at once (the refusal is also
+    // reported: shotFailed() without a thread or a live loop, a warning when too many shots
+    // are waiting). An accepted shot is reported by shotShown() and then by exactly one of
+    // shotWritten() and shotFailed(), each with the shot's payload (ShotProcessor::shotPayload:
+    // "fullPath", "tumbPath", "arrival"; "shown" and, on failure, "error" at the end).
+    Q_INVOKABLE bool captureFrame(const QString &frameExt, const QString &fullPath,
                                   const QString &tumbPath, int frameWidth, int frameHeight,
                                   bool crop, bool grayscale, bool rotate);
+    // Waits up to `msec` until every shot asked for has ended and its events are posted (the
+    // caller delivers them); true when none is left.
+    bool waitForShots(int msec);
     Q_INVOKABLE void setFrameSize(int x, int y);
     Q_INVOKABLE void showSettingsDialog(int show);
     // The frame layer's picture for the live picture to blend onto (see WebCamCaptureWnd).
@@ -109,6 +117,9 @@ public:
 signals:
     void frameSaved();
     void frameSaveError();
+    void shotShown(const QVariantMap &shot);
+    void shotWritten(const QVariantMap &shot);
+    void shotFailed(const QVariantMap &shot);
     void message(int mtype, QString mtext);
     void threadIsRunningChanged();
     void connectedChanged();
@@ -153,7 +164,7 @@ private slots:
 private:
     void setBusyState(bool on);
     void setFirmWareVer(const QString &v);
-    void refuseCapture();
+    void refuseCapture(const QVariantMap &shot);
     void handleFrameSize(const QVariant &payload);
     void postToCapture(int kind, bool high = false);
     WebcamGlobal *typedGlobal() const;

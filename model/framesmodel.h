@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTimer>
 #include <QVariantMap>
 #include <atomic>
@@ -170,6 +171,9 @@ public:
     void clearCurrentImages();
     QVariantMap &frameDirs() { return m_frameDirs; }
     const QVariantMap &frameDirs() const { return m_frameDirs; }
+    // Captured pictures (bare names) that are still being written: the missing-file check
+    // leaves frames naming them as they are, rather than calling them missing.
+    void setPicturesInFlight(const QSet<QString> &names) { m_picturesInFlight = names; }
     const FrameRecord *frameAt(int row) const;
     int indexOfGuid(int guid) const;
     QList<int> selection() const { return m_selection; }
@@ -390,6 +394,7 @@ private:
     int m_guidCounter = FrameRecord::GuidMin;
     quint64 m_editSerial = 0;
     QVariantMap m_frameDirs;
+    QSet<QString> m_picturesInFlight;
 
     // Current frame and general state
     int m_lastAccessedIndex = -1;

@@ -532,6 +532,7 @@ void FramesModel::startStaticnessSearch(int from, int to, bool checkOnly)
         input.capDir = m_frameDirs.value(QStringLiteral("capFull")).toString();
     if (m_frameDirs.contains(QStringLiteral("refFull")))
         input.refDir = m_frameDirs.value(QStringLiteral("refFull")).toString();
+    input.capInFlight = m_picturesInFlight;
     input.serial = m_editSerial;
     m_staticCancel = std::make_shared<std::atomic<bool>>(false);
     auto cancel = m_staticCancel;

@@ -76,7 +76,7 @@ Result run(const Input &input, const std::atomic<bool> &cancel)
         const Frame &f = input.frames.at(i);
         result.staticStates.append(staticState(input.frames, i));
         signed char capMiss = -1;
-        if (caps.enabled() && !f.capFull.isEmpty()) {
+        if (caps.enabled() && !f.capFull.isEmpty() && !input.capInFlight.contains(f.capFull)) {
             capMiss = caps.exists(f.capFull) ? 0 : 1;
             if (capMiss)
                 qCDebug(lcFrames).noquote()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <atomic>
 
@@ -20,6 +21,7 @@ struct Input {
     int lo = 0;
     int hi = -1;
     QString capDir; // empty: no missing-file check for captured pictures
+    QSet<QString> capInFlight; // captured pictures still being written: not checked
     QString refDir;
     quint64 serial = 0; // the model's edit serial when the copy was taken
 };

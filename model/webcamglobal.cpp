@@ -131,6 +131,10 @@ const KeptField kKeptOnProjectReset[] = {
     ZV_KEEP(playerSource),
     ZV_KEEP(playerPlaying),
     ZV_KEEP(playerPaused),
+    // Shots in flight belong to the camera, not to the project.
+    ZV_KEEP(shotsInProgress),
+    ZV_KEEP(shotsAwaitingFrame),
+    ZV_KEEP(captureQueueFull),
 };
 #undef ZV_KEEP
 } // namespace

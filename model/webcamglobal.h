@@ -81,6 +81,9 @@ class WebcamGlobal : public QObject
     ZV_PLAIN      (QString,  unsavedCapturedTumb,         UnsavedCapturedTumb)
     ZV_PLAIN      (QString,  unsavedCapturedFull,         UnsavedCapturedFull)
     ZV_ON_CHANGE  (int,      capturingInprogress,         CapturingInprogress)
+    ZV_ON_CHANGE  (int,      shotsInProgress,             ShotsInProgress)        // asked for, picture not yet written
+    ZV_ON_CHANGE  (int,      shotsAwaitingFrame,          ShotsAwaitingFrame)     // asked for, frame not yet shown
+    ZV_ON_CHANGE  (bool,     captureQueueFull,            CaptureQueueFull)       // no more shots until one is written
     ZV_DERIVED    (qreal,    fps,                         Fps)                    // held as an int
     ZV_CUSTOM     (int,      width,                       Width)                  // plain; rescales
     ZV_CUSTOM     (int,      height,                      Height)                 // plain; rescales

@@ -57,6 +57,9 @@ struct WebcamGlobalValues {
     QString unsavedCapturedTumb;
     QString unsavedCapturedFull;
     int capturingInprogress = -1;
+    int shotsInProgress = 0;
+    int shotsAwaitingFrame = 0;
+    bool captureQueueFull = false;
     int fps = 0;
     int width = 0;
     int height = 0;

@@ -140,6 +140,7 @@ void ProjectController::resetProject(int kind)
 
 void ProjectController::close()
 {
+    m_host->finishPictures();
     m_quietExit = true;
     resetProject(1);
 }
@@ -241,6 +242,9 @@ int ProjectController::open(const QString &requested)
         path = m_host->askOpenPath(Ov::ProjectFilesFilter);
     if (path.isEmpty())
         return Ov::FileSelectionCanceled;
+    // Shots still being written belong to the project being left: they land (and are saved
+    // with it) first.
+    m_host->finishPictures();
     const QFileInfo info(path);
     if (info.exists() && info.isFile() && info.isReadable() && !info.isSymLink()) {
         if (checkProjectFile(path).isEmpty())
@@ -489,7 +493,14 @@ ProjectFile::Document ProjectController::buildDocument(bool withFrames)
     ProjectFile::Document doc = m_kept;
     doc.rootName = QStringLiteral("ZoetrixProject");
     m_host->collectSettings(doc.settings);
-    doc.frames = withFrames ? m_host->frames() : QList<ProjectFile::Frame>();
+    if (withFrames) {
+        const QSet<QString> unwritten = m_host->unwrittenPictures();
+        doc.frames = m_host->frames();
+        if (!unwritten.isEmpty())
+            doc.frames.removeIf([&](const ProjectFile::Frame &f) {
+                return !f.capFull.isEmpty() && unwritten.contains(f.capFull);
+            });
+    }
     return doc;
 }
 
@@ -505,6 +516,11 @@ bool ProjectController::save(int saveMode, bool inBackground)
         mode = Ov::SaveProjectAs;
     if (refuseSave(mode))
         return false;
+    // These copy the project's pictures, clean them up or leave the project: every shot must be
+    // on disk first. The other saves do not wait; they leave out the frames of shots still
+    // being written, which are saved once their pictures land.
+    if (mode == Ov::SaveProjectAs || mode == Ov::SaveProjectAndCleanup || mode == Ov::NewProject)
+        m_host->finishPictures();
 
     QString target = m_layout.projectPath;
     if (mode == Ov::SaveProjectAs || mode == Ov::NewProject) {
@@ -588,7 +604,9 @@ bool ProjectController::save(int saveMode, bool inBackground)
     case Ov::SaveProjectAndCleanup: {
         ProjectOps::Cleanup req;
         req.layout = m_layout;
-        req.frames = m_savedFrames;
+        // Every frame in the timeline keeps its files, also one whose picture failed and is not
+        // in the file (its thumbnail is all that is left of it).
+        req.frames = m_host->frames();
         req.restorable = m_host->restorableFrames() + m_host->shotsInFlight();
         req.keepFrom = keepFrom;
         req.captured = req.reference = req.extracted = req.cache = req.report = true;

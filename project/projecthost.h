@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,13 @@ public:
     // moment (or have landed just now, with a modification time from before the cleanup began).
     // The cleanup keeps the files they name; the shot's frame comes next.
     virtual QList<ProjectFile::Frame> shotsInFlight() { return {}; }
+    // Captured pictures (bare names) that frames name but that are not on disk: shots still
+    // being written, or whose writing failed. A saved file leaves their frames out, so it never
+    // names a picture that is not there.
+    virtual QSet<QString> unwrittenPictures() { return {}; }
+    // Returns once the shots being written are on disk (or failed) and their frames settled.
+    // Called before the project is left or copied, which must not lose a shot in flight.
+    virtual void finishPictures() {}
 
     // Project folders for the frames model, the global state and the process-wide readers.
     virtual void setFolders(const ProjectLayout &layout) = 0;

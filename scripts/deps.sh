@@ -9,7 +9,7 @@ ZV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache libturbojpeg0-dev
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qt-labs-folderlistmodel
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
-    libopencv-photo-dev libwebp-dev libudev-dev libraw-dev zlib1g-dev
+    libopencv-photo-dev libwebp-dev libudev-dev libraw-dev zlib1g-dev libpng-dev
     qt6-translations-l10n)
 ZV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils webp poppler-utils
     desktop-file-utils appstream shared-mime-info

@@ -18,14 +18,16 @@
 
 namespace capfix {
 
-// Twenty pictures looped by links to 6000 frames, so the camera (which ends like an unplugged
-// device at the end of its source) outlasts every test.
-inline void useFileCamera(const QString &dir)
+// `count` pictures (uifix::picture 1..count, of `size`) looped by links to 6000 frames, so the
+// camera (which ends like an unplugged device at the end of its source) outlasts every test.
+inline void useFileCamera(const QString &dir, QSize size = QSize(320, 240), int count = 20)
 {
     const QString pictures = dir + QStringLiteral("/pictures");
-    uifix::makeCameraSource(pictures, 20);
+    uifix::makeCameraSource(pictures, count, size);
     for (int i = 1; i <= 6000; ++i)
-        QFile::link(QStringLiteral("%1/%2.png").arg(pictures).arg((i - 1) % 20 + 1, 4, 10, QLatin1Char('0')),
+        QFile::link(QStringLiteral("%1/%2.png")
+                        .arg(pictures)
+                        .arg((i - 1) % count + 1, 4, 10, QLatin1Char('0')),
                     QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
     const QString source = dir + QStringLiteral("/%04d.png");
     CommandLine::setActiveCameraSource(source);
@@ -47,13 +49,15 @@ inline bool connectCamera(MainWindow &w)
     return QTest::qWaitFor([&] { return g->connected() && g->ready(); }, 15000);
 }
 
-// The set-up the capture tab's test classes share: the file camera under `dir`, a window on a
-// fresh project of `frames` frames in `dir`, its QML warnings collected, the camera connected.
+// The set-up the capture tab's test classes share: the file camera under `dir` (see
+// useFileCamera), a window on a fresh project of `frames` frames in `dir`, its QML warnings
+// collected, the camera connected.
 inline bool openConnected(const QString &dir, const QString &name, int frames, bool pictures,
                           std::unique_ptr<MainWindow> &window,
-                          std::unique_ptr<zvtest::QmlWarningCollector> &collector)
+                          std::unique_ptr<zvtest::QmlWarningCollector> &collector,
+                          QSize cameraSize = QSize(320, 240), int cameraPictures = 20)
 {
-    useFileCamera(dir + QStringLiteral("/camera"));
+    useFileCamera(dir + QStringLiteral("/camera"), cameraSize, cameraPictures);
     collector = std::make_unique<zvtest::QmlWarningCollector>();
     window = openWindow(uifix::makeProject(dir, name, frames, pictures));
     if (!window)
@@ -88,6 +92,17 @@ inline bool click(MainWindow &w, const QString &name, Qt::MouseButton button = Q
     QTest::mouseClick(&w, button, Qt::NoModifier, at);
     QCoreApplication::processEvents();
     return true;
+}
+
+// A key pressed and released on the view without letting the event loop run: what the program
+// does for it happens at once, and nothing that waits for an event (a shot's picture being
+// written, say) can finish in between.
+inline void keyWithoutWaiting(MainWindow &w, int k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &release);
 }
 
 inline QString newestMessage(MainWindow &w, int i = 0)

@@ -106,6 +106,25 @@ private slots:
         QCOMPARE(row->property("selected").toInt(), button);
     }
 
+    // The reading pace chosen stays chosen over a reconnection (the row shows the item's value,
+    // and the new connection runs at it), and the status line says the camera went.
+    void paceSurvivesAReconnection()
+    {
+        QVERIFY(capfix::click(*m_w, "powerFactor0")); // Min: one picture every 300 ms
+        QObject *item = m_w->capturingDeviceObject().value<QObject *>();
+        QVERIFY(item);
+        QVERIFY(capfix::disconnectCamera(*m_w));
+        QTRY_COMPARE(capfix::newestMessage(*m_w), QStringLiteral("Camera: Disconnected"));
+        QVERIFY(capfix::connectCamera(*m_w));
+        QCOMPARE(capfix::find(*m_w, "powerFactorRow")->property("selected").toInt(), 0);
+        QCOMPARE(item->property("powerFactor").toInt(), 300);
+        // The first rate report comes after four seconds of reading: about 3 a second at
+        // this pace, about 30 at the default one.
+        QTRY_VERIFY_WITH_TIMEOUT(item->property("fps").toInt() > 0, 15000);
+        QVERIFY2(item->property("fps").toInt() <= 5, qPrintable(item->property("fps").toString()));
+        QVERIFY(capfix::click(*m_w, "powerFactor2"));
+    }
+
     void reportsMoveSlidersWithoutWritingBack()
     {
         QSignalSpy writes(m_w->global(), &WebcamGlobal::webCameraProperty);
@@ -358,5 +377,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCapturePane)
+ZV_TEST_MAIN(TestCapturePane)
 #include "tst_capturepane.moc"

@@ -382,36 +382,6 @@ private slots:
         QVERIFY(QFileInfo::exists(cap + "f1.jpg"));
     }
 
-    // A shot whose picture has landed (or is landing) while Save & Cleanup starts is not in the
-    // keep-list yet: its frame goes in right after. The cleanup must not take its files.
-    void cleanupKeepsTheShotInFlight()
-    {
-        QTemporaryDir dir;
-        const QString path = makeProject(dir.path(), "shot", 2, "s:");
-        const QString cap = dir.path() + "/shot_files/cap/";
-        writeFile(cap + "stray.jpg", "x");
-        writeFile(cap + "frame_0002_1.jpg", "shot");
-        writeFile(cap + "tmb/frame_t_0002_1.jpg", "shot thumb");
-        MainWindow w(nullptr, noProject);
-        QCOMPARE(w.projectFileOpen(path), int(Ov::FileIsOk));
-        QTRY_VERIFY(w.projectLoaded());
-        WebcamGlobal *g = w.global();
-        g->setCapturingInprogress(2);
-        g->setUnsavedCapturedFull(QStringLiteral("frame_0002_1.jpg"));
-        g->setUnsavedCapturedTumb(QStringLiteral("frame_t_0002_1.jpg"));
-        QVERIFY(w.saveProjectXmlFile(Ov::SaveProjectAndCleanup));
-        QTRY_COMPARE(w.currentThreadOperation(), int(Ov::ONoOperation));
-        QVERIFY(!QFileInfo::exists(cap + "stray.jpg")); // the cleanup did run
-        QVERIFY(QFileInfo::exists(cap + "frame_0002_1.jpg"));
-        QVERIFY(QFileInfo::exists(cap + "tmb/frame_t_0002_1.jpg"));
-        // Once the shot is done (its frame in or refused), its names are no longer kept.
-        g->setCapturingInprogress(-1);
-        QVERIFY(w.saveProjectXmlFile(Ov::SaveProjectAndCleanup));
-        QTRY_COMPARE(w.currentThreadOperation(), int(Ov::ONoOperation));
-        QVERIFY(!QFileInfo::exists(cap + "frame_0002_1.jpg"));
-        QVERIFY(QFileInfo::exists(cap + "f1.jpg"));
-    }
-
     // Guide paths that inflate to millions of records, or hold damaged ones, open without
     // holding the window: read on the pool, within the limits, what was left out said.
     void hostileGuidePathsOpenWithinLimits_data()

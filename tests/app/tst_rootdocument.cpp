@@ -260,12 +260,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(g->connected(), 15000);
         QTRY_VERIFY(g->ready());
 
-        // A shot in progress: nothing.
-        g->setCapturingInprogress(2);
+        // A frame being saved: nothing. (A shot still being written does not hold the next one
+        // back: that one queues, see tst_capturequeue.)
+        g->setSavingFrame(true);
         QSignalSpy shots(g, &WebcamGlobal::captureFrame);
         uifix::key(*w, Qt::Key_Return);
         QCOMPARE(shots.count(), 0);
-        g->setCapturingInprogress(-1);
+        g->setSavingFrame(false);
 
         uifix::key(*w, Qt::Key_Return);
         QCOMPARE(shots.count(), 1);

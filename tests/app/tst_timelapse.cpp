@@ -1,6 +1,7 @@
 // The "Auto Capture" tab on the real window with the file camera: the rate and its interval,
-// the first shot at Start, the unit rule, the mode switch, busy firings, stopping, stored
-// settings and a real run that appends every shot.
+// the first shot at Start, the unit rule, the mode switch, firings while shots are still being
+// written and firings that must skip, stopping, stored settings and a real run that appends
+// every shot.
 #include "capturefixture.h"
 #include "qmlgate.h"
 #include "testsupport.h"
@@ -52,6 +53,7 @@ private slots:
     void init()
     {
         g()->setZeitRafferRunning(false);
+        g()->setCaptureQueueFull(false);
         // A shot of the test before finishes first (a busy test's marks are cleared).
         QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 || g()->capturingInprogress() == 2, 15000);
         g()->setCapturingInprogress(-1);
@@ -107,40 +109,119 @@ private slots:
         QVERIFY(g()->zeitRafferRunning());
         QCOMPARE(m_w->framesModel()->captureMode(), int(Ov::CaptureModeAppend));
         QTRY_COMPARE(shots.count(), 1);
-        // The shot's progress dialog covers the window while it is written.
-        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && m_w->qmlDialogUrl().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1, 15000);
+        // The shot was written behind: nothing covered the window.
+        QVERIFY(m_w->qmlDialogUrl().isEmpty());
         QVERIFY(capfix::click(*m_w, "lapseStartButton"));
         QVERIFY(!g()->zeitRafferRunning());
         QCOMPARE(capfix::newestMessage(*m_w), QStringLiteral("Time-Lapse Photography: Time-lapse photography tool stopped"));
         QTRY_VERIFY_WITH_TIMEOUT(g()->capturingInprogress() == -1 && !g()->savingFrame(), 15000);
     }
 
-    void busyFiringStopsWithBothMessages_data()
+    // Ticks of the clock at the shortest interval while earlier shots are still being written
+    // take their shots: the tool keeps its rate.
+    void firingWhileShotsAreWrittenShoots()
+    {
+        QVERIFY(capfix::click(*m_w, "unit0"));
+        typeCount(*m_w, 30);
+        const int before = m_w->framesModel()->framesCount();
+        QSignalSpy shots(g(), &WebcamGlobal::captureFrame);
+        QVERIFY(capfix::click(*m_w, "lapseStartButton"));
+        QTRY_COMPARE(shots.count(), 1);
+        // Shots in flight that cannot end before the next tick: it comes at once.
+        for (int i = 0; i < 3; ++i)
+            capfix::keyWithoutWaiting(*m_w, Qt::Key_Return);
+        QVERIFY(g()->shotsInProgress() >= 3);
+        QVERIFY(g()->capturingInprogress() != -1);
+        QVERIFY(QMetaObject::invokeMethod(clockOf(*m_w), "fired"));
+        QCOMPARE(shots.count(), 5);
+        QVERIFY(g()->zeitRafferRunning());
+        QVERIFY(!capfix::find(*m_w, "lapseSkipped")->isVisible());
+        g()->setZeitRafferRunning(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->framesModel()->framesCount(), before + shots.count(), 15000);
+    }
+
+    // A firing that cannot shoot skips that shot, says why (in the message list and, to stay on
+    // screen, on the tab), and the tool runs on: the next firing shoots.
+    void blockedFiringSkipsAndRunsOn_data()
     {
         QTest::addColumn<QString>("busy");
-        QTest::newRow("capture in progress") << "inprogress";
-        QTest::newRow("frame being saved") << "saving";
-        QTest::newRow("not ready") << "notready";
+        QTest::addColumn<QString>("why");
+        QTest::newRow("queue full")
+            << "full"
+            << "the pictures taken before are still being written (the capture queue is full)";
+        QTest::newRow("frame being saved") << "saving"
+                                           << "the camera is not ready";
+        QTest::newRow("not ready") << "notready"
+                                   << "the camera is not ready";
     }
-    void busyFiringStopsWithBothMessages()
+    void blockedFiringSkipsAndRunsOn()
     {
         QFETCH(QString, busy);
+        QFETCH(QString, why);
+        QVERIFY(capfix::click(*m_w, "unit2"));
+        typeCount(*m_w, 1);
         QSignalSpy shots(g(), &WebcamGlobal::captureFrame);
-        if (busy == "inprogress")
-            g()->setCapturingInprogress(2);
+        QSignalSpy said(g(), &WebcamGlobal::appendMessage);
+        if (busy == "full")
+            g()->setCaptureQueueFull(true);
         else if (busy == "saving")
             g()->setSavingFrame(true);
         else
             g()->setReady(false);
         QVERIFY(capfix::click(*m_w, "lapseStartButton"));
-        QTRY_VERIFY(!g()->zeitRafferRunning());
+        QQuickItem *skipped = capfix::find(*m_w, "lapseSkipped");
+        QTRY_VERIFY(skipped->isVisible());
         QCOMPARE(shots.count(), 0);
-        const QStringList list = capfix::messages(*m_w);
-        QVERIFY(list.size() >= 2);
-        QCOMPARE(list.at(1), QStringLiteral("Time-Lapse Photography: Cannot capture. Try to increase interval"));
-        QCOMPARE(list.at(0), QStringLiteral("Time-Lapse Photography: Time-lapse photography tool stopped"));
+        QVERIFY(g()->zeitRafferRunning());
+        QCOMPARE(skipped->property("text").toString(), QStringLiteral("1 shot(s) skipped: ") + why);
+        QCOMPARE(capfix::newestMessage(*m_w),
+                 QStringLiteral(
+                     "Time-Lapse Photography: Shot skipped: %1. Trying again at the next shot")
+                     .arg(why));
+        // Skipping again says nothing new but counts.
+        QVERIFY(QMetaObject::invokeMethod(clockOf(*m_w), "fired"));
+        QCOMPARE(skipped->property("text").toString(), QStringLiteral("2 shot(s) skipped: ") + why);
+        int skipMessages = 0;
+        for (const QList<QVariant> &m : std::as_const(said))
+            skipMessages += m.at(2).toString().startsWith(QStringLiteral("Shot skipped")) ? 1 : 0;
+        QCOMPARE(skipMessages, 1);
+        g()->setCaptureQueueFull(false);
         g()->setSavingFrame(false);
         g()->setReady(true);
+        QVERIFY(QMetaObject::invokeMethod(clockOf(*m_w), "fired"));
+        QCOMPARE(shots.count(), 1);
+        QVERIFY(g()->zeitRafferRunning());
+        g()->setZeitRafferRunning(false);
+        QCOMPARE(capfix::newestMessage(*m_w),
+                 QStringLiteral("Time-Lapse Photography: Time-lapse photography tool stopped"));
+    }
+
+    // The count field holds only counts the chosen unit allows: anything else typed is
+    // corrected on screen to the count in effect.
+    void countOutOfRangeIsCorrected_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("count");
+        QTest::newRow("50 per minute") << 0 << 50 << 30;
+        QTest::newRow("0 per minute") << 0 << 0 << 1;
+        QTest::newRow("121 per hour") << 1 << 121 << 120;
+        QTest::newRow("100000 per day") << 2 << 100000 << 720;
+    }
+    void countOutOfRangeIsCorrected()
+    {
+        QFETCH(int, unit);
+        QFETCH(int, typed);
+        QFETCH(int, count);
+        QVERIFY(capfix::click(*m_w, QStringLiteral("unit%1").arg(unit)));
+        typeCount(*m_w, typed);
+        QObject *clock = clockOf(*m_w);
+        QCOMPARE(clock->property("count").toInt(), count);
+        QCOMPARE(capfix::find(*m_w, "countInput")->property("text").toString(),
+                 QString::number(count));
+        QCOMPARE(clock->property("interval").toInt(),
+                 clock->property("unitLength").toInt() / count);
     }
 
     void thirtyPerMinuteAppendsEveryShot()
@@ -232,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimeLapse)
+ZV_TEST_MAIN(TestTimeLapse)
 #include "tst_timelapse.moc"

@@ -1,6 +1,7 @@
 // From the shutter to the timeline: a shot asked for through the webcam item becomes a frame of
 // the frames model (appended, with the copies of a multi-frame capture, or written over the
-// current frame), and every request ends with the in-progress mark cleared.
+// current frame) as soon as it is shown, requests made meanwhile queue up to the bound, and
+// every request ends with the in-progress mark cleared once its picture is written.
 #include "core/commandline.h"
 #include "core/ov.h"
 #include "capture/capturedframerecorder.h"
@@ -34,6 +35,9 @@ private:
     std::unique_ptr<WebCamWindow> m_item;
     std::unique_ptr<CapturedFrameRecorder> m_recorder;
     int m_shot = 0;
+    std::unique_ptr<QTemporaryDir> m_shotDir; // each test's own: names never meet earlier files
+
+    QString shotPath(const QString &name) const { return m_shotDir->filePath(name); }
 
     QString field(int row, const char *name) const
     {
@@ -47,8 +51,7 @@ private:
         ++m_shot;
         const QString full = QStringLiteral("frame_%1.%2").arg(m_shot).arg(suffix);
         const QString tumb = QStringLiteral("thumb_%1.jpg").arg(m_shot);
-        const bool accepted =
-            m_recorder->requestShot(suffix, m_dir.filePath(full), m_dir.filePath(tumb));
+        const bool accepted = m_recorder->requestShot(suffix, shotPath(full), shotPath(tumb));
         if (accepted) {
             m_global->setUnsavedCapturedTumb(tumb);
             m_global->setUnsavedCapturedFull(full);
@@ -69,6 +72,8 @@ private slots:
         m_global = std::make_unique<WebcamGlobal>();
         m_frames = std::make_unique<FramesModel>();
         m_shot = 0;
+        m_shotDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_shotDir->isValid());
         m_frames->setLoaded(true); // shots are taken into an open project
         m_frames->setShootMultipleFrames(0);
         m_tester = std::make_unique<QAbstractItemModelTester>(
@@ -108,16 +113,22 @@ private slots:
         m_frames->setCaptureMode(Ov::CaptureModeAppend);
         m_frames->setShootMultipleFrames(multiple);
         QSignalSpy added(m_frames.get(), &FramesModel::addedJustCapturedFrame);
+        QSignalSpy written(m_recorder.get(), &CapturedFrameRecorder::pictureWritten);
         QVERIFY(shoot());
         QCOMPARE(m_global->capturingInprogress(), 0); // the frame's future index
+        QCOMPARE(m_global->shotsInProgress(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 1 + multiple, 10000);
-        QCOMPARE(m_global->capturingInprogress(), -1);
+        // The frame is shown before its picture is on disk; the mark ends when it is.
+        QTRY_COMPARE_WITH_TIMEOUT(m_global->capturingInprogress(), -1, 10000);
+        QCOMPARE(m_global->shotsInProgress(), 0);
+        QCOMPARE(written.count(), 1);
+        QVERIFY(m_recorder->unwrittenPictures().isEmpty());
         QCOMPARE(added.count(), 1);
         for (int i = 0; i <= multiple; ++i) {
             QCOMPARE(field(i, "capFull"), QStringLiteral("frame_%1.jpg").arg(m_shot));
             QCOMPARE(field(i, "capTumb"), QStringLiteral("thumb_%1.jpg").arg(m_shot));
         }
-        QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("frame_%1.jpg").arg(m_shot))));
+        QVERIFY(QFileInfo::exists(shotPath(QStringLiteral("frame_%1.jpg").arg(m_shot))));
     }
 
     void replaceWritesOverTheCurrentFrame()
@@ -181,56 +192,103 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 1, 10000);
     }
 
-    void secondRequestWaits()
+    // A press while a shot is still pending is not refused: each becomes its own frame, in the
+    // order asked for, and paths asked for twice are made unique.
+    void requestsWhilePendingQueue()
     {
         m_frames->setCaptureMode(Ov::CaptureModeAppend);
         QSignalSpy messages(m_global.get(), &WebcamGlobal::appendMessage);
         QVERIFY(shoot());
+        QVERIFY(shoot());
+        QVERIFY(m_recorder->requestShot("jpg", shotPath("same.jpg"), shotPath("same_t.jpg")));
+        QVERIFY(m_recorder->requestShot("jpg", shotPath("same.jpg"), shotPath("same_t.jpg")));
+        QCOMPARE(m_global->shotsInProgress(), 4);
+        QCOMPARE(m_global->capturingInprogress(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_global->capturingInprogress(), -1, 10000);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(field(0, "capFull"), QStringLiteral("frame_1.jpg"));
+        QCOMPARE(field(1, "capFull"), QStringLiteral("frame_2.jpg"));
+        QCOMPARE(field(2, "capFull"), QStringLiteral("same.jpg"));
+        QCOMPARE(field(3, "capFull"), QStringLiteral("same_2.jpg"));
+        QCOMPARE(field(3, "capTumb"), QStringLiteral("same_t_2.jpg"));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(QFileInfo::exists(shotPath(field(i, "capFull"))));
+    }
+
+    // Past the bound a request is refused with a warning and the queue reads full until a
+    // picture is written; the shots in the queue all become frames.
+    void fullQueueRefuses()
+    {
+        m_frames->setCaptureMode(Ov::CaptureModeAppend);
+        QSignalSpy messages(m_global.get(), &WebcamGlobal::appendMessage);
+        // No event is handled in between: none of these shots can have ended.
+        for (int i = 0; i < CapturedFrameRecorder::kMaxShots; ++i)
+            QVERIFY(shoot());
+        QVERIFY(m_global->captureQueueFull());
         QVERIFY(!shoot());
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.at(0).at(0).toInt(), int(Ov::CameraMessage));
         QCOMPARE(messages.at(0).at(1).toInt(), int(Ov::Warning));
-        QCOMPARE(messages.at(0).at(2).toString(), QString("Taking a picture. Please wait"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 1, 10000);
+        QCOMPARE(messages.at(0).at(2).toString(),
+                 QString("Shot refused: 16 pictures are still being written. Capture again in a "
+                         "moment"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), CapturedFrameRecorder::kMaxShots, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_global->captureQueueFull() && m_global->shotsInProgress() == 0,
+                                 20000);
+        QVERIFY(shoot());
+        QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), CapturedFrameRecorder::kMaxShots + 1,
+                                  10000);
     }
 
     void pausedCameraEndsTheRequest()
     {
         m_frames->setCaptureMode(Ov::CaptureModeAppend);
         m_item->setPaused(true);
-        QVERIFY(shoot());
+        QVERIFY(!shoot()); // refused at once: no frame is read while paused
         QTRY_COMPARE(m_global->capturingInprogress(), -1);
         QCOMPARE(m_frames->framesCount(), 0);
         m_item->setPaused(false);
     }
 
-    void destroyedItemEndsTheRequest_data()
+    // The item goes (destroyed, or replaced by another) while a shown frame's picture is being
+    // written: the picture lands and the frame is settled, not left missing or in progress.
+    void goneItemSettlesItsShots_data()
     {
         QTest::addColumn<bool>("destroy");
         QTest::newRow("item destroyed") << true;
         QTest::newRow("another item attached") << false;
     }
-    void destroyedItemEndsTheRequest()
+    void goneItemSettlesItsShots()
     {
         QFETCH(bool, destroy);
         m_frames->setCaptureMode(Ov::CaptureModeAppend);
         QSignalSpy messages(m_global.get(), &WebcamGlobal::appendMessage);
         QVERIFY(shoot());
         QCOMPARE(m_global->capturingInprogress(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 1, 10000);
+        const QString first = field(0, "capFull");
         auto next = std::make_unique<WebCamWindow>();
         next->setGlobal(m_global.get());
         if (destroy)
             m_item.reset(); // during the shot
         m_recorder->attach(next.get());
         QCOMPARE(m_global->capturingInprogress(), -1);
+        QCOMPARE(m_global->shotsInProgress(), 0);
+        QVERIFY(m_recorder->unwrittenPictures().isEmpty());
+        QVERIFY(QFileInfo::exists(shotPath(first)));
+        QCOMPARE(field(0, "capfullmiss"), QStringLiteral("false"));
         m_item = std::move(next); // the fixture's cleanup disconnects it
         m_item->connects();
         QTRY_VERIFY_WITH_TIMEOUT(m_item->isConnected(), 10000);
         QVERIFY(shoot());
-        QCOMPARE(messages.count(), 0); // never "Taking a picture. Please wait"
-        QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 1, 10000);
-        QCOMPARE(field(0, "capFull"), QStringLiteral("frame_%1.jpg").arg(m_shot));
-        QCOMPARE(m_global->capturingInprogress(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 2, 10000);
+        QCOMPARE(field(0, "capFull"), first);
+        QCOMPARE(field(1, "capFull"), QStringLiteral("frame_%1.jpg").arg(m_shot));
+        QTRY_COMPARE_WITH_TIMEOUT(m_global->capturingInprogress(), -1, 10000);
+        for (const QList<QVariant> &m : std::as_const(messages))
+            QVERIFY2(m.at(1).toInt() != Ov::Error && m.at(1).toInt() != Ov::Warning,
+                     qPrintable(m.at(2).toString()));
     }
 
     void recordShape()

@@ -33,11 +33,18 @@ public:
     std::atomic<bool> setResult{true};
     std::atomic<int> brightnessWrites{0};
     std::atomic<int> reads{0};
+    std::atomic<bool> hold{false};    // reads wait while set
+    std::atomic<bool> holding{false}; // a read is waiting
 
 protected:
     bool openDevice() override { return true; }
     bool readDevice(cv::Mat &frame) override
     {
+        while (hold) {
+            holding = true;
+            QThread::msleep(2);
+        }
+        holding = false;
         ++reads;
         if (!deliver)
             return false;
@@ -251,25 +258,75 @@ private slots:
         stopAndWait(t);
     }
 
-    void secondRequestWhilePendingIsRefusedOnce()
+    // Requests made while earlier shots are still pending queue: each ends saved, shown first,
+    // in the order asked for, and nothing is refused.
+    void requestsWhilePendingQueueInOrder()
     {
         WebCamLiveViewThread t;
         EventRecorder item, window;
         t.setPowerFactor(200);
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
-        const QString first = m_dir.filePath("first.png");
-        QVERIFY(t.requestCapture("png", first, m_dir.filePath("first_t.jpg"), 0, 0, false, false,
-                                 false));
-        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("second.jpg"),
-                                  m_dir.filePath("second_t.jpg"), 0, 0, false, false, false));
-        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
+        QStringList paths;
+        for (int i = 0; i < 5; ++i) {
+            paths << m_dir.filePath(QStringLiteral("queued%1.png").arg(i));
+            QVERIFY(t.requestCapture("png", paths.last(),
+                                     m_dir.filePath(QStringLiteral("queued%1_t.jpg").arg(i)), 0, 0,
+                                     false, false, false));
+            QVERIFY(t.capturePending());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 5, 20000);
+        QCOMPARE(item.count(WebCamEvent::ShotFailed), 0);
+        QCOMPARE(item.count(WebCamEvent::CaptureBusy), 0);
+        QStringList shown, saved;
+        for (const auto &e : std::as_const(item.events)) {
+            const QString path = e.second.toMap().value("fullPath").toString();
+            if (e.first == WebCamEvent::ShotShown)
+                shown << path;
+            if (e.first == WebCamEvent::ShotSaved) {
+                QVERIFY2(shown.contains(path), qPrintable(path));
+                QVERIFY(e.second.toMap().value("arrival").toLongLong() > 0);
+                saved << path;
+            }
+        }
+        QCOMPARE(shown, paths);
+        QCOMPARE(saved, paths);
+        for (const QString &p : std::as_const(paths))
+            QVERIFY(QFileInfo::exists(p));
+        QTRY_VERIFY(!t.capturePending());
+        stopAndWait(t);
+    }
+
+    // The queue holds kMaxShots shots (each keeps a camera picture until it is written); one
+    // more is refused with a warning and ends at once, and the queued ones are all written.
+    void requestPastTheBoundIsRefused()
+    {
+        FakeCameraThread t;
+        EventRecorder item, window;
+        t.setItem(&item);
+        t.setCaptureWindow(&window);
+        t.start();
+        QTRY_VERIFY(t.liveLoopRunning());
+        // Reads stop until released: the shots wait for their frame.
+        t.hold = true;
+        QTRY_VERIFY(t.holding);
+        for (int i = 0; i < WebCamLiveViewThread::kMaxShots; ++i)
+            QVERIFY(t.requestCapture("jpg", m_dir.filePath(QStringLiteral("bound%1.jpg").arg(i)),
+                                     m_dir.filePath(QStringLiteral("bound%1_t.jpg").arg(i)), 0, 0,
+                                     false, false, false));
+        QCOMPARE(t.shotsOutstanding(), WebCamLiveViewThread::kMaxShots);
+        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("bound_over.jpg"),
+                                  m_dir.filePath("bound_over_t.jpg"), 0, 0, false, false, false));
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(item.count(WebCamEvent::CaptureBusy), 1);
         QCOMPARE(item.last(WebCamEvent::CaptureBusy).toString(),
-                 QString("Taking a picture. Please wait"));
-        // The first request's paths were kept.
-        QVERIFY(QFileInfo::exists(first));
-        QVERIFY(!QFileInfo::exists(m_dir.filePath("second.jpg")));
+                 QString("Too many pictures are waiting to be written. Please wait"));
+        QCOMPARE(item.count(WebCamEvent::ShotFailed), 1);
+        t.hold = false;
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved),
+                                  WebCamLiveViewThread::kMaxShots, 20000);
+        QVERIFY(t.waitForShots(5000));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("bound_over.jpg")));
         stopAndWait(t);
     }
 

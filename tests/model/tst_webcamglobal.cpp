@@ -79,6 +79,9 @@ const QList<Row> &rows()
         {"unsavedCapturedTumb", QString(), Plain, v("t.jpg")},
         {"unsavedCapturedFull", QString(), Plain, v("f.png")},
         {"capturingInprogress", -1, OnChange, 1},
+        {"shotsInProgress", 0, OnChange, 3},
+        {"shotsAwaitingFrame", 0, OnChange, 2},
+        {"captureQueueFull", false, OnChange, true},
         {"fps", 0.0, Custom, 25.0},
         {"width", 0, Plain, 640},
         {"height", 0, Plain, 480},
@@ -332,7 +335,10 @@ const QStringList KeptOnProjectReset = {"fontSize",
                                         "flipFlopDuration",
                                         "playerSource",
                                         "playerPlaying",
-                                        "playerPaused"};
+                                        "playerPaused",
+                                        "shotsInProgress",
+                                        "shotsAwaitingFrame",
+                                        "captureQueueFull"};
 
 QMetaProperty prop(const QObject &o, const QByteArray &name)
 {

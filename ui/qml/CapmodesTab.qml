@@ -106,15 +106,21 @@ Column {
             onClicked: modes.panelOpen = !modes.panelOpen
             onRightClicked: modes.choose(0)
         }
+        // Shots queue while earlier ones are written, so the button stays live; when the queue
+        // is full it says so (and a press is refused with a message).
         ZButton {
             objectName: "captureButton"
+            readonly property bool queueFull: WebcamGlobal.captureQueueFull
             width: parent.width - modeButton.width - (shots.visible ? shots.width + parent.spacing : 0) - parent.spacing
             height: DefFontSizeNormal_x3
             fontSize: DefFontSizeBigger
-            armed: enabled
-            enabled: WebcamGlobal.connected && MainWindow.projectLoaded && WebcamGlobal.capturingInprogress < 0
-            text: qsTr("Capture")
-            toolTip: qsTr("Capture frame") + " [Enter]"
+            armed: enabled && !queueFull
+            enabled: WebcamGlobal.connected && MainWindow.projectLoaded
+            border.color: queueFull ? "#ff5a4a" : (armed ? activeColor : GlobalDarkestColor)
+            border.width: queueFull ? 2 : 1
+            text: queueFull ? qsTr("Queue full") : qsTr("Capture")
+            toolTip: queueFull ? qsTr("Wait until the pictures taken are written")
+                               : qsTr("Capture frame") + " [Enter]"
             onClicked: WebcamGlobal.doCaptureFrame()
         }
         Text {
@@ -134,6 +140,20 @@ Column {
                 acceptedButtons: Qt.NoButton
             }
         }
+    }
+
+    // How many shots are still being written: the progress of capturing, which never covers
+    // the window.
+    Text {
+        objectName: "shotsWriting"
+        width: modes.width
+        height: DefFontSizeNormal
+        horizontalAlignment: Text.AlignRight
+        elide: Text.ElideRight
+        font.pixelSize: DefFontSizeSmaler
+        color: WebcamGlobal.captureQueueFull ? "#ff5a4a" : controlsTextColor
+        text: WebcamGlobal.shotsInProgress > 0
+              ? qsTr("Writing %n picture(s)...", "", WebcamGlobal.shotsInProgress) : ""
     }
 
     Connections {

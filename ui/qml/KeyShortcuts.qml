@@ -72,8 +72,8 @@ Item {
         if (FramesModel.deletionConfirmed) {
             WebcamGlobal.globalDismiss()
             FramesModel.actionOnSelectedFrames(Ov.ActDelete)
-        } else if (MainWindow.projectLoaded && WebcamGlobal.capturingInprogress === -1
-                   && WebcamGlobal.connected) {
+        } else if (MainWindow.projectLoaded && WebcamGlobal.connected) {
+            // Shots still being written do not hold this one back: it queues.
             WebcamGlobal.doCaptureFrame()
         }
         clearCopyModes()

@@ -24,17 +24,17 @@ Item {
         onFpsChanged: WebcamGlobal.fps = fps
         // The picture area derives `ready` from this and its own pending loads.
         onBusyChanged: WebcamGlobal.busy = busy
-        onProgressTotalChanged: MainWindow.progressTotal = progressTotal
-        onProgressCurrentChanged: MainWindow.progressCurrent = progressCurrent
-        onProgressActionChanged: MainWindow.progressAction = progressAction
+        // A shot's progress is not the window's: shots are written behind the live view, and
+        // the capture controls show how many are being written.
         onConnectedChanged: {
             if (!connected)
                 WebcamGlobal.capturingInprogress = -1
             WebcamGlobal.connectedCamIndex = WebcamGlobal.camindex
             WebcamGlobal.connected = connected
-            // Ends the "Connecting..." line in the status bar and the note over the picture.
-            if (connected)
-                WebcamGlobal.appendMessage(Ov.CameraMessage, Ov.Info, qsTr("Connected"))
+            // Ends the "Connecting..." line in the status bar and the note over the picture, and
+            // after a disconnection the "Connected" one.
+            WebcamGlobal.appendMessage(Ov.CameraMessage, Ov.Info,
+                                       connected ? qsTr("Connected") : qsTr("Disconnected"))
         }
         onCoordSystemChanged: {
             WebcamGlobal.width = coordSystemWidth

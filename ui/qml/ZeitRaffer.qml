@@ -4,8 +4,10 @@ import TimeLapseClock 1.0
 
 // Automatic capture for time-lapse work: N shots per minute, hour or day through the normal
 // capture command. It runs while WebcamGlobal.zeitRafferRunning is set, needs a connected
-// camera and a loaded project, and stops (saying why) when a shot cannot be taken, when the
-// camera's connection changes or when the project closes or another one loads.
+// camera and a loaded project, and stops when the camera's connection changes or when the
+// project closes or another one loads. Shots are written behind, so the rate holds even when a
+// picture takes longer to write than the interval; a firing that finds the shot queue full (or
+// the camera not ready) skips that shot, says why on the tab, and the next firing tries again.
 Column {
     id: lapse
     objectName: "zeitRaffer"
@@ -13,6 +15,9 @@ Column {
     readonly property bool running: WebcamGlobal.zeitRafferRunning
     readonly property alias clock: clock
     property real progress: 0
+    // Shots skipped since the tool started, and why the last one was.
+    property int skipped: 0
+    property string skipReason: ""
 
     function start() {
         if (!WebcamGlobal.connected || !MainWindow.projectLoaded)
@@ -20,30 +25,43 @@ Column {
         // Automatic shots always add frames.
         if (FramesModel.captureMode === Ov.CaptureModeReplace)
             FramesModel.captureMode = Ov.CaptureModeAppend
+        skipped = 0
+        skipReason = ""
         WebcamGlobal.zeitRafferRunning = true
     }
     function stop() {
         if (WebcamGlobal.zeitRafferRunning)
             WebcamGlobal.zeitRafferRunning = false
     }
-    // The same conditions as the capture command: a shot it would refuse is a busy firing.
-    function canCapture() {
-        return WebcamGlobal.connected && MainWindow.projectLoaded && WebcamGlobal.ready
-               && !WebcamGlobal.savingFrame && WebcamGlobal.capturingInprogress === -1
+    // Why a shot cannot be taken now ("" when it can): the capture command's own conditions,
+    // and room in the shot queue.
+    function blocker() {
+        if (!WebcamGlobal.connected || !MainWindow.projectLoaded || !WebcamGlobal.ready
+                || WebcamGlobal.savingFrame)
+            return qsTr("the camera is not ready")
+        if (WebcamGlobal.captureQueueFull)
+            return qsTr("the pictures taken before are still being written (the capture queue is full)")
+        return ""
     }
     function shoot() {
         if (!lapse.running)
             return
-        if (canCapture()) {
+        var why = blocker()
+        progressAnimation.restart()
+        if (why === "") {
             WebcamGlobal.doCaptureFrame()
-            progressAnimation.restart()
-        } else {
-            progressAnimation.stop()
-            WebcamGlobal.appendMessage(Ov.ZeitRafferMessage, Ov.Info, qsTr("Cannot capture. Try to increase interval"))
-            stop()
+            return
         }
+        // Said once per run of skipped shots; the count and the reason stay on the tab.
+        if (skipReason !== why)
+            WebcamGlobal.appendMessage(Ov.ZeitRafferMessage, Ov.Warning,
+                                       qsTr("Shot skipped: %1. Trying again at the next shot").arg(why))
+        skipped = skipped + 1
+        skipReason = why
     }
     function applyCount(text) {
+        // Anything outside 1 .. the unit's maximum is brought inside it, and the field shows
+        // the count in effect.
         var n = parseInt(text)
         if (!isNaN(n))
             clock.count = n
@@ -89,7 +107,9 @@ Column {
                 color: "#d0d0d0"
                 font.pixelSize: DefFontSizeNormal
                 selectByMouse: true
-                validator: IntValidator { bottom: 1; top: clock.maximum }
+                // Digits only; the range is applied on Return or when the field is left, so a
+                // number out of range is corrected rather than left standing.
+                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
                 text: clock.count
                 onEditingFinished: lapse.applyCount(text)
                 onAccepted: root.returnFocus()
@@ -168,6 +188,15 @@ Column {
         toolTip: MainWindow.projectLoaded ? qsTr("Shoot frames automatically at the rate above")
                                           : qsTr("Open or create a project first")
         onClicked: lapse.running ? lapse.stop() : lapse.start()
+    }
+    Text {
+        objectName: "lapseSkipped"
+        width: lapse.width
+        visible: lapse.skipped > 0
+        wrapMode: Text.Wrap
+        color: activeColor
+        font.pixelSize: DefFontSizeSmaler
+        text: qsTr("%n shot(s) skipped", "", lapse.skipped) + ": " + lapse.skipReason
     }
     Text {
         width: lapse.width

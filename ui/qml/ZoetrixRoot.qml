@@ -225,11 +225,14 @@ Rectangle {
     }
 
     // ---- capture ----
+    // Shots queue: a press while earlier shots are still being written is taken at once, and
+    // the number counts the frames those shots are about to add.
     function doCaptureFrame() {
-        if (!WebcamGlobal.ready || WebcamGlobal.savingFrame || WebcamGlobal.capturingInprogress !== -1)
+        if (!WebcamGlobal.ready || WebcamGlobal.savingFrame)
             return
         var number = (FramesModel.captureMode === Ov.CaptureModeReplace && FramesModel.currentIndex >= 0)
-                ? FramesModel.currentIndex : FramesModel.framesCount
+                ? FramesModel.currentIndex
+                : FramesModel.framesCount + WebcamGlobal.shotsAwaitingFrame * (FramesModel.shootMultipleFrames + 1)
         var counter = MainWindow.formatNumber(number)
         var stamp = WebcamGlobal.timeStamp()
         var tumbName, fullName

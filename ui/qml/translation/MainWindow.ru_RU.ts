@@ -35,8 +35,24 @@
 <context>
     <name>CapturedFrameRecorder</name>
     <message>
-        <source>Taking a picture. Please wait</source>
-        <translation>Идёт съёмка кадра. Подождите</translation>
+        <source>Shot refused: %1 pictures are still being written. Capture again in a moment</source>
+        <translation>Кадр не снят: ещё записывается кадров: %1. Снимите снова чуть позже</translation>
+    </message>
+    <message>
+        <source>The picture %1 could not be written (%2). Its frame is marked as missing and is left out of the project file</source>
+        <translation>Не удалось записать изображение %1 (%2). Кадр отмечен как отсутствующий и не сохраняется в файле проекта</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>The thumbnail %1 could not be written (%2)</source>
+        <translation>Не удалось записать миниатюру %1 (%2)</translation>
+    </message>
+    <message>
+        <source>the camera was disconnected</source>
+        <translation>камера отключилась</translation>
     </message>
 </context>
 <context>
@@ -639,7 +655,7 @@
     </message>
     <message>
         <source>Cannot load &apos;%1&apos;: %2</source>
-        <translation>Не удаётся загрузить '%1': %2</translation>
+        <translation>Не удаётся загрузить &apos;%1&apos;: %2</translation>
     </message>
 </context>
 <context>
@@ -753,8 +769,8 @@
         <translation>Ошибка: не удалось сохранить миниатюру</translation>
     </message>
     <message>
-        <source>Taking a picture. Please wait</source>
-        <translation>Идёт съёмка кадра. Подождите</translation>
+        <source>Too many pictures are waiting to be written. Please wait</source>
+        <translation>Слишком много кадров ждут записи. Подождите</translation>
     </message>
 </context>
 <context>

@@ -191,6 +191,22 @@
         <source>Capture frame</source>
         <translation>Снять кадр</translation>
     </message>
+    <message>
+        <source>Queue full</source>
+        <translation>Очередь заполнена</translation>
+    </message>
+    <message>
+        <source>Wait until the pictures taken are written</source>
+        <translation>Подождите, пока снятые кадры запишутся</translation>
+    </message>
+    <message numerus="yes">
+        <source>Writing %n picture(s)...</source>
+        <translation>
+            <numerusform>Записывается %n кадр...</numerusform>
+            <numerusform>Записываются %n кадра...</numerusform>
+            <numerusform>Записываются %n кадров...</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ChromaBox</name>
@@ -858,6 +874,10 @@
     <message>
         <source>Connected</source>
         <translation>Подключена</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Отключено</translation>
     </message>
 </context>
 <context>
@@ -2076,10 +2096,6 @@
 <context>
     <name>ZeitRaffer</name>
     <message>
-        <source>Cannot capture. Try to increase interval</source>
-        <translation>Съёмка невозможна. Попробуйте увеличить интервал</translation>
-    </message>
-    <message>
         <source>Times per</source>
         <translation>раз в</translation>
     </message>
@@ -2110,6 +2126,26 @@
     <message>
         <source>Time-lapse photography tool stopped</source>
         <translation>Интервальная съёмка остановлена</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n shot(s) skipped</source>
+        <translation>
+            <numerusform>Пропущен %n кадр</numerusform>
+            <numerusform>Пропущено %n кадра</numerusform>
+            <numerusform>Пропущено %n кадров</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Shot skipped: %1. Trying again at the next shot</source>
+        <translation>Кадр пропущен: %1. Новая попытка — в срок следующего кадра</translation>
+    </message>
+    <message>
+        <source>the camera is not ready</source>
+        <translation>камера не готова</translation>
+    </message>
+    <message>
+        <source>the pictures taken before are still being written (the capture queue is full)</source>
+        <translation>предыдущие кадры ещё записываются (очередь съёмки заполнена)</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,145 @@
+#include "capture/shotwriter.h"
+
+#include "capture/webcamevent.h"
+#include "core/trcontexts.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSemaphore>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCapture)
+
+namespace
+{
+
+constexpr int kPictureNice = 10;
+
+// Lowers the calling thread below normal priority for good (an ordinary user may not raise it
+// again). Linux gives each thread its own nice value; Qt's thread priorities do nothing under
+// the normal scheduling policy.
+void lowerThisThreadsPriority()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    if (::setpriority(PRIO_PROCESS, id_t(::gettid()), kPictureNice) != 0)
+        qCDebug(lcCapture) << "cannot lower the shot thread's priority:" << std::strerror(errno);
+}
+
+} // namespace
+
+ShotWriter::ShotWriter(Report report) : m_report(std::move(report))
+{
+    for (QThreadPool *pool : {&m_thumbnails, &m_pictures}) {
+        pool->setMaxThreadCount(1);
+        pool->setExpiryTimeout(-1);
+    }
+}
+
+ShotWriter::~ShotWriter()
+{
+    waitForDone();
+}
+
+void ShotWriter::waitForDone()
+{
+    // Picture tasks wait for their thumbnails, so the thumbnails finish first anyway.
+    m_thumbnails.waitForDone();
+    m_pictures.waitForDone();
+}
+
+QImage ShotWriter::toRgb(const cv::Mat &source)
+{
+    if (source.empty() || source.depth() != CV_8U)
+        return {};
+    QImage picture(source.cols, source.rows, QImage::Format_RGB888);
+    if (picture.isNull())
+        return {};
+    try {
+        cv::Mat target(picture.height(), picture.width(), CV_8UC3, picture.bits(),
+                       size_t(picture.bytesPerLine()));
+        const int code = source.channels() == 1   ? cv::COLOR_GRAY2RGB
+                         : source.channels() == 4 ? cv::COLOR_BGRA2RGB
+                                                  : cv::COLOR_BGR2RGB;
+        // Row by row: a whole 4K picture would be spread over OpenCV's worker threads, which
+        // run at normal priority beside the live loop.
+        for (int y = 0; y < source.rows; ++y)
+            cv::cvtColor(source.row(y), target.row(y), code);
+    } catch (const cv::Exception &e) {
+        qCWarning(lcCapture) << "converting a shot failed:" << e.what();
+        return {};
+    }
+    return picture;
+}
+
+void ShotWriter::take(const cv::Mat &frame, const ShotRequest &request, double thumbScale,
+                      qint64 arrival, std::function<void()> ended)
+{
+    // Released by the thumbnail task whatever becomes of it: the picture task reports its end
+    // only after the shot was shown (or could not be).
+    auto shown = std::make_shared<QSemaphore>(0);
+    auto wasShown = std::make_shared<std::atomic<bool>>(false);
+    const QVariantMap payload = ShotProcessor::shotPayload(request, arrival);
+
+    m_thumbnails.start([this, frame, request, thumbScale, payload, shown, wasShown]() {
+        // A shot whose picture cannot be written at all is never shown.
+        const QImage thumb = ShotProcessor::writableFormat(request.fullPath)
+                                 ? ShotProcessor::thumbnailOfFrame(frame, request, thumbScale)
+                                 : QImage();
+        if (!thumb.isNull()) {
+            QVariantMap shot = payload;
+            QString error;
+            if (!ShotProcessor::writeThumbnail(thumb, request.tumbPath, &error)) {
+                // The frame is still worth having: its picture is what matters, and the
+                // timeline shows it without a thumbnail.
+                qCWarning(lcCapture) << "thumbnail not written:" << request.tumbPath << error;
+                shot.insert(QStringLiteral("thumbError"), error);
+            }
+            *wasShown = true;
+            m_report(WebCamEvent::ShotShown, shot);
+        }
+        shown->release();
+    });
+
+    m_pictures.start([this, frame, request, payload, shown, wasShown, ended]() {
+        lowerThisThreadsPriority();
+        // The request's own report, for progress and for the end.
+        QString error;
+        bool ok = false;
+        {
+            const QImage work = ShotProcessor::prepare(toRgb(frame), request, m_report);
+            if (!work.isNull())
+                ok = ShotProcessor::writePicture(work, request, m_report, &error);
+            else if (error.isEmpty())
+                error = QStringLiteral("the camera frame could not be used");
+        } // the picture's memory goes before the next shot's is taken
+        if (!ok)
+            m_report(WebCamEvent::ProgressAction,
+                     WebCamLiveViewThreadTr::tr("Error: Failed to save processed image"));
+        shown->acquire();
+        QVariantMap result = payload;
+        result.insert(QStringLiteral("shown"), bool(*wasShown));
+        if (ok) {
+            m_report(WebCamEvent::ShotSaved, result);
+        } else {
+            result.insert(QStringLiteral("error"), error);
+            m_report(WebCamEvent::ShotFailed, result);
+        }
+        m_report(WebCamEvent::ProgressCurrent, 80);
+        m_report(WebCamEvent::ProgressCurrent, 100);
+        m_report(WebCamEvent::ProgressAction, QString());
+        m_report(WebCamEvent::ProgressCurrent, 0);
+        m_report(WebCamEvent::ProgressTotal, 0);
+        if (ended)
+            ended();
+    });
+}
