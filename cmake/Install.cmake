@@ -16,14 +16,46 @@ endforeach()
 install(FILES ${ZV_DIST}/icons/zoetrixvemble.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${ZV_APP_ID}.svg)
 
-set(CPACK_PACKAGE_NAME zoetrix-vemble)
+# The manual page, the change log and the copyright notice, as a distribution expects them:
+# the page and the log compressed with gzip -9 and no time stamp (so a rebuild gives the same
+# bytes), the notice in the machine-readable form, all three under the package's own name.
+set(ZV_PACKAGE_NAME zoetrix-vemble)
+set(ZV_MAINTAINER_EMAIL packages@orvalia.example)
+set(ZV_RELEASE_DATE 2025-07-10)
+set(ZV_RELEASE_DATE_RFC2822 "Thu, 10 Jul 2025 00:00:00 +0000")
+set(ZV_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${ZV_PACKAGE_NAME})
+find_program(ZV_GZIP gzip REQUIRED)
+set(ZV_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
+set(ZV_GZIPPED)
+foreach(pair "ZoetrixVemble.1.in|ZoetrixVemble.1" "changelog.in|changelog")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 in)
+    list(GET pair 1 out)
+    configure_file(${ZV_DIST}/${in} ${ZV_DIST_OUT}/${out} @ONLY)
+    add_custom_command(OUTPUT ${ZV_DIST_OUT}/${out}.gz
+        COMMAND ${ZV_GZIP} -9 -n -f -k ${ZV_DIST_OUT}/${out}
+        DEPENDS ${ZV_DIST_OUT}/${out}
+        COMMENT "Compressing ${out}")
+    list(APPEND ZV_GZIPPED ${ZV_DIST_OUT}/${out}.gz)
+endforeach()
+add_custom_target(zv_dist_docs ALL DEPENDS ${ZV_GZIPPED})
+add_dependencies(ZoetrixVemble zv_dist_docs)
+install(FILES ${ZV_DIST_OUT}/ZoetrixVemble.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${ZV_DIST_OUT}/changelog.gz ${ZV_DIST}/copyright DESTINATION ${ZV_DOC_DIR})
+
+set(CPACK_PACKAGE_NAME ${ZV_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Orvalia LTD")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Stop-motion animation studio")
-set(CPACK_PACKAGE_DESCRIPTION "Capture frames from a webcam or capture device, edit the timeline \
-with undo, play it back with onion skin, correct it with filters and export image sequences and \
-animated WebP files.")
-set(CPACK_PACKAGE_CONTACT "Orvalia LTD")
+# The extended description is shown as it stands: lines of at most 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "Zoetrix Vemble turns a webcam or a capture device into a stop-motion studio.
+Capture frames one at a time or on a time-lapse timer, edit the timeline with
+undo, play it back with onion skin and blend overlays, correct it with filters
+and guide paths, and export image sequences and animated WebP files, from the
+window or from the command line.")
+set(CPACK_PACKAGE_CONTACT "Orvalia LTD <${ZV_MAINTAINER_EMAIL}>")
+# The program and the plug-in ship without their symbols (the package's size, and the rule).
+set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

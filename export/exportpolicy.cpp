@@ -3,6 +3,7 @@
 #include "core/ov.h"
 #include "core/trcontexts.h"
 #include "export/exportfilter.h"
+#include "imaging/exportframing.h"
 #include "imaging/jpegreader.h"
 
 #include <QCoreApplication>
@@ -62,9 +63,10 @@ QImage asOutputFormat(QImage image, bool opaque)
 
 QImage fitIntoCanvas(const QImage &image, int w, int h, int *top, int *left, bool *ok)
 {
-    // Integer division truncates toward zero, so a larger picture loses as much on each side.
-    const int x = (w - image.width()) / 2;
-    const int y = (h - image.height()) / 2;
+    // Where the canvas lies on the picture is the rule the previews show too.
+    const QRect kept = ExportFraming::keptRect(image.size(), QSize(w, h));
+    const int x = -kept.x();
+    const int y = -kept.y();
     if (top)
         *top = y;
     if (left)

@@ -1,6 +1,7 @@
 #include "preview/previewrequest.h"
 
 #include "core/ov.h"
+#include "imaging/exportframing.h"
 
 #include <QRegularExpression>
 
@@ -24,7 +25,17 @@ PreviewRequest PreviewRequest::fromParams(const QString &name, qreal scaleFactor
     r.targetHeight = at(7, r.targetHeight);
     r.force = at(8, 0) == 1;
     r.policy = at(9, Ov::ScaleToFit);
+    const QSize exportCrop(at(10, 0), at(11, 0));
+    if (!exportCrop.isEmpty())
+        r.exportCrop = exportCrop;
     return r;
+}
+
+QSize PreviewRequest::target(QSize full) const
+{
+    return scaleFactor > 0
+               ? QSize(int(full.width() * scaleFactor), int(full.height() * scaleFactor))
+               : QSize(targetWidth, targetHeight);
 }
 
 QString PreviewRequest::baseKey() const
@@ -37,12 +48,14 @@ QString PreviewRequest::cacheKey() const
     const QString size = scaleFactor > 0
                              ? QStringLiteral("s%1").arg(scaleFactor, 0, 'g', 12)
                              : QStringLiteral("%1x%2").arg(targetWidth).arg(targetHeight);
-    return QStringLiteral("%1/%2;c%3x%4;p%5;f%6")
+    return QStringLiteral("%1/%2;c%3x%4;p%5;f%6;k%7x%8")
         .arg(baseKey(), size)
         .arg(cropWidth)
         .arg(cropHeight)
         .arg(policy)
-        .arg(folder);
+        .arg(folder)
+        .arg(exportCrop.width())
+        .arg(exportCrop.height());
 }
 
 QString PreviewRequest::baseKeyOf(const QString &cacheKey)
@@ -84,6 +97,29 @@ bool isLarge(QSize full)
 QSize reduced(QSize full, int policy)
 {
     return isLarge(full) ? fitBy(full, QSize(kMaxStoredWidth, kMaxStoredHeight), policy) : full;
+}
+
+Framing framing(QSize full, const PreviewRequest &r)
+{
+    Framing f;
+    const QSize target = r.target(full);
+    const QRect kept = ExportFraming::keptRect(full, r.exportCrop);
+    if (full.isEmpty() || r.exportCrop.isEmpty() || kept == QRect(QPoint(0, 0), full)) {
+        f.scaled = fitBy(full, target, r.policy);
+        f.shown = QRect(QPoint(0, 0), f.scaled);
+        return f;
+    }
+    const QSize shown = r.scaleFactor > 0 ? QSize(std::max(1, int(kept.width() * r.scaleFactor)),
+                                                  std::max(1, int(kept.height() * r.scaleFactor)))
+                                          : fitBy(kept.size(), target, r.policy);
+    const double sx = double(shown.width()) / kept.width();
+    const double sy = double(shown.height()) / kept.height();
+    f.scaled = QSize(std::max(1, int(std::lround(full.width() * sx))),
+                     std::max(1, int(std::lround(full.height() * sy))));
+    f.shown = QRect(int(std::lround(kept.x() * sx)), int(std::lround(kept.y() * sy)), shown.width(),
+                    shown.height());
+    f.cut = true;
+    return f;
 }
 
 QString diskCacheName(const QString &name, QSize full)

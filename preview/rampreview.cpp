@@ -129,7 +129,9 @@ void RamPreview::actuallyRequestImage()
                             m_imageWidth,
                             m_imageHeight,
                             m_forceReload ? 1 : 0,
-                            m_scalePolicy};
+                            m_scalePolicy,
+                            m_exportCrop.isEmpty() ? 0 : m_exportCrop.width(),
+                            m_exportCrop.isEmpty() ? 0 : m_exportCrop.height()};
     QStringList names{m_imageName};
     m_sentUnderlay = !m_underlayName.isEmpty();
     if (m_sentUnderlay)
@@ -577,6 +579,19 @@ void RamPreview::setUnderlayName(const QString &v)
         return;
     m_underlayName = v;
     emit underlayNameChanged();
+    requestImage(0);
+}
+
+void RamPreview::setExportCrop(const QSize &v)
+{
+    const QSize crop = v.isEmpty() ? QSize() : v;
+    if (crop == m_exportCrop)
+        return;
+    m_exportCrop = crop;
+    emit exportCropChanged();
+    // Pictures of each crop are cached under their own keys: nothing to clear, and the new
+    // framing is asked for at once so a changed export policy shows without delay.
+    m_pendingUpdate = true;
     requestImage(0);
 }
 

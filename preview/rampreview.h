@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QQuickPaintedItem>
+#include <QSize>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -91,6 +92,9 @@ class RamPreview : public QQuickPaintedItem
                    onionSkinOpacityChanged)
     Q_PROPERTY(
         QString underlayName READ underlayName WRITE setUnderlayName NOTIFY underlayNameChanged)
+    // The crop area an export cuts each picture to (ExportFraming::keptSize): the item then
+    // shows only that part, as the export writes it. An empty size shows the whole picture.
+    Q_PROPERTY(QSize exportCrop READ exportCrop WRITE setExportCrop NOTIFY exportCropChanged)
 
 public:
     explicit RamPreview(QQuickItem *parent = nullptr);
@@ -167,6 +171,8 @@ public:
     void setOnionSkinOpacity(qreal v);
     QString underlayName() const { return m_underlayName; }
     void setUnderlayName(const QString &v);
+    QSize exportCrop() const { return m_exportCrop; }
+    void setExportCrop(const QSize &v);
 
     // The picture now on show (null when none): what scopes of the played frame read. Announced
     // by pictureShown() on the interface thread each time a delivered picture is taken on show.
@@ -221,6 +227,7 @@ signals:
     void onionSkinNamesChanged();
     void onionSkinOpacityChanged();
     void underlayNameChanged();
+    void exportCropChanged();
 
     void newPicRendered();
     void pictureShown(const QImage &picture);
@@ -312,6 +319,7 @@ private:
     QStringList m_onionSkinNames;
     qreal m_onionSkinOpacity = 0.5;
     QString m_underlayName;
+    QSize m_exportCrop;
 
     // Request state (interface thread only).
     bool m_requestPending = false; // a request is out to the worker

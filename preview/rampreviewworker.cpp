@@ -185,12 +185,6 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
     const QString cacheDir = diskCacheFolder(folders);
     // Looked at only where a copy is read or written (large pictures).
     auto cacheUsable = [&] { return isOwnCacheFolder(cacheDir, folders.content); };
-    auto targetFor = [&r](QSize fullSize) {
-        return r.scaleFactor > 0 ? QSize(int(fullSize.width() * r.scaleFactor),
-                                         int(fullSize.height() * r.scaleFactor))
-                                 : QSize(r.targetWidth, r.targetHeight);
-    };
-
     QImage decoded;
     bool fromDisk = false;
     if (full.isValid() && isLarge(full) && diskOn && !r.force && cacheUsable()) {
@@ -204,7 +198,7 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
             const QByteArray bytes = copy.readAll();
             copy.close();
             if (DiskCacheStamp::read(bytes) == stamp) {
-                const QSize fitted = fitBy(full, targetFor(full), r.policy);
+                const QSize fitted = framing(full, r).scaled;
                 decoded = ScaledJpeg::decode(bytes, fitted, nullptr, QImage::Format_RGB888,
                                              ScaledJpeg::Dct::Fast);
                 fromDisk = !decoded.isNull();
@@ -216,7 +210,7 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
     if (!fromDisk) {
         // Decode only at the size on show; the reduced copy for the disk cache is made by the
         // writer thread, from this picture when it is large enough, else by its own decode.
-        const QSize fitted = full.isValid() ? fitBy(full, targetFor(full), r.policy) : QSize();
+        const QSize fitted = full.isValid() ? framing(full, r).scaled : QSize();
         QString error;
         decoded = sourceFile.read(fitted, &error);
         if (decoded.isNull()) {
@@ -239,13 +233,24 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
         qCDebug(lcRamPreview) << "Will use disk cache next time";
     }
 
-    const QSize target = targetFor(full);
-    if (r.scaleFactor > 0 && mainPicture)
-        emit imageSizeChanged(target.width(), target.height());
-    QImage picture = scalePicture(decoded, fitBy(full, target, r.policy));
+    const QSize target = r.target(full);
+    // The part an export keeps, fitted to the target; without an export crop, the whole picture.
+    const Framing frame = framing(full, r);
+    if (r.scaleFactor > 0 && mainPicture) {
+        const QSize reported = frame.cut ? frame.shown.size() : target;
+        emit imageSizeChanged(reported.width(), reported.height());
+    }
+    QImage picture = scalePicture(decoded, frame.scaled);
     decoded = QImage(); // the picture alone holds its pixels, so marking it below copies nothing
     if (picture.isNull())
         return {};
+    if (frame.cut) {
+        // Where the export pads, the margins stay transparent, as in the exported files.
+        if (!picture.rect().contains(frame.shown) &&
+            picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        picture = picture.copy(frame.shown);
+    }
 
     // Crop to the frame area.
     const int w = std::min(picture.width(), r.cropWidth);
@@ -274,6 +279,7 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
     }
 
     const qreal scale = r.scaleFactor > 0  ? r.scaleFactor
+                        : frame.cut        ? qreal(frame.scaled.width()) / std::max(1, full.width())
                         : full.width() > 0 ? qreal(picture.width()) / full.width()
                                            : 1.0;
     picture.setText(QStringLiteral("store"), storeText(scale, croppedCoef, full, target));

@@ -33,6 +33,41 @@ inline QImage quadrants(int w, int h, int frameNo = 0)
     return img;
 }
 
+// Red rising from left to right, green from top to bottom, blue telling the frame number: every
+// part of the picture differs from every other, so a picture cut elsewhere, or scaled from
+// another part, shows in its pixels.
+inline QImage ramps(int w, int h, int frameNo = 0)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    const int blue = (frameNo * 47) % 256;
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const int green = h > 1 ? 255 * y / (h - 1) : 0;
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgb(w > 1 ? 255 * x / (w - 1) : 0, green, blue);
+    }
+    return img;
+}
+
+// The mean difference of two pictures of one size, in levels over all pixels and the three
+// colours, each taken as shown over black (premultiplied); -1 when the sizes differ.
+inline double meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    const QImage pa = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage pb = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum = 0;
+    for (int y = 0; y < pa.height(); ++y) {
+        const auto *la = reinterpret_cast<const QRgb *>(pa.constScanLine(y));
+        const auto *lb = reinterpret_cast<const QRgb *>(pb.constScanLine(y));
+        for (int x = 0; x < pa.width(); ++x)
+            sum += std::abs(qRed(la[x]) - qRed(lb[x])) + std::abs(qGreen(la[x]) - qGreen(lb[x])) +
+                   std::abs(qBlue(la[x]) - qBlue(lb[x]));
+    }
+    return sum / (3.0 * pa.width() * pa.height());
+}
+
 inline bool near(QRgb a, QRgb b, int tolerance = 24)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
@@ -72,11 +107,12 @@ inline void writeFrames(const ExportSnapshot &s, const QSize &size)
             quadrants(size.width(), size.height(), i).save(s.capturedDir + s.frames.at(i).capFull);
 }
 
-// A project file with `frames` captured JPEG pictures of `size`; `edit` adjusts the document
-// before it is saved. Returns the project file's path.
-template<typename Edit>
-QString makeProject(const QString &dir, const QString &name, int frames, const QSize &size,
-                    Edit edit)
+// A project file with `frames` captured JPEG pictures of `size`, frame i painted by
+// `paint(w, h, i)`; `edit` adjusts the document before it is saved. Returns the project file's
+// path.
+template <typename Edit, typename Paint>
+QString makePaintedProject(const QString &dir, const QString &name, int frames, const QSize &size,
+                           Edit edit, Paint paint)
 {
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".zoxx");
     const ProjectLayout l = ProjectLayout::forProjectFile(path);
@@ -92,12 +128,21 @@ QString makeProject(const QString &dir, const QString &name, int frames, const Q
         ProjectFile::Frame f;
         f.capFull = QStringLiteral("c%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
         f.capTumb = QStringLiteral("t%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        quadrants(size.width(), size.height(), i).save(l.capturedDir + f.capFull, "JPEG", 95);
+        paint(size.width(), size.height(), i).save(l.capturedDir + f.capFull, "JPEG", 95);
         doc.frames.append(f);
     }
     edit(doc);
     ProjectFile::save(path, doc);
     return path;
+}
+
+// The same with the four quadrants of quadrants().
+template <typename Edit>
+QString makeProject(const QString &dir, const QString &name, int frames, const QSize &size,
+                    Edit edit)
+{
+    return makePaintedProject(dir, name, frames, size, edit,
+                              [](int w, int h, int i) { return quadrants(w, h, i); });
 }
 
 inline QString makeProject(const QString &dir, const QString &name, int frames, const QSize &size)

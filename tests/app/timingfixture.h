@@ -4,6 +4,7 @@
 #include "app/filedialogs.h"
 #include "app/mainwindow.h"
 #include "core/ov.h"
+#include "exportfixtures.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 #include "qmlgate.h"
@@ -11,6 +12,7 @@
 
 #include <QLocale>
 #include <QPrinter>
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -67,6 +69,35 @@ inline QString bigPictureProject(const QString &dir, const char *name, int frame
 inline QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// What the timing tab's preview shows, as the window draws it; `around` receives the colour of
+// the area around the picture (where transparent parts of the picture let it through).
+inline QImage shownPreview(MainWindow &w, QColor *around = nullptr)
+{
+    QQuickItem *picture = uifix::item(w, "ramPreviewItem");
+    QQuickItem *area = uifix::item(w, "ramPreviewArea");
+    if (!picture || !area || !picture->isVisible() || picture->width() < 1)
+        return {};
+    const QImage window = w.grabWindow();
+    if (around)
+        *around = window.pixelColor(area->mapToScene(QPointF(2, 2)).toPoint());
+    const QRectF r = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+    return window.copy(r.toAlignedRect()).convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean difference, in levels, between an exported picture shown over `around` and scaled to
+// the preview's size, and the preview's picture.
+inline double differenceFromPreview(const QImage &exported, const QImage &shown,
+                                    const QColor &around)
+{
+    if (exported.isNull() || shown.isNull())
+        return -1;
+    QImage flat(exported.size(), QImage::Format_RGB32);
+    flat.fill(around);
+    QPainter(&flat).drawImage(0, 0, exported);
+    return exporttest::meanDifference(
+        flat.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), shown);
 }
 
 class Window

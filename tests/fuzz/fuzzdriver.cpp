@@ -24,11 +24,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
-#include <sanitizer/common_interface_defs.h>
+// A sanitizer runtime can save the input before it ends the process. The compiler ships the
+// runtime's header whether or not the runtime is linked, so the header alone proves nothing:
+// the hook is called only where the build says that a runtime is linked (ZV_SANITIZER_RUNTIME)
+// or the compiler was asked to sanitize addresses (which links the runtime itself).
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_HAVE_SANITIZER_API 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
 #define ZV_HAVE_SANITIZER_API 1
 #endif
+#endif
+#if defined(ZV_SANITIZER_RUNTIME) && !defined(ZV_HAVE_SANITIZER_API)
+#define ZV_HAVE_SANITIZER_API 1
+#endif
+#ifdef ZV_HAVE_SANITIZER_API
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);

@@ -71,4 +71,28 @@ done
 # The MIME database built from our package names .zoxx files as projects.
 update-mime-database "$p/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
 grep -q 'application/x-zoetrix-vemble-project:\*\.zoxx' "$p/share/mime/globs" || fail "no *.zoxx glob in the MIME database"
+# What a distribution asks of a package: a manual page, the change log and a machine-readable
+# copyright notice under the package's name, compressed as the tools expect (gzip -9, no name
+# or time stamp inside).
+man="$p/share/man/man1/ZoetrixVemble.1.gz"
+[ -f "$man" ] || fail "no manual page at share/man/man1/ZoetrixVemble.1.gz"
+for gz in "$man" "$p/share/doc/zoetrix-vemble/changelog.gz"; do
+    [ -f "$gz" ] || fail "no ${gz#"$p"/}"
+    gzip -t "$gz" || fail "${gz#"$p"/} is not a gzip file"
+    # Byte 3 holds the flags (bit 3: a file name follows), bytes 4-7 the time stamp.
+    [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' \n')" = "0000000000" ] || fail "${gz#"$p"/} carries a name or time stamp"
+done
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' FILES; do
+    zcat "$man" | grep -q "^\.SH \"\?$section\"\?\$" || fail "the manual page has no $section section"
+done
+for option in --camera-source --export-webp --export-sequence --format --fps --quality --size --range; do
+    zcat "$man" | grep -q -- "$(sed 's/-/\\\\-/g' <<<"$option")" || fail "the manual page does not describe $option"
+done
+zcat "$p/share/doc/zoetrix-vemble/changelog.gz" | head -1 | grep -q "^zoetrix-vemble (${version##* }) " \
+    || fail "the change log does not start with this version (${version##* })"
+copyright="$p/share/doc/zoetrix-vemble/copyright"
+[ -f "$copyright" ] || fail "no share/doc/zoetrix-vemble/copyright"
+head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+    || fail "the copyright file is not in the machine-readable form"
+grep -q '^Files: \*$' "$copyright" && grep -q '^License: ' "$copyright" || fail "the copyright file has no Files or License paragraph"
 echo PASS

@@ -1,6 +1,7 @@
 #include "ui/items/panelogic.h"
 
 #include "core/ov.h"
+#include "imaging/exportframing.h"
 
 #include <QRegularExpression>
 #include <QtMath>
@@ -84,4 +85,19 @@ double PaneLogic::measuredFraction(double size, double area)
     if (!(area > 0) || !std::isfinite(size) || !std::isfinite(area))
         return 0.8;
     return std::clamp(size / area, 0.0, 1.0);
+}
+
+QSize PaneLogic::exportCrop(int policy, int cropWidth, int cropHeight)
+{
+    return ExportFraming::keptSize(policy, QSize(cropWidth, cropHeight));
+}
+
+QRect PaneLogic::exportCropMark(int policy, int cropWidth, int cropHeight, int pictureWidth,
+                                int pictureHeight)
+{
+    const QSize picture(pictureWidth, pictureHeight);
+    const QSize kept = ExportFraming::keptSize(policy, QSize(cropWidth, cropHeight));
+    if (!ExportFraming::cuts(picture, kept))
+        return {};
+    return ExportFraming::keptRect(picture, kept);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QObject>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -47,4 +49,14 @@ public:
     // A fraction measured from the preview's size in its area: held within 0 .. 1, 0.8 when the
     // area has no size.
     Q_INVOKABLE static double measuredFraction(double size, double area);
+
+    // The crop area an export of `policy` cuts every picture to (the timing preview shows that
+    // part); an empty size when the policy keeps the whole picture.
+    Q_INVOKABLE static QSize exportCrop(int policy, int cropWidth, int cropHeight);
+
+    // The part of a picture of pictureWidth x pictureHeight an export of `policy` keeps, in the
+    // picture's pixels, when it leaves part of the picture out (the mark over the live view);
+    // an empty rectangle when the export keeps the whole picture.
+    Q_INVOKABLE static QRect exportCropMark(int policy, int cropWidth, int cropHeight,
+                                            int pictureWidth, int pictureHeight);
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Ov 1.0
 import CRamPreview 1.0
+import PaneLogic 1.0
 
 // The picture area of the capture tab: the layer stack (live view, captured and reference
 // frame, onion skin) inside the zoomable flick box, the alignment overlays over the live
@@ -121,6 +122,48 @@ Rectangle {
                 anchors.centerIn: parent
                 width: 1; height: WebcamGlobal.wideCross ? overlays.height : Math.min(cross.arm, overlays.height)
                 color: WebcamGlobal.guidesColor
+            }
+        }
+        // The part of the picture the export keeps, where its policy cuts the picture: the
+        // rest is shaded, as it will be missing from the exported frames.
+        Item {
+            id: cropMark
+            objectName: "cropAreaOverlay"
+            anchors.fill: parent
+            clip: true
+            readonly property rect area: PaneLogic.exportCropMark(WebcamGlobal.videoExportPolicy,
+                WebcamGlobal.cropAreaW, WebcamGlobal.cropAreaH, WebcamGlobal.width, WebcamGlobal.height)
+            visible: MainWindow.projectLoaded && area.width > 0 && area.height > 0
+            // The overlays are centred on the picture, so its centre is theirs.
+            readonly property real markX: overlays.width / 2 + (area.x - WebcamGlobal.width / 2) * display.pixelScale
+            readonly property real markY: overlays.height / 2 + (area.y - WebcamGlobal.height / 2) * display.pixelScale
+            readonly property real markW: area.width * display.pixelScale
+            readonly property real markH: area.height * display.pixelScale
+            readonly property color shade: Qt.rgba(0, 0, 0, 0.55)
+            Rectangle { x: 0; y: 0; width: parent.width; height: Math.max(0, cropMark.markY); color: cropMark.shade }
+            Rectangle {
+                x: 0; y: cropMark.markY + cropMark.markH
+                width: parent.width; height: Math.max(0, parent.height - y); color: cropMark.shade
+            }
+            Rectangle {
+                x: 0; y: Math.max(0, cropMark.markY)
+                width: Math.max(0, cropMark.markX)
+                height: Math.max(0, Math.min(parent.height, cropMark.markY + cropMark.markH) - y)
+                color: cropMark.shade
+            }
+            Rectangle {
+                x: cropMark.markX + cropMark.markW; y: Math.max(0, cropMark.markY)
+                width: Math.max(0, parent.width - x)
+                height: Math.max(0, Math.min(parent.height, cropMark.markY + cropMark.markH) - y)
+                color: cropMark.shade
+            }
+            Rectangle {
+                objectName: "cropAreaFrame"
+                x: cropMark.markX; y: cropMark.markY
+                width: cropMark.markW; height: cropMark.markH
+                color: "transparent"
+                border.width: 1
+                border.color: WebcamGlobal.guidesColor
             }
         }
         Item {

@@ -86,6 +86,9 @@ Rectangle {
             mirrored: FramesModel.currentMirrored
             imageWidth: WebcamGlobal.ramPreviewWidth
             imageHeight: WebcamGlobal.ramPreviewHeight
+            // What the export writes: where its policy cuts the picture, only the kept part.
+            exportCrop: PaneLogic.exportCrop(WebcamGlobal.videoExportPolicy,
+                                             WebcamGlobal.cropAreaW, WebcamGlobal.cropAreaH)
             postProcessing: WebcamGlobal.postProcessing
             settings: WebcamGlobal.postProcessSettings
             eyedropperOn: WebcamGlobal.eyedropperOn
