@@ -10,7 +10,9 @@
 #include "testsupport.h"
 #include "timingfixture.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QMimeData>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
@@ -154,8 +156,12 @@ private slots:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("surfaceName");
         QTest::addColumn<QString>("tools");
-        QTest::newRow("timing tab") << "timingUIisOn" << "timingGuides" << "timingGuidesTools";
-        QTest::newRow("capture tab") << "captureUIisOn" << "captureGuides" << "captureGuidesTools";
+        QTest::newRow("timing tab") << "timingUIisOn"
+                                    << "timingGuides"
+                                    << "timingGuidesTools";
+        QTest::newRow("capture tab") << "captureUIisOn"
+                                     << "captureGuides"
+                                     << "captureGuidesTools";
     }
     void drawnPathIsSavedAndReopened()
     {
@@ -358,14 +364,15 @@ private slots:
     // ---- picture import ----
     void importDialogShownAndConfirmed_data()
     {
-        QTest::addColumn<bool>("bySignal");
+        QTest::addColumn<QString>("askedBy");
         QTest::addColumn<bool>("reference");
-        QTest::newRow("Ctrl+I, captured frames") << false << false;
-        QTest::newRow("asked by the window, reference pictures") << true << true;
+        QTest::newRow("Ctrl+I, captured frames") << "key" << false;
+        QTest::newRow("asked by the window, reference pictures") << "window" << true;
+        QTest::newRow("copied picture files, captured frames") << "clipboard" << false;
     }
     void importDialogShownAndConfirmed()
     {
-        QFETCH(bool, bySignal);
+        QFETCH(QString, askedBy);
         QFETCH(bool, reference);
         QTemporaryDir dir;
         auto w = openWindow(uifix::makeProject(dir.path(), "import", 2));
@@ -378,24 +385,33 @@ private slots:
             m_dialogs->files << p;
         }
         auto open = [&] {
-            if (bySignal)
+            if (askedBy == "window") {
                 emit w->showImportImagesDialog();
-            else
+            } else if (askedBy == "key") {
                 uifix::key(*w, Qt::Key_I, Qt::ControlModifier);
+            } else {
+                auto *data = new QMimeData;
+                QList<QUrl> urls;
+                for (const QString &p : std::as_const(m_dialogs->files))
+                    urls << QUrl::fromLocalFile(p);
+                data->setUrls(urls);
+                QGuiApplication::clipboard()->setMimeData(data);
+            }
             QTRY_COMPARE(w->qmlDialogUrl(), QStringLiteral("ConfirmImagesImportDialog.qml"));
         };
-        // Cancelled: nothing asked, nothing imported.
+        // Cancelled: nothing asked, nothing imported (the clipboard's offer is dropped).
         open();
         uifix::key(*w, Qt::Key_Escape);
         QTRY_COMPARE(w->qmlDialogUrl(), QString());
         QCOMPARE(m_dialogs->filesCalls, 0);
+        QCOMPARE(w->countClipboardFrames(), 0);
 
         open();
         if (reference)
             click(*w, "importAsReference");
         click(*w, "importAdds");
         click(*w, "importConfirm");
-        QCOMPARE(m_dialogs->filesCalls, 1);
+        QCOMPARE(m_dialogs->filesCalls, askedBy == "clipboard" ? 0 : 1);
         QTRY_VERIFY_WITH_TIMEOUT(w->currentRobotJob() == Ov::NoJob &&
                                      !w->movaRobotThreadStarted() && w->progressTotal() == 0 &&
                                      !w->importPlacer(),

@@ -81,7 +81,7 @@ private slots:
                                    "About.qml", "ProjectPresets.qml", "FramePropertiesDialog.qml",
                                    "ProjectBrowser.qml", "ImageQualityDialog.qml",
                                    "CamReconnectConfirmDialog.qml", "CamDisconnectConfirmDialog.qml",
-                                   "PropertiesDialog.qml"}) {
+                                   "PropertiesDialog.qml", "ConfirmImagesImportDialog.qml"}) {
             QTest::newRow(dialog) << 5 << "captureUIisOn" << dialog;
             QTest::newRow(qPrintable(QStringLiteral("%1 without project").arg(dialog))) << -1 << "timingUIisOn" << dialog;
         }
