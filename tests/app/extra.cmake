@@ -10,9 +10,14 @@ endforeach()
 if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane)
+              tst_timingtab tst_renderpane tst_exportpreview)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()
     endforeach()
+endif()
+
+# A whole session with a 1080p camera, exports and a reopening: longer than one unit's test.
+if(TARGET tst_endtoend)
+    set_tests_properties(tst_endtoend PROPERTIES TIMEOUT 300)
 endif()
