@@ -7,11 +7,14 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+
+#include <webp/demux.h>
 
 namespace exporttest
 {
@@ -148,6 +151,52 @@ QString makeProject(const QString &dir, const QString &name, int frames, const Q
 inline QString makeProject(const QString &dir, const QString &name, int frames, const QSize &size)
 {
     return makeProject(dir, name, frames, size, [](ProjectFile::Document &) {});
+}
+
+// An animated WebP file read back with libwebp's own animation decoder.
+struct Decoded {
+    bool ok = false;
+    QSize canvas;
+    int loopCount = -1;
+    QList<int> timestamps; // end time of each frame
+    QList<QImage> frames;
+};
+
+inline Decoded decode(const QString &path)
+{
+    Decoded d;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return d;
+    const QByteArray bytes = f.readAll();
+    WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())};
+    WebPAnimDecoderOptions opts;
+    if (!WebPAnimDecoderOptionsInit(&opts))
+        return d;
+    opts.color_mode = MODE_BGRA; // the bytes of 0xAARRGGBB words on little-endian machines
+    opts.use_threads = 0;
+    WebPAnimDecoder *dec = WebPAnimDecoderNew(&data, &opts);
+    if (!dec)
+        return d;
+    WebPAnimInfo info;
+    if (WebPAnimDecoderGetInfo(dec, &info)) {
+        d.canvas = QSize(int(info.canvas_width), int(info.canvas_height));
+        d.loopCount = int(info.loop_count);
+        d.ok = true;
+        while (WebPAnimDecoderHasMoreFrames(dec)) {
+            uint8_t *buf = nullptr;
+            int ts = 0;
+            if (!WebPAnimDecoderGetNext(dec, &buf, &ts)) {
+                d.ok = false;
+                break;
+            }
+            d.timestamps.append(ts);
+            d.frames.append(
+                QImage(buf, d.canvas.width(), d.canvas.height(), QImage::Format_ARGB32).copy());
+        }
+    }
+    WebPAnimDecoderDelete(dec);
+    return d;
 }
 
 // The first picture of `path` as ImageMagick reads it (not Qt's readers), as ARGB32.

@@ -11,7 +11,7 @@ if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_mainwindowresize
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_capturequeue)
+              tst_timingtab tst_renderpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_capturequeue tst_exportpreview)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()
@@ -32,4 +32,9 @@ endif()
 # Twenty windows, each resized, maximised and put to full screen, four of them on 10,000 frames.
 if(TARGET tst_mainwindowresize)
     set_tests_properties(tst_mainwindowresize PROPERTIES TIMEOUT 600)
+endif()
+
+# A whole session with a 1080p camera, exports and a reopening: longer than one unit's test.
+if(TARGET tst_endtoend)
+    set_tests_properties(tst_endtoend PROPERTIES TIMEOUT 300)
 endif()

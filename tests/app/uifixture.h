@@ -63,6 +63,24 @@ inline QString makeCameraSource(const QString &dir, int count, QSize size = QSiz
     return dir + QStringLiteral("/%04d.png");
 }
 
+// A long-lived file camera at little cost: `distinct` pictures paint(n, size) (n from 1) written
+// once as JPEG, repeated through links up to `total` numbered pictures (the camera ends like an
+// unplugged device after the last). Returns the source ("DIR/%04d.jpg").
+template <typename Paint>
+QString makeLoopedCameraSource(const QString &dir, QSize size, int distinct, int total, Paint paint)
+{
+    const QString pictures = dir + QStringLiteral("/pictures");
+    QDir().mkpath(pictures);
+    auto name = [](const QString &in, int n) {
+        return QStringLiteral("%1/%2.jpg").arg(in).arg(n, 4, 10, QLatin1Char('0'));
+    };
+    for (int n = 1; n <= distinct; ++n)
+        paint(n, size).save(name(pictures, n), "JPEG", 95);
+    for (int i = 1; i <= total; ++i)
+        QFile::link(name(pictures, (i - 1) % distinct + 1), name(dir, i));
+    return dir + QStringLiteral("/%04d.jpg");
+}
+
 // A main window as the program starts it, its project prompts answered with nothing, shown at
 // `size` and ready; on `project` with all its frames in when one is given. Null on failure.
 inline std::unique_ptr<MainWindow> openWindow(const QString &project = {}, QSize size = QSize(1280, 800))

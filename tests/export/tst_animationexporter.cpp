@@ -13,59 +13,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <webp/demux.h>
-
 #include <unistd.h>
 
 using namespace exporttest;
 
 namespace
 {
-
-struct Decoded
-{
-    bool ok = false;
-    QSize canvas;
-    int loopCount = -1;
-    QList<int> timestamps; // end time of each frame
-    QList<QImage> frames;
-};
-
-Decoded decode(const QString &path)
-{
-    Decoded d;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return d;
-    const QByteArray bytes = f.readAll();
-    WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())};
-    WebPAnimDecoderOptions opts;
-    if (!WebPAnimDecoderOptionsInit(&opts))
-        return d;
-    opts.color_mode = MODE_BGRA; // the bytes of 0xAARRGGBB words on little-endian machines
-    opts.use_threads = 0;
-    WebPAnimDecoder *dec = WebPAnimDecoderNew(&data, &opts);
-    if (!dec)
-        return d;
-    WebPAnimInfo info;
-    if (WebPAnimDecoderGetInfo(dec, &info)) {
-        d.canvas = QSize(int(info.canvas_width), int(info.canvas_height));
-        d.loopCount = int(info.loop_count);
-        d.ok = true;
-        while (WebPAnimDecoderHasMoreFrames(dec)) {
-            uint8_t *buf = nullptr;
-            int ts = 0;
-            if (!WebPAnimDecoderGetNext(dec, &buf, &ts)) {
-                d.ok = false;
-                break;
-            }
-            d.timestamps.append(ts);
-            d.frames.append(QImage(buf, d.canvas.width(), d.canvas.height(), QImage::Format_ARGB32).copy());
-        }
-    }
-    WebPAnimDecoderDelete(dec);
-    return d;
-}
 
 // Frame durations as `webpmux -info` lists them.
 QList<int> muxDurations(const QString &path)
