@@ -38,3 +38,8 @@ endif()
 if(TARGET tst_endtoend)
     set_tests_properties(tst_endtoend PROPERTIES TIMEOUT 300)
 endif()
+
+# Opens hostile projects (a million guide points, picture bombs) besides its window tests.
+if(TARGET tst_mainwindowproject)
+    set_tests_properties(tst_mainwindowproject PROPERTIES TIMEOUT 300)
+endif()

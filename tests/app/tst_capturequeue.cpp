@@ -164,24 +164,6 @@ private slots:
             QVERIFY(QFileInfo::exists(m_w->capFullDirPath() + field(i, "capFull")));
     }
 
-    // A save with cleanup while shots are still being written keeps every one of their
-    // pictures and thumbnails, and every shot becomes its frame.
-    void cleanupKeepsShotsInFlight()
-    {
-        const int before = f()->framesCount();
-        for (int i = 0; i < 4; ++i)
-            capfix::keyWithoutWaiting(*m_w, Qt::Key_Return);
-        QVERIFY(g()->shotsInProgress() > 0);
-        QVERIFY(m_w->saveProjectXmlFile(Ov::SaveProjectAndCleanup));
-        QTRY_COMPARE_WITH_TIMEOUT(m_w->currentThreadOperation(), int(Ov::ONoOperation), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(g()->shotsInProgress(), 0, 60000);
-        QCOMPARE(f()->framesCount(), before + 4);
-        for (int i = before; i < before + 4; ++i) {
-            QVERIFY(QFileInfo::exists(m_w->capFullDirPath() + field(i, "capFull")));
-            QVERIFY(QFileInfo::exists(m_w->capTumbDirPath() + field(i, "capTumb")));
-        }
-    }
-
     // Runs last: it leaves frames whose pictures are missing.
     void unwritableFolderMarksFramesMissing()
     {

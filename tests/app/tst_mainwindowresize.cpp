@@ -164,6 +164,10 @@ private slots:
         FramesModel *f = w->framesModel();
         QCOMPARE(f->framesCount(), std::max(frames, 0));
         if (frames > 0) {
+            // A second after a load the timeline moves to its last frame; that move must be
+            // over before the middle is chosen, or it lands during the resizes.
+            QTRY_COMPARE_WITH_TIMEOUT(f->currentIndex(), frames - 1, 30000);
+            QTest::qWait(1500);
             // Somewhere in the middle, where frames lie on both sides of the visible part.
             f->setCurrentIndex(frames / 2);
         }
