@@ -1600,7 +1600,7 @@
     </message>
     <message>
         <source>Letter</source>
-        <translation>Letter</translation>
+        <translation>Письмо (США)</translation>
     </message>
     <message>
         <source>Paper size of the exposure sheet</source>
