@@ -151,6 +151,10 @@ private slots:
         QCOMPARE(g()->shotsInProgress(), 16);
         QVERIFY(g()->captureQueueFull());
         QCOMPARE(button->property("text").toString(), QStringLiteral("Queue full"));
+        // The progress of the shots shows beside the button, not over the window.
+        QCOMPARE(capfix::find(*m_w, "shotsWriting")->property("text").toString(),
+                 QStringLiteral("Writing 16 picture(s)..."));
+        QVERIFY(m_w->qmlDialogUrl().isEmpty());
         capfix::keyWithoutWaiting(*m_w, Qt::Key_Return);
         QCOMPARE(g()->shotsInProgress(), 16);
         QCOMPARE(capfix::newestMessage(*m_w),
@@ -160,6 +164,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(g()->shotsInProgress(), 0, 60000);
         QVERIFY(!g()->captureQueueFull());
         QCOMPARE(button->property("text").toString(), QStringLiteral("Capture"));
+        QCOMPARE(capfix::find(*m_w, "shotsWriting")->property("text").toString(), QString());
         for (int i = before; i < before + 16; ++i)
             QVERIFY(QFileInfo::exists(m_w->capFullDirPath() + field(i, "capFull")));
     }
