@@ -4,7 +4,9 @@
 //    the image-format plug-in's default PNG writer on the same picture: time and size
 //    (targets: <= 0.35x the time at <= 1.25x the size);
 //  - ten Return presses 100 ms apart: the longest event-loop pass of the window from the first
-//    press until every picture is on disk (target <= 16 ms);
+//    press until every picture is on disk (target <= 16 ms), and the longest delivery of the
+//    capture path itself (a key, a shot's report and all they run), apart from painting the
+//    window (which the offscreen platform does in software on this thread);
 //  - Return -> the frame in the timeline's model, and -> its thumbnail shown in the timeline
 //    (medians), vs the camera's frame period (target: shown within one period, 40 ms at 25 fps);
 //  - with --timelapse SECONDS: the time-lapse tool at its shortest interval (30 a minute) into a
@@ -14,6 +16,7 @@
 //  - with --soak SHOTS: that many time-lapse shots with one core busy: none lost, and the
 //    resident memory at the start, the middle and the end (target: flat).
 // Usage: bench_shotqueue [FRAMES_1080_FOLDER] [--timelapse SECONDS] [--busy] [--soak SHOTS]
+//                        [--no-png] [--why]   (--why: also name the slowest other deliveries)
 // FRAMES_1080_FOLDER holds the JPEGs of make_frames.py (real photographs); without one, frames
 // are generated. Under the sanitizer build the times are several times a release build's.
 #include "app/mainwindow.h"
@@ -40,6 +43,7 @@
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -95,6 +99,63 @@ private:
     QElapsedTimer m_clock;
     double m_last = 0;
     double m_longest = 0;
+};
+
+// Times every event the GUI thread delivers, so a long pass can be told apart: the capture
+// path's own deliveries (keys to the window, the camera's shot reports to the capture item, and
+// everything they run) against the rest (painting the window, timers of the interface).
+class TimedApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool watching = false;
+    double longestCapture = 0;
+    QByteArray longestCaptureWhat;
+    struct Slow {
+        double ms;
+        QByteArray what;
+    };
+    std::vector<Slow> others;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        // The GUI thread's own passes only (workers deliver their events through here too).
+        if (!watching || m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer t;
+        t.start();
+        const int type = int(event->type());
+        const QByteArray cls = receiver ? QByteArray(receiver->metaObject()->className()) : "?";
+        const bool r = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = t.nsecsElapsed() / 1e6;
+        const QByteArray what = cls + " event " + QByteArray::number(type);
+        const bool capture = (type == QEvent::KeyPress || type == QEvent::KeyRelease) ||
+                             (type >= 1303 && type <= 1346 && cls == "WebCamWindow");
+        if (capture && ms > longestCapture) {
+            longestCapture = ms;
+            longestCaptureWhat = what;
+        } else if (!capture && ms >= 8) {
+            others.push_back({ms, what});
+        }
+        return r;
+    }
+    void report()
+    {
+        std::printf("  longest delivery on the capture path: %.1f ms (%s)\n", longestCapture,
+                    longestCaptureWhat.constData());
+        std::sort(others.begin(), others.end(),
+                  [](const Slow &a, const Slow &b) { return a.ms > b.ms; });
+        for (size_t i = 0; i < others.size() && i < 4; ++i)
+            std::printf("  slow delivery elsewhere %.1f ms: %s\n", others[i].ms,
+                        others[i].what.constData());
+        others.clear();
+        longestCapture = 0;
+    }
+
+private:
+    int m_depth = 0;
 };
 
 // Runs the event loop, sleeping between events (so it takes no core of its own), until `done`
@@ -189,13 +250,13 @@ int main(int argc, char **argv)
     qputenv("QML_IMPORT_PATH", ZV_QML_IMPORT_DIR);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApp app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("zv.*.debug=false\nqt.*.debug=false"));
     Startup::registerQmlTypes();
 
     QString folder;
     int lapseSeconds = 0, soakShots = 0;
-    bool busyCore = false;
+    bool busyCore = false, png = true, why = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--timelapse") && i + 1 < args.size())
@@ -204,6 +265,10 @@ int main(int argc, char **argv)
             soakShots = args.at(++i).toInt();
         else if (args.at(i) == QLatin1String("--busy"))
             busyCore = true;
+        else if (args.at(i) == QLatin1String("--no-png"))
+            png = false;
+        else if (args.at(i) == QLatin1String("--why"))
+            why = true;
         else
             folder = args.at(i);
     }
@@ -230,7 +295,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    pngFigures(QImage(pictures.first()));
+    if (png)
+        pngFigures(QImage(pictures.first()));
 
     // The camera ends like an unplugged device at the end of its source: loop the pictures so
     // it outlasts the run (about 30 frames a second).
@@ -247,6 +313,10 @@ int main(int argc, char **argv)
     MainWindow w(nullptr, {QStringLiteral("ZoetrixVemble")});
     w.resize(1280, 800);
     w.show();
+    // Keys reach the keyboard document only in the active window (no window manager activates
+    // it under a virtual display).
+    w.requestActivate();
+    waitFor([&] { return w.isActive(); }, 3000);
     idle(500);
     w.projectFileOpen(makeProject(dir.path()));
     waitFor([&] { return w.projectLoaded() && w.framesModel()->loaded(); }, 20000);
@@ -273,17 +343,34 @@ int main(int argc, char **argv)
     PassWatch passes;
     auto allWritten = [&] { return g->shotsInProgress() == 0; };
 
+    // The first frame of a project builds what a timeline with frames shows (the captured frame
+    // layer, the first delegate): a one-off, taken before the figures.
+    {
+        const int before = f->framesCount();
+        postReturn(&w);
+        waitFor([&] { return f->framesCount() > before && allWritten(); }, 30000);
+        idle(1000);
+    }
+
     // Ten presses 100 ms apart.
     {
         const int before = f->framesCount();
         passes.start();
+        app.watching = true;
         for (int i = 0; i < 10; ++i)
             QTimer::singleShot(100 * i, &w, [&w] { postReturn(&w); });
         waitFor([&] { return f->framesCount() == before + 10 && allWritten(); }, 60000);
         const double longest = passes.stop();
+        app.watching = false;
         std::printf("ten Return presses 100 ms apart: %d frames; longest event-loop pass %.1f ms "
                     "(target <= 16 ms)\n",
                     f->framesCount() - before, longest);
+        if (why)
+            app.report();
+        else
+            std::printf("  longest delivery on the capture path (keys, shot reports and all they "
+                        "run): %.1f ms\n",
+                        app.longestCapture);
         std::fflush(stdout);
     }
 
@@ -299,18 +386,22 @@ int main(int argc, char **argv)
             double inModel = -1, shown = -1;
             const auto c1 = QObject::connect(f, &QAbstractItemModel::rowsInserted,
                                              [&] { inModel = t.nsecsElapsed() / 1e6; });
-            const auto c2 = QObject::connect(&w, &QQuickWindow::frameSwapped, [&] {
-                if (shown >= 0 || inModel < 0)
-                    return;
-                QQuickItem *delegate = nullptr;
-                QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate),
-                                          Q_ARG(int, row));
-                auto *thumb = delegate
-                                  ? delegate->findChild<QQuickItem *>(QStringLiteral("capThumb"))
-                                  : nullptr;
-                if (thumb && thumb->property("status").toInt() == 1) // Image.Ready
-                    shown = t.nsecsElapsed() / 1e6;
-            });
+            // Swaps are announced on the render thread when it has one: looked at here.
+            const auto c2 = QObject::connect(
+                &w, &QQuickWindow::frameSwapped, &w,
+                [&] {
+                    if (shown >= 0 || inModel < 0)
+                        return;
+                    QQuickItem *delegate = nullptr;
+                    QMetaObject::invokeMethod(
+                        view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, row));
+                    auto *thumb =
+                        delegate ? delegate->findChild<QQuickItem *>(QStringLiteral("capThumb"))
+                                 : nullptr;
+                    if (thumb && thumb->property("status").toInt() == 1) // Image.Ready
+                        shown = t.nsecsElapsed() / 1e6;
+                },
+                Qt::QueuedConnection);
             const qint64 pressed = QDateTime::currentMSecsSinceEpoch();
             const size_t known = arrivals.size();
             t.start();

@@ -479,8 +479,10 @@ void WebCamLiveViewThread::accuireEvfImage()
     if (m_nextDue < 0 || started < m_nextDue - kEarlyToleranceMs || started - m_nextDue >= m_period)
         m_nextDue = started;
     m_nextDue += m_period;
+    // Shots still waiting for a frame are read at once.
     if (!m_stopRequested)
-        emit continueRunning(int(std::max<qint64>(0, m_nextDue - m_clock.elapsed())));
+        emit continueRunning(
+            m_captureRequested ? 0 : int(std::max<qint64>(0, m_nextDue - m_clock.elapsed())));
 }
 
 WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
@@ -673,20 +675,22 @@ void WebCamLiveViewThread::computeScopes(const QImage &fitted)
 
 bool WebCamLiveViewThread::startShots(const cv::Mat &frame, qint64 arrival)
 {
-    QList<ShotRequest> requests;
+    ShotRequest request;
     {
-        // Only requests that still stand are taken: a pause may have failed them since the flag
-        // was read, and a failed request must not be saved as well. Requests made before this
-        // frame arrived all take it: it is the live picture at the moment of their press.
+        // Only a request that still stands is taken: a pause may have failed it since the flag
+        // was read, and a failed request must not be saved as well. One request per frame:
+        // each press gets a picture of its own, and the next read comes at once for the rest.
         QMutexLocker lock(&m_shotMutex);
-        requests.swap(m_waitingShots);
-        m_captureRequested = false;
+        if (m_waitingShots.isEmpty()) {
+            m_captureRequested = false;
+            return false;
+        }
+        request = m_waitingShots.takeFirst();
+        m_captureRequested = !m_waitingShots.isEmpty();
     }
-    if (requests.isEmpty())
-        return false;
     // The live loop goes on with the next frame at once: the shots are made and written on the
     // writer's workers. A frame of our own JPEG reader is never written again and is shared; a
-    // device's frame may be, and is copied (once for every shot it serves).
+    // device's frame may be, and is copied.
     cv::Mat source = frame;
     if (!m_jpegSequence) {
         try {
@@ -696,8 +700,6 @@ bool WebCamLiveViewThread::startShots(const cv::Mat &frame, qint64 arrival)
             source.release(); // the writer fails the shots
         }
     }
-    const double scale = interfaceScale();
-    for (const ShotRequest &request : std::as_const(requests))
-        m_shotWriter->take(source, request, scale, arrival, [this]() { endShot(); });
+    m_shotWriter->take(source, request, interfaceScale(), arrival, [this]() { endShot(); });
     return true;
 }

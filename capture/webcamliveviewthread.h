@@ -122,7 +122,7 @@ private:
     void publish(const QImage &fitted);
     void computeHistograms(const QImage &fitted);
     void computeScopes(const QImage &fitted);
-    // Takes every shot asked for from this frame; false when none is waiting any more.
+    // Takes the oldest shot asked for from this frame; false when none is waiting any more.
     bool startShots(const cv::Mat &frame, qint64 arrival);
     void drainPropertyRequests();
     // Ends the shots still waiting for a frame as failed.

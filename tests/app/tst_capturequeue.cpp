@@ -151,6 +151,10 @@ private slots:
         QCOMPARE(g()->shotsInProgress(), 16);
         QVERIFY(g()->captureQueueFull());
         QCOMPARE(button->property("text").toString(), QStringLiteral("Queue full"));
+        // The progress of the shots shows beside the button, not over the window.
+        QCOMPARE(capfix::find(*m_w, "shotsWriting")->property("text").toString(),
+                 QStringLiteral("Writing 16 picture(s)..."));
+        QVERIFY(m_w->qmlDialogUrl().isEmpty());
         capfix::keyWithoutWaiting(*m_w, Qt::Key_Return);
         QCOMPARE(g()->shotsInProgress(), 16);
         QCOMPARE(capfix::newestMessage(*m_w),
@@ -160,11 +164,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(g()->shotsInProgress(), 0, 60000);
         QVERIFY(!g()->captureQueueFull());
         QCOMPARE(button->property("text").toString(), QStringLiteral("Capture"));
+        QCOMPARE(capfix::find(*m_w, "shotsWriting")->property("text").toString(), QString());
         for (int i = before; i < before + 16; ++i)
             QVERIFY(QFileInfo::exists(m_w->capFullDirPath() + field(i, "capFull")));
     }
 
-    // Runs last: it leaves frames whose pictures are missing.
+    // Runs after the others that use the shared window: it leaves frames whose pictures are
+    // missing.
     void unwritableFolderMarksFramesMissing()
     {
         const int before = f()->framesCount();
@@ -213,6 +219,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(g()->shotsInProgress(), 0, 30000);
         QCOMPARE(field(before + 2, "capfullmiss"), QStringLiteral("false"));
         QVERIFY(QFileInfo::exists(m_w->capFullDirPath() + field(before + 2, "capFull")));
+    }
+
+    // Leaving the project (quitting, or opening another) with shots in flight: they land first,
+    // in the project they were taken for, whose file names every one. Own windows, last (the
+    // shared one is no longer the active window afterwards).
+    void leavingWaitsForTheShotsInFlight_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("quitting") << true;
+        QTest::newRow("opening another project") << false;
+    }
+    void leavingWaitsForTheShotsInFlight()
+    {
+        QFETCH(bool, quit);
+        QTemporaryDir dir;
+        capfix::useFileCamera(dir.filePath("camera"));
+        std::unique_ptr<MainWindow> w =
+            capfix::openWindow(uifix::makeProject(dir.path(), "left", 0, false));
+        QVERIFY(w);
+        m_collector->watch(w->engine());
+        QVERIFY(capfix::connectCamera(*w));
+        w->framesModel()->setCaptureMode(Ov::CaptureModeAppend);
+        const QString path = w->projPath();
+        const QString pictures = w->capFullDirPath();
+        for (int i = 0; i < 5; ++i)
+            capfix::keyWithoutWaiting(*w, Qt::Key_Return);
+        QCOMPARE(w->global()->shotsInProgress(), 5);
+        if (quit) {
+            uifix::key(*w, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(w->isClosing(), 20000);
+        } else {
+            const QString other = uifix::makeProject(dir.path(), "other", 0, false);
+            QCOMPARE(w->projectFileOpen(other), int(Ov::FileIsOk));
+            QTRY_VERIFY_WITH_TIMEOUT(w->projectLoaded() && w->framesModel()->loaded(), 10000);
+            QCOMPARE(w->global()->shotsInProgress(), 0);
+            QTest::qWait(200);
+            QCOMPARE(w->framesModel()->framesCount(), 0);
+            QVERIFY(capfix::disconnectCamera(*w));
+            QCOMPARE(savedFrames(other), QStringList());
+        }
+        w.reset(); // the program ends here
+        const QStringList names = savedFrames(path);
+        QCOMPARE(names.size(), 5);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 5);
+        for (const QString &name : names)
+            QVERIFY2(QFileInfo::exists(pictures + name), qPrintable(name));
+        QCOMPARE(QDir(pictures).entryList(QDir::Files).size(), 5);
     }
 };
 

@@ -176,7 +176,9 @@ private slots:
         m_frames->setCaptureMode(Ov::CaptureModeReplace);
         QVERIFY(shoot());
         QTRY_COMPARE_WITH_TIMEOUT(m_frames->framesCount(), 1, 10000);
-        QCOMPARE(m_global->capturingInprogress(), -1);
+        // Shown at once; the mark ends when its picture is on disk.
+        QTRY_COMPARE_WITH_TIMEOUT(m_global->capturingInprogress(), -1, 10000);
+        QVERIFY(QFileInfo::exists(shotPath(field(0, "capFull"))));
     }
 
     void failedSaveEndsTheRequest()

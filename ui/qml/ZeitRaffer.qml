@@ -222,9 +222,13 @@ Column {
             progressAnimation.stop()
             lapse.stop()
         }
+        // Every shot saves the project: the settings file is written only when the rate changed
+        // (writing it waits for the disk, on this thread).
         function onSaved() {
-            MainWindow.addSetting("zeitRafferFreq", clock.count)
-            MainWindow.addSetting("zeitRafferType", clock.unit)
+            if (String(MainWindow.getSetting("zeitRafferFreq", "")) !== String(clock.count))
+                MainWindow.addSetting("zeitRafferFreq", clock.count)
+            if (String(MainWindow.getSetting("zeitRafferType", "")) !== String(clock.unit))
+                MainWindow.addSetting("zeitRafferType", clock.unit)
         }
     }
     Connections {
