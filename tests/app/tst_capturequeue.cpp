@@ -267,6 +267,54 @@ private slots:
             QVERIFY2(QFileInfo::exists(pictures + name), qPrintable(name));
         QCOMPARE(QDir(pictures).entryList(QDir::Files).size(), 5);
     }
+
+    // Save & Cleanup while shots are still being written: the cleanup removes what the project
+    // does not use, but never a picture or thumbnail of a shot in flight, and every shot becomes
+    // its frame, named by the project file. Own window (the cleanup's report stays with it).
+    void cleanupKeepsShotsInFlight()
+    {
+        QTemporaryDir dir;
+        capfix::useFileCamera(dir.filePath("camera"));
+        std::unique_ptr<MainWindow> w =
+            capfix::openWindow(uifix::makeProject(dir.path(), "clean", 0, false));
+        QVERIFY(w);
+        m_collector->watch(w->engine());
+        QVERIFY(capfix::connectCamera(*w));
+        w->framesModel()->setCaptureMode(Ov::CaptureModeAppend);
+        const QString pictures = w->capFullDirPath();
+        QVERIFY(QDir().mkpath(pictures));
+        const QString stray = pictures + QStringLiteral("stray.png");
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(stray));
+        {
+            // Older than the save: the cleanup keeps files written while it runs.
+            QFile old(stray);
+            QVERIFY(old.open(QIODevice::ReadWrite));
+            QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                    QFileDevice::FileModificationTime));
+        }
+        for (int i = 0; i < 6; ++i)
+            capfix::keyWithoutWaiting(*w, Qt::Key_Return);
+        QVERIFY(w->global()->shotsInProgress() > 0);
+        QVERIFY(w->saveProjectXmlFile(Ov::SaveProjectAndCleanup));
+        QTRY_COMPARE_WITH_TIMEOUT(w->currentThreadOperation(), int(Ov::ONoOperation), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->global()->shotsInProgress(), 0, 60000);
+        QVERIFY(!QFileInfo::exists(stray)); // the cleanup did run
+        FramesModel *m = w->framesModel();
+        QCOMPARE(m->framesCount(), 6);
+        QStringList names;
+        for (int i = 0; i < 6; ++i) {
+            const QVariantMap frame = m->get(i);
+            names << frame.value(QStringLiteral("capFull")).toString();
+            QCOMPARE(frame.value(QStringLiteral("capfullmiss")).toString(),
+                     QStringLiteral("false"));
+            QVERIFY2(QFileInfo::exists(pictures + names.last()), qPrintable(names.last()));
+            const QString thumb = frame.value(QStringLiteral("capTumb")).toString();
+            QVERIFY2(QFileInfo::exists(w->capTumbDirPath() + thumb), qPrintable(thumb));
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(savedFrames(w->projPath()), names, 10000);
+        QVERIFY(capfix::disconnectCamera(*w));
+    }
 };
 
 ZV_TEST_MAIN(TestCaptureQueue)
