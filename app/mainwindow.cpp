@@ -51,7 +51,9 @@ QStringList videoSuffixes()
 MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     : QQuickView(parent),
       m_settings(QLatin1String(AppIdentity::OrganisationName),
-                 QLatin1String(AppIdentity::ApplicationName))
+                 QLatin1String(AppIdentity::ApplicationName)),
+      m_settingsWriter(std::make_unique<SettingsWriter>(
+          QLatin1String(AppIdentity::OrganisationName), QLatin1String(AppIdentity::ApplicationName)))
 {
     m_global = new WebcamGlobal(this);
     m_frames = new FramesModel(this);
@@ -159,7 +161,7 @@ void MainWindow::loadSettingsIntoGlobal()
 {
     // INI values come back as text: convert and validate instead of testing their type.
     auto boolSetting = [this](const char *key, bool fallback) {
-        const QVariant v = m_settings.value(QLatin1String(key));
+        const QVariant v = settings().value(QLatin1String(key));
         if (!v.isValid())
             return fallback;
         const QString s = v.toString().trimmed().toLower();
@@ -171,7 +173,7 @@ void MainWindow::loadSettingsIntoGlobal()
     };
     auto intSetting = [this](const char *key, int fallback) {
         bool ok = false;
-        const int n = m_settings.value(QLatin1String(key)).toString().toInt(&ok);
+        const int n = settings().value(QLatin1String(key)).toString().toInt(&ok);
         return ok ? n : fallback;
     };
     setAutosaveDelay(intSetting("autosaveDelay", m_autosaveDelay));
@@ -186,8 +188,8 @@ void MainWindow::loadSettingsIntoGlobal()
     // The same choice as the translators were installed by, so the names shown match the
     // language the interface really speaks.
     m_localeName = Startup::chooseLocale(QLocale::system().name(),
-                                         m_settings.value(QStringLiteral("localename")));
-    m_externalEditor = m_settings.value(QStringLiteral("exteditorpath")).toString();
+                                         settings().value(QStringLiteral("localename")));
+    m_externalEditor = settings().value(QStringLiteral("exteditorpath")).toString();
     // The scopes window comes back when it was open at the last quit (the root document opens
     // it once it has loaded).
     m_openOscilloscopyWndwOnStart = boolSetting("oscilloscopyWindowVisible", false);
@@ -196,7 +198,7 @@ void MainWindow::loadSettingsIntoGlobal()
 void MainWindow::chooseSizes()
 {
     int step = 1;
-    const QVariant stored = m_settings.value(QStringLiteral("fontsize"));
+    const QVariant stored = settings().value(QStringLiteral("fontsize"));
     if (UiConstants::parseStoredFontSize(stored, &step)) {
         m_global->setFontSize(step);
     } else {
@@ -217,7 +219,7 @@ void MainWindow::chooseSizes()
 void MainWindow::publishConstants()
 {
     bool ok = false;
-    int timelineScale = m_settings.value(QStringLiteral("timelinescale")).toString().toInt(&ok);
+    int timelineScale = settings().value(QStringLiteral("timelinescale")).toString().toInt(&ok);
     if (!ok)
         timelineScale = 100;
     QQmlContext *ctx = rootContext();
@@ -241,13 +243,14 @@ void MainWindow::restoreGeometry()
 
 void MainWindow::saveWindowState()
 {
-    m_settings.setValue(QStringLiteral("previewWindowVisible"), prevWndwVisible());
-    m_settings.setValue(QStringLiteral("lightboxWindowVisible"), lightboxWndwVisible());
-    m_settings.setValue(QStringLiteral("oscilloscopyWindowVisible"), oscilloscopeWndwVisible());
-    m_settings.setValue(QStringLiteral("villageWindowVisible"), videoVillageWndwVisible());
+    settings().setValue(QStringLiteral("previewWindowVisible"), prevWndwVisible());
+    settings().setValue(QStringLiteral("lightboxWindowVisible"), lightboxWndwVisible());
+    settings().setValue(QStringLiteral("oscilloscopyWindowVisible"), oscilloscopeWndwVisible());
+    settings().setValue(QStringLiteral("villageWindowVisible"), videoVillageWndwVisible());
     const QRect normal = windowStates() == Qt::WindowNoState ? geometry() : m_normalGeometry;
     WindowGeometry::save(m_settings, QLatin1String(GeometryGroup), QStringLiteral("maximized"),
                          this, normal);
+    m_settingsWriter->sync();
     m_settings.sync();
 }
 
@@ -603,7 +606,7 @@ void MainWindow::setLocaleName(const QString &name)
     }
     m_localeName = name;
     emit localeNameChanged();
-    m_settings.setValue(QStringLiteral("localename"), name);
+    settings().setValue(QStringLiteral("localename"), name);
 }
 
 QVariantMap MainWindow::appInfo() const
@@ -689,7 +692,7 @@ void MainWindow::setPerformAutosave(bool v)
         return;
     m_performAutosave = v;
     emit performAutosaveChanged();
-    m_settings.setValue(QStringLiteral("performAutosave"), v);
+    settings().setValue(QStringLiteral("performAutosave"), v);
     updateAutosaveTimer();
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/filedialogs.h"
+#include "core/settingswriter.h"
 #include "export/exportsnapshot.h"
 #include "export/exposuresheet.h"
 #include "export/importplacer.h"
@@ -317,7 +318,12 @@ public:
     // Dialogs are answered by this object; tests install their own.
     void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
     FileDialogs *fileDialogs() const { return m_fileDialogs.get(); }
-    QSettings &settings() { return m_settings; }
+    // Waits for the writes queued by the documents, so what it reads is what they wrote.
+    QSettings &settings()
+    {
+        m_settingsWriter->waitForWrites();
+        return m_settings;
+    }
     // ---- end of settings and file-system access ----
     // ---- background jobs (bodies in mainwindow_jobs.cpp) ----
     // Starts a job of kind `jobtype` (Ov::RobotJobTypes) on the job thread. False, with
@@ -501,6 +507,9 @@ private:
     CapturedFrameRecorder *m_recorder = nullptr;
     QList<QPointer<SubWindow>> m_subWindows;
     QSettings m_settings;
+    // The documents' setting writes, synced off the window's thread; declared after m_settings so
+    // it ends (and syncs) first.
+    std::unique_ptr<SettingsWriter> m_settingsWriter;
     int m_threadCount = 1;
     int m_dpiClass = 96;
     UiConstants::SizeStep m_size;

@@ -43,7 +43,7 @@ void MainWindow::importPictures(int importTarget, bool filenameAsMask)
 {
     const QString key = importTarget == Ov::ReferenceImages ? QStringLiteral("lastrefimportimgdir")
                                                             : QStringLiteral("lastcapimportimgdir");
-    const QVariant stored = m_settings.value(key, QString());
+    const QVariant stored = settings().value(key, QString());
     QString start;
     if (stored.metaType().id() == QMetaType::QString)
         start = stored.toString();
@@ -56,7 +56,7 @@ void MainWindow::importPictures(int importTarget, bool filenameAsMask)
     if (picked.isEmpty())
         return;
     const QFileInfo first(picked.constFirst());
-    m_settings.setValue(key, first.absolutePath() + QLatin1Char('/'));
+    settings().setValue(key, first.absolutePath() + QLatin1Char('/'));
     QStringList files = picked;
     if (picked.size() == 1 && filenameAsMask) {
         // The whole numbered sequence of the picked file, in number order ("10" after "9").
@@ -268,7 +268,7 @@ bool MainWindow::printPDF(int pageSize)
                                      tr("Can not export data from an empty project"));
         return false;
     }
-    QString start = m_settings.value(QStringLiteral("lastpdfdir")).toString();
+    QString start = settings().value(QStringLiteral("lastpdfdir")).toString();
     if (start.isEmpty() || !QFileInfo(QFileInfo(start).absolutePath()).isDir())
         start = m_projDirPath;
     setPrintDialogOn(Ov::PrintToPDF);
@@ -287,7 +287,7 @@ bool MainWindow::printPDF(int pageSize)
         return false;
     }
     m_global->setLastCreatedPDF(path);
-    m_settings.setValue(QStringLiteral("lastpdfdir"), path);
+    settings().setValue(QStringLiteral("lastpdfdir"), path);
     return true;
 }
 

@@ -4,10 +4,10 @@
 #include "app/mainwindow.h"
 
 #include "app/externaleditor.h"
+#include "app/shellintegration.h"
 #include "core/fileutils.h"
 #include "core/ov.h"
 #include "core/settingsstore.h"
-#include "app/shellintegration.h"
 #include "core/textutils.h"
 
 #include <QDesktopServices>
@@ -21,40 +21,49 @@ Q_LOGGING_CATEGORY(lcMainSettings, "zv.mainwindow.settings")
 
 // ---- settings ----
 
+// The documents write often (the recent-projects entry after every shot): their writes go to the
+// settings writer, whose disk syncs never hold the window. Reads wait for the queued writes.
+
 QVariant MainWindow::getSetting(const QString &param, const QVariant &defval)
 {
-    return SettingsStore::getSetting(m_settings, param, defval);
+    return SettingsStore::getSetting(settings(), param, defval);
 }
 
 void MainWindow::addSetting(const QString &param, const QVariant &value)
 {
-    SettingsStore::addSetting(m_settings, param, value);
+    m_settingsWriter->write([param, value = SettingsStore::plainValue(value)](QSettings &s) {
+        SettingsStore::addSetting(s, param, value);
+    });
 }
 
 void MainWindow::setGroupSetting(const QString &groupName, const QString &mykey,
                                  const QVariant &value)
 {
-    SettingsStore::setGroupSetting(m_settings, groupName, mykey, value);
+    m_settingsWriter->write(
+        [groupName, mykey, value = SettingsStore::plainValue(value)](QSettings &s) {
+            SettingsStore::setGroupSetting(s, groupName, mykey, value);
+        });
 }
 
 void MainWindow::clearGroupSetting(const QString &groupName)
 {
-    SettingsStore::clearGroupSetting(m_settings, groupName);
+    m_settingsWriter->write(
+        [groupName](QSettings &s) { SettingsStore::clearGroupSetting(s, groupName); });
 }
 
 QVariantMap MainWindow::getGroupSetting(const QString &groupName)
 {
-    return SettingsStore::getGroupSetting(m_settings, groupName);
+    return SettingsStore::getGroupSetting(settings(), groupName);
 }
 
 void MainWindow::clearSetting(const QString &mykey)
 {
-    SettingsStore::clearSetting(m_settings, mykey);
+    m_settingsWriter->write([mykey](QSettings &s) { SettingsStore::clearSetting(s, mykey); });
 }
 
 void MainWindow::clearSettings()
 {
-    SettingsStore::clearSettings(m_settings);
+    m_settingsWriter->write([](QSettings &s) { SettingsStore::clearSettings(s); });
 }
 
 // ---- dialogs ----
@@ -72,7 +81,7 @@ QString MainWindow::openFileDialog(int filterType)
     case FileDialogSpec::ProjectFolderOrLast:
         startDir = m_projDirPath;
         if (startDir.isEmpty()) {
-            const QVariant last = m_settings.value(QStringLiteral("lastprojdirpath"));
+            const QVariant last = settings().value(QStringLiteral("lastprojdirpath"));
             startDir = last.typeId() == QMetaType::QString && !last.toString().isEmpty()
                            ? last.toString()
                            : QDir::homePath() + QLatin1Char('/');
@@ -82,7 +91,7 @@ QString MainWindow::openFileDialog(int filterType)
         startDir = m_projDirPath;
         break;
     case FileDialogSpec::RememberedFile:
-        startDir = m_settings.value(dialog.rememberKey).toString();
+        startDir = settings().value(dialog.rememberKey).toString();
         break;
     case FileDialogSpec::NoStartFolder:
         break;
@@ -95,7 +104,7 @@ QString MainWindow::openFileDialog(int filterType)
         return QString();
     }
     if (!dialog.rememberKey.isEmpty())
-        m_settings.setValue(dialog.rememberKey, QFileInfo(chosen).absoluteFilePath());
+        settings().setValue(dialog.rememberKey, QFileInfo(chosen).absoluteFilePath());
     return chosen;
 }
 
@@ -208,7 +217,7 @@ bool MainWindow::acceptExternalEditor(const QString &path)
     if (!ExternalEditor::isUsableProgram(path) || path == m_externalEditor)
         return false;
     m_externalEditor = path;
-    m_settings.setValue(QStringLiteral("exteditorpath"), path);
+    settings().setValue(QStringLiteral("exteditorpath"), path);
     emit externalEditorChanged();
     emit externalEditorNameChanged();
     return true;
@@ -235,7 +244,7 @@ void MainWindow::removeExternalEditor()
     if (m_externalEditor.isEmpty())
         return;
     m_externalEditor.clear();
-    m_settings.setValue(QStringLiteral("exteditorpath"), QString());
+    settings().setValue(QStringLiteral("exteditorpath"), QString());
     emit externalEditorChanged();
     emit externalEditorNameChanged();
 }
@@ -243,7 +252,7 @@ void MainWindow::removeExternalEditor()
 void MainWindow::startWithExternalEditor(const QString &pathIn)
 {
     const QString path = FileUtils::localPath(pathIn);
-    const QString editor = m_settings.value(QStringLiteral("exteditorpath")).toString();
+    const QString editor = settings().value(QStringLiteral("exteditorpath")).toString();
     switch (ExternalEditor::start(editor, path)) {
     case ExternalEditor::Started:
         return;

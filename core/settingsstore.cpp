@@ -15,15 +15,19 @@ Q_LOGGING_CATEGORY(lcSettings, "zv.settings")
 namespace SettingsStore
 {
 
-namespace
-{
-
-// Values handed over from the documents may arrive wrapped in a script value.
-QVariant unwrap(const QVariant &v)
+QVariant plainValue(const QVariant &v)
 {
     if (v.metaType() == QMetaType::fromType<QJSValue>())
         return v.value<QJSValue>().toVariant();
     return v;
+}
+
+namespace
+{
+
+QVariant unwrap(const QVariant &v)
+{
+    return plainValue(v);
 }
 
 bool isTextual(const QVariant &v)

@@ -13,6 +13,10 @@ namespace SettingsStore
 // Key of the recent-projects group, whose entries are checked when read.
 inline constexpr char LastProjectsGroup[] = "lastprojects";
 
+// Values handed over from the documents may arrive wrapped in a script value, which only the
+// script engine's thread may read: this unwraps them (on that thread) into plain values.
+QVariant plainValue(const QVariant &v);
+
 // Converts a stored value by the type of `defval`: bool, int, double and text are parsed and
 // validated (a text that does not convert gives false / 0 / 0.0 with a diagnostic); any other
 // default returns the value unchanged.
