@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "export/exportpolicy.h"
+
 class FramesModel;
 class WebcamGlobal;
 
@@ -71,6 +73,15 @@ struct ExportSnapshot
     int sequenceQuality = -1;  // 1..100: quality of exported JPEG and WebP pictures
 
     int framesCount() const { return int(frames.size()); }
+
+    // What every frame of the image-sequence export, or of the animation render, is prepared
+    // with (ExportPolicy::prepare). The timecode font is left to the job's thread.
+    ExportPolicy::Settings sequenceSettings() const;
+    ExportPolicy::Settings renderSettings() const;
+
+    // Why an export may not write into folder `dir` (it lies in one of the cleaned folders,
+    // which a save with cleanup empties), or empty when it may.
+    QString cleanedFolderRefusal(const QString &dir) const;
 
     // Copies the job's inputs. Call on the GUI thread, which owns both objects.
     static ExportSnapshot take(WebcamGlobal &global, const FramesModel &frames,
