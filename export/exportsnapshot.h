@@ -67,6 +67,13 @@ struct ExportSnapshot
     bool applyPostProcessEffects = false;
     QString effectsDescription;        // the current video effect, bounded for an encoder
     QVariantMap webpSettings;
+    // Global state: video export
+    int videoCodec = 0;        // VideoFormat::Codec
+    int videoQuality = -1;     // on the format's own scale; out of range: its default
+    QSize videoSize;           // invalid: the render's size
+    double videoFps = 0;       // 0: the frames model's rate
+    int videoLoopCount = 0;    // GIF
+    QString videoOutputPath;   // the whole path, suffix included; empty: the project's video folder
 
     // Set by the command-line exports only
     QString renderOutputPath;  // the render writes "<renderOutputPath>.webp", not into the project

@@ -2,6 +2,7 @@
 
 #include "export/importframesjob.h"
 #include "export/sequenceexportjob.h"
+#include "export/videoexportjob.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -102,6 +103,13 @@ void MovaRobot::exportFrames(const ExportSnapshot &snapshot)
 void MovaRobot::renderVideo(const ExportSnapshot &snapshot)
 {
     AnimationRenderJob job(snapshot, m_encoderFactory);
+    job.setLookAhead(m_lookAhead);
+    runJob(job);
+}
+
+void MovaRobot::exportVideo(const ExportSnapshot &snapshot)
+{
+    VideoExportJob job(snapshot);
     job.setLookAhead(m_lookAhead);
     runJob(job);
 }

@@ -75,6 +75,8 @@ public slots:
     void sendBeginSignal();
     void exportFrames(const ExportSnapshot &snapshot);
     void renderVideo(const ExportSnapshot &snapshot);
+    // Exports the range as one video file (VideoExportJob).
+    void exportVideo(const ExportSnapshot &snapshot);
     // Imports pictures as frames (GenThumbnails) or develops the frames' RAW files again
     // (UpdateFromRAWs, `request.mode` not ImportFiles). The frames leave as importedFrame();
     // the model is changed on its own thread by whoever receives them.

@@ -13,6 +13,8 @@ QString RobotJob::label(int kind)
         return MovaRobotTr::tr("Export images");
     case Ov::UpdateFromRAWs:
         return MovaRobotTr::tr("Update images");
+    case Ov::ExportVideo:
+        return MovaRobotTr::tr("Export video");
     default:
         return {};
     }
