@@ -1,5 +1,5 @@
 # These tests run the real program.
-foreach(t tst_settingsrescue tst_commandlineexport tst_startuplogging)
+foreach(t tst_settingsrescue tst_commandlineexport tst_commandlinevideo tst_startuplogging)
     if(TARGET ${t})
         add_dependencies(${t} ZoetrixVemble)
         target_compile_definitions(${t} PRIVATE ZV_PROGRAM="$<TARGET_FILE:ZoetrixVemble>")
