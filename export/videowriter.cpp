@@ -340,7 +340,7 @@ bool VideoWriter::open(const QString &target, const Options &options)
     } else {
         out->sws =
             sws_getContext(enc->width, enc->height, AV_PIX_FMT_RGB32, enc->width, enc->height,
-                           enc->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                           enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!out->sws)
             return fail(tr("Cannot convert pictures to the video's colours"));
     }
