@@ -5,6 +5,8 @@
 #include "core/ov.h"
 #include "export/exportsnapshot.h"
 #include "export/movarobot.h"
+#include "export/videoformat.h"
+#include "export/videowriter.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 #include "project/projectfile.h"
@@ -198,6 +200,7 @@ int run(const CommandLine &cl)
 {
     const CommandLine::Export &job = cl.exportJob;
     const bool webp = cl.action == CommandLine::Action::ExportWebp;
+    const bool video = cl.action == CommandLine::Action::ExportVideo;
     WebcamGlobal global;
     FramesModel frames;
     LoadedProject project;
@@ -246,7 +249,7 @@ int run(const CommandLine &cl)
         s.exportSize = job.size;
         s.sequenceExportSize = job.size;
     }
-    const bool projectRange = job.rangeStart < 0 && (webp || s.exportFramesInRangeOnly);
+    const bool projectRange = job.rangeStart < 0 && (webp || video || s.exportFramesInRangeOnly);
     if (projectRange && s.rangeSize < 1) {
         say(QStringLiteral("Nothing to export: the project's timeline range is too narrow (%1); "
                            "widen it in the program, or name the frames with --range FIRST-LAST "
@@ -279,6 +282,39 @@ int run(const CommandLine &cl)
             say(QStringLiteral("The output file is read-only: %1").arg(target.filePath()));
             return Failed;
         }
+    } else if (video) {
+        first = s.rangeStart;
+        last = s.rangeEnd;
+        VideoFormat::Codec codec = VideoFormat::H264;
+        if (!job.codec.isEmpty() ? !VideoFormat::fromKey(job.codec, &codec)
+                                 : !VideoFormat::fromSuffix(QFileInfo(job.output).suffix(), &codec)) {
+            say(QStringLiteral("%1 names no video format: end it in .mp4, .webm, .mov or .gif, "
+                               "or say --codec h264|vp9|prores|gif")
+                    .arg(job.output));
+            return WrongCommandLine;
+        }
+        const VideoFormat::Preset &preset = VideoFormat::preset(codec);
+        if (job.quality >= 0 && (job.quality < preset.minQuality || job.quality > preset.maxQuality)) {
+            say(QStringLiteral("--quality of %1 goes from %2 to %3")
+                    .arg(VideoFormat::title(codec))
+                    .arg(preset.minQuality)
+                    .arg(preset.maxQuality));
+            return WrongCommandLine;
+        }
+        QString why;
+        if (!VideoWriter::encoderAvailable(codec, &why)) {
+            say(QStringLiteral("Cannot export %1: %2").arg(VideoFormat::title(codec), why));
+            return Failed;
+        }
+        s.videoCodec = codec;
+        s.videoQuality = job.quality;
+        s.videoOutputPath = QFileInfo(job.output).absoluteFilePath();
+        if (job.size.isValid())
+            s.videoSize = job.size;
+        if (QFileInfo(s.videoOutputPath).isDir()) {
+            say(QStringLiteral("The output is a folder: %1").arg(s.videoOutputPath));
+            return Failed;
+        }
     } else {
         if (s.exportFramesInRangeOnly) {
             first = s.rangeStart;
@@ -298,18 +334,21 @@ int run(const CommandLine &cl)
     }
     // Refused before any folder is made there.
     if (const QString refusal = MovaRobot::cleanedFolderRefusal(
-            webp ? QFileInfo(s.renderOutputPath).absolutePath() : s.exportPath, s);
+            webp    ? QFileInfo(s.renderOutputPath).absolutePath()
+            : video ? QFileInfo(s.videoOutputPath).absolutePath()
+                    : s.exportPath,
+            s);
         !refusal.isEmpty()) {
         say(refusal);
         return WrongCommandLine;
     }
-    if (!webp && !QDir().mkpath(s.exportPath)) {
+    if (!webp && !video && !QDir().mkpath(s.exportPath)) {
         say(QStringLiteral("Cannot make the output folder %1")
                 .arg(QDir::toNativeSeparators(s.exportPath)));
         return Failed;
     }
 
-    MovaRobot robot(webp ? Ov::RenderVideo : Ov::ExportFrames, Ov::NoTarget,
+    MovaRobot robot(webp ? Ov::RenderVideo : video ? Ov::ExportVideo : Ov::ExportFrames, Ov::NoTarget,
                     project.layout.contentDir, project.layout.projectName);
     ProgressPrinter progress;
     QObject::connect(&robot, &MovaRobot::progressTotalChanged, [&](int total) {
@@ -331,6 +370,8 @@ int run(const CommandLine &cl)
     const auto previous = std::signal(SIGINT, onInterrupt);
     if (webp)
         robot.renderVideo(s);
+    else if (video)
+        robot.exportVideo(s);
     else
         robot.exportFrames(s);
     std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
@@ -339,18 +380,23 @@ int run(const CommandLine &cl)
     const MovaRobot::Outcome &o = robot.outcome();
     if (!o.succeeded()) {
         // A failure that also ended the loop early is a failure: its reason was said above.
-        if (o.failed || o.unreadable > 0 || !o.interrupted)
+        if ((o.failed || o.unreadable > 0 || !o.interrupted) && video)
+            say(QFileInfo::exists(s.videoOutputPath)
+                    ? QStringLiteral("Export failed; the earlier %1 was kept")
+                          .arg(QDir::toNativeSeparators(s.videoOutputPath))
+                    : QStringLiteral("Export failed"));
+        else if (o.failed || o.unreadable > 0 || !o.interrupted)
             say(webp && QFileInfo::exists(s.renderOutputPath + QStringLiteral(".webp"))
                     ? QStringLiteral("Export failed; the earlier %1.webp was kept")
                           .arg(QDir::toNativeSeparators(s.renderOutputPath))
                     : QStringLiteral("Export failed"));
-        else if (webp)
+        else if (webp || video)
             say(QStringLiteral("Export interrupted; an earlier file of that name was kept"));
         else
             say(QStringLiteral("Export interrupted after %1 pictures").arg(o.written));
         return Failed;
     }
-    if (webp) {
+    if (webp || video) {
         if (o.resultPath.isEmpty()) {
             say(QStringLiteral("Export failed: no file was written"));
             return Failed;

@@ -36,13 +36,15 @@ int main(int argc, char *argv[])
     // The exports run without a window and need no display, so their mistakes are told here
     // too (other mistakes wait until Qt has taken its own options, such as --platform).
     const bool exportAsked = rawArgs.contains(QStringLiteral("--export-webp"))
-                             || rawArgs.contains(QStringLiteral("--export-sequence"));
+                             || rawArgs.contains(QStringLiteral("--export-sequence"))
+                             || rawArgs.contains(QStringLiteral("--export-video"));
     if (early.action == CommandLine::Action::Error && exportAsked) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(early.error), qPrintable(CommandLine::helpText()));
         return 2;
     }
     if (early.action == CommandLine::Action::ExportWebp
-        || early.action == CommandLine::Action::ExportSequence)
+        || early.action == CommandLine::Action::ExportSequence
+        || early.action == CommandLine::Action::ExportVideo)
         return CommandLineExport::main(argc, argv, early);
 
     // Before the first thread and the first settings read: a settings file that would end the

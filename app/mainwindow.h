@@ -83,6 +83,8 @@ class MainWindow : public QQuickView
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY localeNameChanged)
     Q_PROPERTY(QVariantMap appInfo READ appInfo NOTIFY appInfoChanged)
     Q_PROPERTY(int currentRobotJob READ currentRobotJob NOTIFY currentRobotJobChanged)
+    // The file the last video export wrote in this session (empty until one succeeded).
+    Q_PROPERTY(QString lastVideoPath READ lastVideoPath NOTIFY lastVideoPathChanged)
     Q_PROPERTY(QString progressAction READ progressAction WRITE setProgressAction NOTIFY progressActionChanged)
     Q_PROPERTY(int progressTotal READ progressTotal WRITE setProgressTotal NOTIFY progressTotalChanged)
     Q_PROPERTY(int progressCurrent READ progressCurrent WRITE setProgressCurrent NOTIFY progressCurrentChanged)
@@ -185,6 +187,7 @@ public:
     void setLocaleName(const QString &name);
     QVariantMap appInfo() const;
     int currentRobotJob() const { return m_currentRobotJob; }
+    QString lastVideoPath() const { return m_lastVideoPath; }
     QString progressAction() const { return m_progressAction; }
     int progressTotal() const { return m_progressTotal; }
     int progressCurrent() const { return m_progressCurrent; }
@@ -292,6 +295,10 @@ public:
     Q_INVOKABLE void deleteFile(const QString &path);
     Q_INVOKABLE void showInGraphicalShell(const QString &pathIn);
     Q_INVOKABLE bool openUrlExternally(const QString &str);
+    // The video formats the render pane offers, in order: maps of "title", "key", "suffix",
+    // "quality" (the user's), "minQuality", "maxQuality", "defaultQuality", "qualityMeaning"
+    // and "available" (false, with "missing" saying why, when the libraries lack its encoder).
+    Q_INVOKABLE QVariantList videoFormats();
     Q_INVOKABLE void openInDefaultBrowser(const QString &path);
     Q_INVOKABLE void setExternalEditor();
     Q_INVOKABLE void setDefExternalEditor();
@@ -452,6 +459,8 @@ signals:
     // Job starts, each carrying what its job reads (taken on this thread).
     void robotRenderVideo(const ExportSnapshot &snapshot);
     void robotExportFrames(const ExportSnapshot &snapshot);
+    void robotExportVideo(const ExportSnapshot &snapshot);
+    void lastVideoPathChanged();
     void robotRenderThumbs(const PictureImportJob::Request &request, int actionType);
     void robotUpdFromRAWs(const PictureImportJob::Request &request, int actionType);
     void robotImportVideo();
@@ -559,6 +568,7 @@ private:
     bool m_videoRendered = false;
     int m_printDialogOn = 2; // Ov::NoPrint
     int m_currentRobotJob = 4; // Ov::NoJob
+    QString m_lastVideoPath;
     // The job protocol: busy from runMovaRobot until the job thread has finished. A job asked
     // for while the previous thread winds down waits in m_pendingRobot and starts on finished.
     bool m_movaRobotThreadStarted = false;

@@ -24,6 +24,8 @@
 #include "export/exportsnapshot.h"
 #include "export/importplacer.h"
 #include "export/movarobot.h"
+#include "export/videoformat.h"
+#include "export/videowriter.h"
 #include "project/currentproject.h"
 #include "project/projectlayout.h"
 
@@ -113,6 +115,7 @@ void MainWindow::connectRobot(MovaRobot *robot, quint64 generation)
     connect(robot, &MovaRobot::done, m_robotThread, &QThread::quit, Qt::DirectConnection);
     connect(this, &MainWindow::robotExportFrames, robot, &MovaRobot::exportFrames);
     connect(this, &MainWindow::robotRenderVideo, robot, &MovaRobot::renderVideo);
+    connect(this, &MainWindow::robotExportVideo, robot, &MovaRobot::exportVideo);
     connect(this, &MainWindow::robotRenderThumbs, robot, &MovaRobot::renderThumbs);
     connect(this, &MainWindow::robotUpdFromRAWs, robot, &MovaRobot::renderThumbs);
     // Imported frames are queued to the placer, which changes the model here in short slices.
@@ -181,6 +184,24 @@ void MainWindow::beginRobotJob(int jobtype, int importTarget)
     case Ov::ExportFrames:
         emit robotExportFrames(snapshot());
         return;
+    case Ov::ExportVideo: {
+        // The format, its quality and the size are the user's choices in the render pane.
+        ExportSnapshot s = snapshot();
+        const int codec = std::clamp(getSetting(QStringLiteral("videocodec"), 0).toInt(), 0,
+                                     int(VideoFormat::presets().size()) - 1);
+        const VideoFormat::Preset &preset = VideoFormat::preset(VideoFormat::Codec(codec));
+        s.videoCodec = codec;
+        s.videoQuality = getSetting(QStringLiteral("videoquality_") + QLatin1String(preset.key),
+                                    preset.defaultQuality)
+                             .toInt();
+        const QStringList wh = getSetting(QStringLiteral("videosize"), QString())
+                                   .toString()
+                                   .split(QLatin1Char('x'));
+        if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0)
+            s.videoSize = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+        emit robotExportVideo(s);
+        return;
+    }
     case Ov::GenThumbnails:
     case Ov::UpdateFromRAWs:
         if (beginImportJob(jobtype, importTarget))
@@ -217,6 +238,10 @@ void MainWindow::stopMovaRobot(const QString &retval, const QStringList &sl)
         else
             finishImportJob();
         return;
+    }
+    if (m_currentRobotJob == Ov::ExportVideo && !retval.isEmpty() && QFileInfo::exists(retval)) {
+        m_lastVideoPath = retval;
+        emit lastVideoPathChanged();
     }
     if (m_currentRobotJob == Ov::RenderVideo) {
         if (retval.isEmpty()) {
@@ -295,4 +320,29 @@ void MainWindow::stopRobotAndWait()
         m_movaRobotThreadStarted = false;
         emit movaRobotThreadStartedChanged();
     }
+}
+
+QVariantList MainWindow::videoFormats()
+{
+    QVariantList list;
+    for (const VideoFormat::Preset &p : VideoFormat::presets()) {
+        QString missing;
+        const bool available = VideoWriter::encoderAvailable(p.codec, &missing);
+        const int quality =
+            VideoFormat::clampQuality(p.codec, getSetting(QStringLiteral("videoquality_") +
+                                                              QLatin1String(p.key),
+                                                          p.defaultQuality)
+                                                   .toInt());
+        list.append(QVariantMap{{QStringLiteral("title"), VideoFormat::title(p.codec)},
+                                {QStringLiteral("key"), QLatin1String(p.key)},
+                                {QStringLiteral("suffix"), QLatin1String(p.suffix)},
+                                {QStringLiteral("quality"), quality},
+                                {QStringLiteral("minQuality"), p.minQuality},
+                                {QStringLiteral("maxQuality"), p.maxQuality},
+                                {QStringLiteral("defaultQuality"), p.defaultQuality},
+                                {QStringLiteral("qualityMeaning"), VideoFormat::qualityMeaning(p.codec)},
+                                {QStringLiteral("available"), available},
+                                {QStringLiteral("missing"), missing}});
+    }
+    return list;
 }

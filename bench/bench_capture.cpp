@@ -206,7 +206,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < 8; ++i) {
             spinUntil([] { return false; }, 150);
             const qint64 asked = item.clock.elapsed();
-            t.requestCapture("jpg", tmp.filePath("t.jpg"), tmp.filePath("t_t.jpg"), 0, 0, false,
+            t.requestCapture(tmp.filePath("t.jpg"), tmp.filePath("t_t.jpg"), 0, 0, false,
                              false, false);
             if (!spinUntil([&] { return item.first(WebCamEvent::ShotSaved, asked) >= 0; }, 10000))
                 break;
@@ -278,7 +278,7 @@ int main(int argc, char **argv)
         spinUntil([&] { return t.liveLoopRunning(); }, 20000);
         spinUntil([] { return false; }, 600);
         const qint64 asked = item.clock.elapsed();
-        t.requestCapture("jpg", tmp.filePath("k.jpg"), tmp.filePath("k_t.jpg"), 0, 0, false, true,
+        t.requestCapture(tmp.filePath("k.jpg"), tmp.filePath("k_t.jpg"), 0, 0, false, true,
                          true);
         spinUntil([&] { return item.first(WebCamEvent::ShotSaved, asked) >= 0; }, 20000);
         const qint64 done = item.first(WebCamEvent::ShotSaved, asked);

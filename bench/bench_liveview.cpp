@@ -270,7 +270,7 @@ int main(int argc, char **argv)
             std::vector<double> usual, largest, ratios, savedAfter;
             for (int shot = 0; shot < 5; ++shot) {
                 const qint64 asked = item.clock.elapsed();
-                t.requestCapture("jpg", tmp.filePath("k.jpg"), tmp.filePath("k_t.jpg"), 0, 0, false,
+                t.requestCapture(tmp.filePath("k.jpg"), tmp.filePath("k_t.jpg"), 0, 0, false,
                                  true, true);
                 spinUntil([&] { return item.first(WebCamEvent::ShotSaved, asked) >= 0; }, 30000);
                 const qint64 done = item.first(WebCamEvent::ShotSaved, asked);

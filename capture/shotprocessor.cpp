@@ -270,6 +270,11 @@ QVariantMap ShotProcessor::shotPayload(const ShotRequest &request, qint64 arriva
 {
     return QVariantMap{{QStringLiteral("fullPath"), request.fullPath},
                        {QStringLiteral("tumbPath"), request.tumbPath},
+                       {QStringLiteral("frameWidth"), request.frameWidth},
+                       {QStringLiteral("frameHeight"), request.frameHeight},
+                       {QStringLiteral("crop"), request.crop},
+                       {QStringLiteral("grayscale"), request.grayscale},
+                       {QStringLiteral("rotate"), request.rotate},
                        {QStringLiteral("arrival"), arrival}};
 }
 
@@ -306,7 +311,8 @@ bool ShotProcessor::writePicture(const QImage &prepared, const ShotRequest &requ
 {
     report(WebCamEvent::ProgressCurrent, 70);
     const QString suffix = QFileInfo(request.fullPath).suffix();
-    report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Saving %1 file...").arg(suffix.toUpper()));
+    report(WebCamEvent::ProgressAction,
+           WebCamLiveViewThreadTr::tr("Saving %1 file...").arg(suffix.toUpper()));
     if (!writableFormat(request.fullPath)) {
         qCDebug(lcCapture) << "Something went wrong";
         report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Error saving file..."));
@@ -335,7 +341,8 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
     if (!work.isNull()) {
         QString error;
         if (!writePicture(work, request, report, &error)) {
-            report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Error: Failed to save processed image"));
+            report(WebCamEvent::ProgressAction,
+                   WebCamLiveViewThreadTr::tr("Error: Failed to save processed image"));
             payload.insert(QStringLiteral("error"), error);
             report(WebCamEvent::ShotFailed, payload);
         } else if (!writeThumbnail(thumbnail(work, thumbnailBox(thumbScale)), request.tumbPath,
@@ -343,7 +350,8 @@ bool ShotProcessor::process(const QImage &picture, const ShotRequest &request, d
             qCWarning(lcCapture) << "thumbnail not written:" << request.tumbPath << error;
             payload.insert(QStringLiteral("error"), error);
             report(WebCamEvent::ShotFailed, payload);
-            report(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Error: Failed to save thumb"));
+            report(WebCamEvent::ProgressAction,
+                   WebCamLiveViewThreadTr::tr("Error: Failed to save thumb"));
         } else {
             saved = true;
             report(WebCamEvent::ShotSaved, payload);

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-// The parameters of one shot, as the interface asks for it.
+// The parameters of one shot, as the interface asks for it. The picture's format is the suffix
+// of `fullPath`.
 struct ShotRequest {
-    QString frameExt;
     QString fullPath;
     QString tumbPath;
     int frameWidth = 0;
@@ -38,8 +38,10 @@ public:
     static bool process(const QImage &picture, const ShotRequest &request, double thumbScale,
                         const Report &report);
 
-    // The payload of the events about one shot: "fullPath", "tumbPath" and "arrival" (when the
-    // camera frame it comes from was read, milliseconds since the epoch; -1 when unknown).
+    // The payload of the events about one shot: the request itself ("fullPath", "tumbPath",
+    // "frameWidth", "frameHeight", "crop", "grayscale", "rotate"), so whoever receives an event
+    // knows the shot without looking anything up, and "arrival" (when the camera frame it comes
+    // from was read, milliseconds since the epoch; -1 when unknown).
     static QVariantMap shotPayload(const ShotRequest &request, qint64 arrival = -1);
 
     // Crop, grey and turn, with progress: the picture as it is saved. A null picture stays null.

@@ -127,12 +127,12 @@ bool WebCamLiveViewThread::sleepUnlessStopped(int msec)
     return !m_stopRequested;
 }
 
-bool WebCamLiveViewThread::requestCapture(const QString &frameExt, const QString &fullPath,
-                                          const QString &tumbPath, int frameWidth, int frameHeight,
-                                          bool crop, bool grayscale, bool rotate)
+bool WebCamLiveViewThread::requestCapture(const QString &fullPath, const QString &tumbPath,
+                                          int frameWidth, int frameHeight, bool crop,
+                                          bool grayscale, bool rotate)
 {
-    const ShotRequest request{frameExt,    fullPath, tumbPath,  frameWidth,
-                              frameHeight, crop,     grayscale, rotate};
+    const ShotRequest request{fullPath, tumbPath, frameWidth, frameHeight,
+                              crop,     grayscale, rotate};
     {
         QMutexLocker lock(&m_shotMutex);
         const bool full = m_shotsOutstanding >= kMaxShots;

@@ -55,8 +55,8 @@ public:
     // CaptureBusy first); a refused shot ends at once with ShotFailed. An accepted shot is taken
     // from the next frame read, which is read at once, and ends with exactly one ShotSaved or
     // ShotFailed. Returns acceptance.
-    bool requestCapture(const QString &frameExt, const QString &fullPath, const QString &tumbPath,
-                        int frameWidth, int frameHeight, bool crop, bool grayscale, bool rotate);
+    bool requestCapture(const QString &fullPath, const QString &tumbPath, int frameWidth,
+                        int frameHeight, bool crop, bool grayscale, bool rotate);
     // Waits up to `msec` until every accepted shot has ended (its last event is posted then);
     // true when none is left.
     bool waitForShots(int msec);

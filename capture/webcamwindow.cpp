@@ -161,16 +161,19 @@ bool WebCamWindow::captureFrame(const QString &frameExt, const QString &fullPath
                                 const QString &tumbPath, int frameWidth, int frameHeight, bool crop,
                                 bool grayscale, bool rotate)
 {
+    // The suffix of `fullPath` says the picture's format; `frameExt` stays for the documents.
+    Q_UNUSED(frameExt)
     if (!m_thread) {
-        refuseCapture({{QStringLiteral("fullPath"), fullPath},
-                       {QStringLiteral("tumbPath"), tumbPath},
-                       {QStringLiteral("shown"), false}});
+        QVariantMap shot = ShotProcessor::shotPayload(
+            {fullPath, tumbPath, frameWidth, frameHeight, crop, grayscale, rotate});
+        shot.insert(QStringLiteral("shown"), false);
+        refuseCapture(shot);
         return false;
     }
     // The thread refuses (with a failed-shot event) when its live loop is not running or
     // reading is paused, and warns when too many shots are waiting to be written.
-    return m_thread->requestCapture(frameExt, fullPath, tumbPath, frameWidth, frameHeight, crop,
-                                    grayscale, rotate);
+    return m_thread->requestCapture(fullPath, tumbPath, frameWidth, frameHeight, crop, grayscale,
+                                    rotate);
 }
 
 bool WebCamWindow::waitForShots(int msec)

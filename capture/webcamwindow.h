@@ -100,7 +100,8 @@ public:
     // reported: shotFailed() without a thread or a live loop, a warning when too many shots
     // are waiting). An accepted shot is reported by shotShown() and then by exactly one of
     // shotWritten() and shotFailed(), each with the shot's payload (ShotProcessor::shotPayload:
-    // "fullPath", "tumbPath", "arrival"; "shown" and, on failure, "error" at the end).
+    // the request's fields and "arrival"; "shown" and, on failure, "error" at the end). The
+    // picture's format is the suffix of `fullPath`: `frameExt` is not read.
     Q_INVOKABLE bool captureFrame(const QString &frameExt, const QString &fullPath,
                                   const QString &tumbPath, int frameWidth, int frameHeight,
                                   bool crop, bool grayscale, bool rotate);

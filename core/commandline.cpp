@@ -81,16 +81,19 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        if (a == QLatin1String("--export-webp") || a == QLatin1String("--export-sequence")) {
-            if (cl.action == Action::ExportWebp || cl.action == Action::ExportSequence)
+        if (a == QLatin1String("--export-webp") || a == QLatin1String("--export-sequence")
+            || a == QLatin1String("--export-video")) {
+            if (cl.action == Action::ExportWebp || cl.action == Action::ExportSequence
+                || cl.action == Action::ExportVideo)
                 return failed(cl, QStringLiteral("Only one export can run at a time"));
             if (i + 2 >= arguments.size())
                 return failed(cl, QStringLiteral("%1 needs a project file and an output %2")
-                                      .arg(a, a == QLatin1String("--export-webp")
-                                                  ? QStringLiteral("file")
-                                                  : QStringLiteral("folder")));
-            cl.action = a == QLatin1String("--export-webp") ? Action::ExportWebp
-                                                            : Action::ExportSequence;
+                                      .arg(a, a == QLatin1String("--export-sequence")
+                                                  ? QStringLiteral("folder")
+                                                  : QStringLiteral("file")));
+            cl.action = a == QLatin1String("--export-webp")       ? Action::ExportWebp
+                        : a == QLatin1String("--export-sequence") ? Action::ExportSequence
+                                                                  : Action::ExportVideo;
             cl.exportJob.project = arguments.at(++i);
             cl.exportJob.output = arguments.at(++i);
             if (cl.exportJob.project.isEmpty() || cl.exportJob.output.isEmpty())
@@ -127,9 +130,21 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         if (optionValue(arguments, i, QStringLiteral("--quality"), &value, &missing)) {
             bool ok = false;
             const int q = value.trimmed().toInt(&ok);
-            if (missing || !ok || q < 0 || q > 100)
+            // The video formats have scales of their own (up to a palette of 256 colours),
+            // checked once the format is known.
+            if (missing || !ok || q < 0 || q > 256)
                 return failed(cl, QStringLiteral("--quality needs a whole number from 0 to 100"));
             cl.exportJob.quality = q;
+            exportOptionSeen = true;
+            continue;
+        }
+        if (optionValue(arguments, i, QStringLiteral("--codec"), &value, &missing)) {
+            const QString c = value.trimmed().toLower();
+            static const QStringList codecs{QStringLiteral("h264"), QStringLiteral("vp9"),
+                                            QStringLiteral("prores"), QStringLiteral("gif")};
+            if (missing || !codecs.contains(c))
+                return failed(cl, QStringLiteral("--codec needs h264, vp9, prores or gif"));
+            cl.exportJob.codec = c;
             exportOptionSeen = true;
             continue;
         }
@@ -186,13 +201,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.projectPath = a;
         }
     }
-    const bool exporting = cl.action == Action::ExportWebp || cl.action == Action::ExportSequence;
+    const bool exporting = cl.action == Action::ExportWebp || cl.action == Action::ExportSequence
+                           || cl.action == Action::ExportVideo;
     if (exportOptionSeen && !exporting)
-        return failed(cl, QStringLiteral("--format, --fps, --quality, --size and --range go with "
-                                         "--export-webp or --export-sequence"));
+        return failed(cl, QStringLiteral("--format, --codec, --fps, --quality, --size and --range "
+                                         "go with --export-webp, --export-sequence or "
+                                         "--export-video"));
     if (cl.action == Action::ExportWebp && !formatText.isEmpty())
         return failed(cl, QStringLiteral("--format goes with --export-sequence; --export-webp "
                                          "always writes an animated WebP file"));
+    if (cl.action == Action::ExportVideo && !formatText.isEmpty())
+        return failed(cl, QStringLiteral("--format goes with --export-sequence; --export-video "
+                                         "takes --codec"));
+    if (cl.action != Action::ExportVideo && !cl.exportJob.codec.isEmpty())
+        return failed(cl, QStringLiteral("--codec goes with --export-video"));
+    if (cl.action != Action::ExportVideo && cl.exportJob.quality > 100)
+        return failed(cl, QStringLiteral("--quality needs a whole number from 0 to 100"));
     if (exporting && !cl.projectPath.isEmpty())
         return failed(cl, QStringLiteral("An export takes its project after the export option, "
                                          "not as a file to open: %1").arg(cl.projectPath));
@@ -218,11 +242,21 @@ QString CommandLine::helpText()
                "  --export-sequence PROJECT.zoxx OUTDIR\n"
                "                             write the frames as numbered pictures into OUTDIR\n"
                "                             (made if missing)\n"
+               "  --export-video PROJECT.zoxx OUT.mp4|OUT.webm|OUT.mov|OUT.gif\n"
+               "                             export the timeline range as a video file: MP4\n"
+               "                             (H.264), WebM (VP9), MOV (ProRes 422) or GIF, as\n"
+               "                             the suffix says\n"
                "  --format jpg|png|tiff|webp|bmp\n"
                "                             picture format of --export-sequence\n"
+               "  --codec h264|vp9|prores|gif\n"
+               "                             video format of --export-video, whatever the suffix\n"
                "  --fps N                    frames per second, 0.01 to 1000 (frame duration,\n"
                "                             timecode)\n"
-               "  --quality Q                0..100: WebP quality, or JPEG/WebP picture quality\n"
+               "  --quality Q                0..100: WebP quality, or JPEG/WebP picture quality;\n"
+               "                             --export-video: constant quality for H.264 (0..51,\n"
+               "                             default 20) and VP9 (0..63, default 31, lower is\n"
+               "                             better), ProRes profile (0..3, default 3 = 422 HQ),\n"
+               "                             GIF palette size (2..256, default 256)\n"
                "  --size WxH                 crop as the project says, then resize to W x H\n"
                "  --range A-B                only the frames at positions A to B (from 0, as the\n"
                "                             exported file numbers count)\n"

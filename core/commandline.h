@@ -6,9 +6,10 @@
 // The program's command line: an optional project file and the options around it, or one of
 // the exports that run without a window.
 struct CommandLine {
-    enum class Action { Run, ShowHelp, ShowVersion, Error, ExportWebp, ExportSequence };
+    enum class Action { Run, ShowHelp, ShowVersion, Error, ExportWebp, ExportSequence, ExportVideo };
 
-    // --export-webp PROJECT OUT.webp / --export-sequence PROJECT OUTDIR, with the project's
+    // --export-webp PROJECT OUT.webp / --export-sequence PROJECT OUTDIR /
+    // --export-video PROJECT OUT.mp4|.webm|.mov|.gif, with the project's
     // export settings unless an option overrides them. Values are checked here; whether the
     // files exist is the export's business.
     struct Export {
@@ -16,7 +17,8 @@ struct CommandLine {
         QString output;
         int format = -1;        // --format: Ov::ExportPicFormats, -1: the project's
         double fps = 0;         // --fps: 0.01..1000, two decimals; 0: the project's
-        int quality = -1;       // --quality: 0..100, -1: the project's
+        int quality = -1;       // --quality: 0..100 (video: the format's scale), -1: the project's
+        QString codec;          // --codec: h264, vp9, prores or gif; empty: the output's suffix
         QSize size;             // --size WxH: invalid: the project's
         int rangeStart = -1;    // --range A-B: frame positions from 0, -1: the project's
         int rangeEnd = -1;

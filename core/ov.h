@@ -58,7 +58,8 @@ public:
     Q_ENUM(StackDirections)
     enum FlipFlopTypes { FadeFlipFlop, FlashFlipFlop, NoFlipFlop };
     Q_ENUM(FlipFlopTypes)
-    enum RobotJobTypes { RenderVideo, SplitVideo, GenThumbnails, ExportFrames, NoJob, UpdateFromRAWs };
+    enum RobotJobTypes { RenderVideo, SplitVideo, GenThumbnails, ExportFrames, NoJob, UpdateFromRAWs,
+        ExportVideo };
     Q_ENUM(RobotJobTypes)
     enum UpdateRAWJobTypes { UpdateRAWCurrentOnly, UpdateRAWAll, UpdateRAWInRange, UpdateRAWNone };
     Q_ENUM(UpdateRAWJobTypes)

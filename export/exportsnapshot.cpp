@@ -1,8 +1,13 @@
 #include "export/exportsnapshot.h"
 
+#include "core/trcontexts.h"
+
 #include "model/framesmodel.h"
 #include "model/videoeffecttext.h"
 #include "model/webcamglobal.h"
+#include "project/projectlayout.h"
+
+#include <QDir>
 
 #include <QLoggingCategory>
 
@@ -18,8 +23,8 @@ QString effectsDescriptionFor(WebcamGlobal &global)
     using Bound = VideoEffectText::Bound;
     const QString name = VideoEffectText::split(global.videoEffectsString()).name;
     QList<Bound> bounds;
-    if (name == QLatin1String("chromakey") || name == QLatin1String("colorkey")
-        || name == QLatin1String("chromahold") || name == QLatin1String("colorize")) {
+    if (name == QLatin1String("chromakey") || name == QLatin1String("colorkey") ||
+        name == QLatin1String("chromahold") || name == QLatin1String("colorize")) {
         bounds = {{QStringLiteral("similarity"), {}, {}, 0, 100, 0.01, 1.0, 1.0},
                   {QStringLiteral("blend"), {}, {}, 0, 100, 0.0, 1.0, 1.0},
                   {QStringLiteral("color"), QStringLiteral("0x"), {}, 0, 0, 0, 0, 0}};
@@ -87,4 +92,53 @@ ExportSnapshot ExportSnapshot::take(WebcamGlobal &global, const FramesModel &mod
     s.effectsDescription = effectsDescriptionFor(global);
     s.webpSettings = global.webpSettings();
     return s;
+}
+
+namespace
+{
+
+// What both exports share; the output size and the timecode's rate differ.
+ExportPolicy::Settings commonSettings(const ExportSnapshot &s)
+{
+    ExportPolicy::Settings settings;
+    settings.policy = s.videoExportPolicy;
+    settings.crop = s.cropSize;
+    settings.timecode = s.renderTimecode;
+    settings.scene = s.movieScene;
+    settings.layer = s.movieLayer;
+    settings.postProcessing = s.postProcessing;
+    settings.postProcessSettings = s.postProcessSettings;
+    settings.ramPreviewHeight = s.ramPreviewHeight;
+    settings.backgroundDir = s.backgroundDir;
+    return settings;
+}
+
+} // namespace
+
+ExportPolicy::Settings ExportSnapshot::sequenceSettings() const
+{
+    ExportPolicy::Settings settings = commonSettings(*this);
+    settings.target = sequenceExportSize;
+    settings.fps = globalFps;
+    return settings;
+}
+
+ExportPolicy::Settings ExportSnapshot::renderSettings() const
+{
+    ExportPolicy::Settings settings = commonSettings(*this);
+    settings.target = exportSize;
+    settings.fps = modelFps;
+    return settings;
+}
+
+QString ExportSnapshot::cleanedFolderRefusal(const QString &dir) const
+{
+    for (const QString &cleaned : cleanedDirs) {
+        if (!cleaned.isEmpty() && ProjectLayout::isSameOrInside(dir, cleaned))
+            return MovaRobotTr::tr(
+                       "%1 is inside the project's picture folders, where saving with cleanup "
+                       "removes every file the project does not use: choose another folder")
+                .arg(QDir::toNativeSeparators(dir));
+    }
+    return {};
 }

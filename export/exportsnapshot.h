@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "export/exportpolicy.h"
+
 class FramesModel;
 class WebcamGlobal;
 
@@ -65,12 +67,28 @@ struct ExportSnapshot
     bool applyPostProcessEffects = false;
     QString effectsDescription;        // the current video effect, bounded for an encoder
     QVariantMap webpSettings;
+    // Global state: video export
+    int videoCodec = 0;        // VideoFormat::Codec
+    int videoQuality = -1;     // on the format's own scale; out of range: its default
+    QSize videoSize;           // invalid: the render's size
+    double videoFps = 0;       // 0: the frames model's rate
+    int videoLoopCount = 0;    // GIF
+    QString videoOutputPath;   // the whole path, suffix included; empty: the project's video folder
 
     // Set by the command-line exports only
     QString renderOutputPath;  // the render writes "<renderOutputPath>.webp", not into the project
     int sequenceQuality = -1;  // 1..100: quality of exported JPEG and WebP pictures
 
     int framesCount() const { return int(frames.size()); }
+
+    // What every frame of the image-sequence export, or of the animation render, is prepared
+    // with (ExportPolicy::prepare). The timecode font is left to the job's thread.
+    ExportPolicy::Settings sequenceSettings() const;
+    ExportPolicy::Settings renderSettings() const;
+
+    // Why an export may not write into folder `dir` (it lies in one of the cleaned folders,
+    // which a save with cleanup empties), or empty when it may.
+    QString cleanedFolderRefusal(const QString &dir) const;
 
     // Copies the job's inputs. Call on the GUI thread, which owns both objects.
     static ExportSnapshot take(WebcamGlobal &global, const FramesModel &frames,

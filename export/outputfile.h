@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 
 // A file an export writes, whole or not at all. The bytes go to a temporary file beside the
@@ -34,6 +35,9 @@ public:
     void cancel();
 
     QString target() const { return m_target; }
+    // The temporary file while it is open, for writers that write it by name themselves (then
+    // close it before commit()); empty otherwise.
+    QString tempPath() const { return QFile::decodeName(m_tempName); }
     // Why the last call failed, without the file name ("the disk is full").
     QString errorString() const { return m_error; }
     // The last failure was a full disk (or a used-up quota): the next file will fail too.

@@ -9,11 +9,12 @@ ZV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache libturbojpeg0-dev
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qt-labs-folderlistmodel
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
-    libopencv-photo-dev libwebp-dev libudev-dev libraw-dev zlib1g-dev libpng-dev
+    libopencv-photo-dev libwebp-dev libavcodec-dev libavformat-dev libavutil-dev
+    libswscale-dev libavfilter-dev libudev-dev libraw-dev zlib1g-dev libpng-dev
     qt6-translations-l10n)
 ZV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils webp poppler-utils
     desktop-file-utils appstream shared-mime-info
-    libxml2-utils imagemagick qml6-module-qttest locales)
+    libxml2-utils imagemagick qml6-module-qttest locales ffmpeg)
 # Long coverage-guided fuzzing sessions by hand (scripts/fuzz-projectfile); the test run fuzzes
 # with its own driver and needs none of these.
 ZV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -169,7 +169,9 @@ bool isProperName(const QString &word)
         QStringLiteral("Ctrl"),      QStringLiteral("Shift"),   QStringLiteral("Alt"),
         QStringLiteral("Esc"),       QStringLiteral("Enter"),   QStringLiteral("Tab"),
         QStringLiteral("Backspace"), QStringLiteral("Home"),    QStringLiteral("End"),
-        QStringLiteral("Del"),       QStringLiteral("Insert"),  QStringLiteral("Space")};
+        QStringLiteral("Del"),       QStringLiteral("Insert"),  QStringLiteral("Space"),
+        QStringLiteral("WebM"),      QStringLiteral("MOV"),     QStringLiteral("ProRes"),
+        QStringLiteral("GIF"),       QStringLiteral("HQ"),      QStringLiteral("LT")};
     static const QRegularExpression functionKey(QStringLiteral("^F\\d{1,2}$"));
     return names.contains(word) || functionKey.match(word).hasMatch();
 }
@@ -474,6 +476,7 @@ private slots:
         QTest::newRow("timing, sequence") << "timingUIisOn" << true << "paneTab1";
         QTest::newRow("timing, filters") << "timingUIisOn" << true << "paneTab2";
         QTest::newRow("timing, frame info") << "timingUIisOn" << true << "paneTab3";
+        QTest::newRow("timing, video") << "timingUIisOn" << true << "paneTab4";
     }
     void shownTextsAreRussian()
     {

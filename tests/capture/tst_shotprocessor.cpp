@@ -89,6 +89,27 @@ private slots:
         QCOMPARE(kinds.count(WebCamEvent::ShotSaved), 0);
     }
 
+    void savedShotCarriesItsRequest()
+    {
+        // Whoever receives the report knows the shot from it alone.
+        QTemporaryDir dir;
+        const ShotRequest r{dir.filePath("b.png"), dir.filePath("b_t.jpg"), 32, 24, true, true, true};
+        QImage picture(64, 48, QImage::Format_RGB888);
+        picture.fill(Qt::blue);
+        QVariantMap saved;
+        QVERIFY(ShotProcessor::process(picture, r, 1.0, [&](int kind, const QVariant &payload) {
+            if (kind == WebCamEvent::ShotSaved)
+                saved = payload.toMap();
+        }));
+        QCOMPARE(saved.value("fullPath").toString(), r.fullPath);
+        QCOMPARE(saved.value("tumbPath").toString(), r.tumbPath);
+        QCOMPARE(saved.value("frameWidth").toInt(), 32);
+        QCOMPARE(saved.value("frameHeight").toInt(), 24);
+        QCOMPARE(saved.value("crop").toBool(), true);
+        QCOMPARE(saved.value("grayscale").toBool(), true);
+        QCOMPARE(saved.value("rotate").toBool(), true);
+    }
+
     void thumbnailFollowsTheInterfaceScale()
     {
         QTemporaryDir dir;

@@ -181,7 +181,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         const QString full = m_dir.filePath(name);
         const QString thumb = m_dir.filePath(QStringLiteral("thumb_") + name + ".jpg");
-        QVERIFY(t.requestCapture("jpg", full, thumb, cropW, cropH, true, false, false));
+        QVERIFY(t.requestCapture(full, thumb, cropW, cropH, true, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         QCOMPARE(item.count(WebCamEvent::ShotFailed), 0);
         QTRY_COMPARE(item.last(WebCamEvent::ProgressTotal).toInt(), 0);
@@ -217,7 +217,7 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         const QString full = m_dir.filePath("grey.png");
-        QVERIFY(t.requestCapture("png", full, m_dir.filePath("grey_t.jpg"), 1280, 720, true, true,
+        QVERIFY(t.requestCapture(full, m_dir.filePath("grey_t.jpg"), 1280, 720, true, true,
                                  true));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         const QImage saved(full);
@@ -241,7 +241,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         const QString thumb = m_dir.filePath("bmp_thumb.jpg");
         QVERIFY(
-            t.requestCapture("bmp", m_dir.filePath("shot.bmp"), thumb, 0, 0, false, false, false));
+            t.requestCapture(m_dir.filePath("shot.bmp"), thumb, 0, 0, false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotFailed), 1, 10000);
         QCOMPARE(item.count(WebCamEvent::ShotSaved), 0);
         const QStringList actions = item.texts(WebCamEvent::ProgressAction);
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(thumb));
         // The thread keeps running and takes the next shot.
         QTRY_VERIFY(!t.capturePending());
-        QVERIFY(t.requestCapture("jpg", m_dir.filePath("after.jpg"), m_dir.filePath("after_t.jpg"),
+        QVERIFY(t.requestCapture(m_dir.filePath("after.jpg"), m_dir.filePath("after_t.jpg"),
                                  0, 0, false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         stopAndWait(t);
@@ -270,7 +270,7 @@ private slots:
         QStringList paths;
         for (int i = 0; i < 5; ++i) {
             paths << m_dir.filePath(QStringLiteral("queued%1.png").arg(i));
-            QVERIFY(t.requestCapture("png", paths.last(),
+            QVERIFY(t.requestCapture(paths.last(),
                                      m_dir.filePath(QStringLiteral("queued%1_t.jpg").arg(i)), 0, 0,
                                      false, false, false));
             QVERIFY(t.capturePending());
@@ -311,11 +311,11 @@ private slots:
         t.hold = true;
         QTRY_VERIFY(t.holding);
         for (int i = 0; i < WebCamLiveViewThread::kMaxShots; ++i)
-            QVERIFY(t.requestCapture("jpg", m_dir.filePath(QStringLiteral("bound%1.jpg").arg(i)),
+            QVERIFY(t.requestCapture(m_dir.filePath(QStringLiteral("bound%1.jpg").arg(i)),
                                      m_dir.filePath(QStringLiteral("bound%1_t.jpg").arg(i)), 0, 0,
                                      false, false, false));
         QCOMPARE(t.shotsOutstanding(), WebCamLiveViewThread::kMaxShots);
-        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("bound_over.jpg"),
+        QVERIFY(!t.requestCapture(m_dir.filePath("bound_over.jpg"),
                                   m_dir.filePath("bound_over_t.jpg"), 0, 0, false, false, false));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(item.count(WebCamEvent::CaptureBusy), 1);
@@ -335,7 +335,7 @@ private slots:
         WebCamLiveViewThread t;
         EventRecorder item;
         t.setItem(&item);
-        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"),
+        QVERIFY(!t.requestCapture(m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"),
                                   0, 0, false, false, false));
         QTRY_COMPARE(item.count(WebCamEvent::ShotFailed), 1);
         QVERIFY(!t.capturePending());
@@ -348,7 +348,7 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         t.setPowerFactor(1000);
-        QVERIFY(!t.requestCapture("jpg", m_dir.filePath("paused.jpg"),
+        QVERIFY(!t.requestCapture(m_dir.filePath("paused.jpg"),
                                   m_dir.filePath("paused_t.jpg"), 0, 0, false, false, false));
         QTRY_COMPARE(item.count(WebCamEvent::ShotFailed), 1);
         stopAndWait(t);
@@ -452,7 +452,7 @@ private slots:
         QTRY_VERIFY(t.liveLoopRunning());
         // The device goes away before the shot's frame is read: the shot must not hang.
         t.deliver = false;
-        QVERIFY(t.requestCapture("jpg", m_dir.filePath("late.jpg"), m_dir.filePath("late_t.jpg"), 0,
+        QVERIFY(t.requestCapture(m_dir.filePath("late.jpg"), m_dir.filePath("late_t.jpg"), 0,
                                  0, false, false, false));
         QVERIFY(t.wait(15000));
         QCoreApplication::sendPostedEvents();
@@ -569,7 +569,7 @@ private slots:
         QVERIFY2(qAbs(c.red() - 30) <= 1 && qAbs(c.green() - 20) <= 1 && qAbs(c.blue() - 10) <= 1,
                  qPrintable(c.name()));
         const QString full = m_dir.filePath(QStringLiteral("deep%1.png").arg(depth));
-        QVERIFY(t.requestCapture("png", full, m_dir.filePath(QStringLiteral("deep%1_t.jpg").arg(depth)),
+        QVERIFY(t.requestCapture(full, m_dir.filePath(QStringLiteral("deep%1_t.jpg").arg(depth)),
                                  0, 0, false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         const QColor shot = QImage(full).pixelColor(7, 7);
@@ -593,7 +593,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::FrameSizeChanged), 1, 10000);
         QCOMPARE(item.last(WebCamEvent::FrameSizeChanged).toMap().value("width").toInt(), 320);
         const QString full = m_dir.filePath(QStringLiteral("from16.jpg"));
-        QVERIFY(t.requestCapture("jpg", full, m_dir.filePath(QStringLiteral("from16_t.jpg")), 0, 0,
+        QVERIFY(t.requestCapture(full, m_dir.filePath(QStringLiteral("from16_t.jpg")), 0, 0,
                                  false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         QCOMPARE(QImage(full).size(), QSize(320, 240));
@@ -611,7 +611,7 @@ private slots:
         QTRY_VERIFY(t.liveLoopRunning());
         // From now on the device delivers frames of two channels, which nothing can show.
         t.channels = 2;
-        QVERIFY(t.requestCapture("jpg", m_dir.filePath("two.jpg"), m_dir.filePath("two_t.jpg"), 0, 0,
+        QVERIFY(t.requestCapture(m_dir.filePath("two.jpg"), m_dir.filePath("two_t.jpg"), 0, 0,
                                  false, false, false));
         QVERIFY(t.wait(15000)); // gone, as an unplugged camera
         QCoreApplication::sendPostedEvents();
@@ -630,7 +630,7 @@ private slots:
         t.setCaptureWindow(&window);
         t.start();
         QTRY_VERIFY(t.reads >= 1);
-        QVERIFY(t.requestCapture("jpg", m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"), 0,
+        QVERIFY(t.requestCapture(m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"), 0,
                                  0, false, false, false));
         QVERIFY(t.wait(30000)); // after the warm-up's retries
         QCoreApplication::sendPostedEvents();
@@ -653,7 +653,7 @@ private slots:
         int accepted = 0;
         for (int i = 0; i < 60; ++i) {
             t.setPowerFactor(33);
-            if (t.requestCapture("jpg", m_dir.filePath(QStringLiteral("race%1.jpg").arg(i)),
+            if (t.requestCapture(m_dir.filePath(QStringLiteral("race%1.jpg").arg(i)),
                                  m_dir.filePath(QStringLiteral("race%1_t.jpg").arg(i)), 0, 0, false,
                                  false, false))
                 ++accepted;

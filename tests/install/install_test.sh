@@ -85,7 +85,7 @@ done
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' FILES; do
     zcat "$man" | grep -q "^\.SH \"\?$section\"\?\$" || fail "the manual page has no $section section"
 done
-for option in --camera-source --export-webp --export-sequence --format --fps --quality --size --range; do
+for option in --camera-source --export-webp --export-sequence --export-video --format --codec --fps --quality --size --range; do
     zcat "$man" | grep -q -- "$(sed 's/-/\\\\-/g' <<<"$option")" || fail "the manual page does not describe $option"
 done
 zcat "$p/share/doc/zoetrix-vemble/changelog.gz" | head -1 | grep -q "^zoetrix-vemble (${version##* }) " \

@@ -48,7 +48,8 @@ Rectangle {
             root.closeDialog()
         WebcamGlobal.appendMessage(Ov.RobotMessage, Ov.Error,
                                    (kind === Ov.RenderVideo ? qsTr("Cannot create the animation")
-                                                            : qsTr("Cannot export the frames"))
+                                    : kind === Ov.ExportVideo ? qsTr("Cannot export the video")
+                                                              : qsTr("Cannot export the frames"))
                                    + ": " + refusalReason())
         return false
     }
@@ -98,17 +99,23 @@ Rectangle {
         id: tabRow
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: DefFontSizeMicro }
         spacing: DefFontSizeNano
+        // Video sits beside the other exports; its page comes last in the stack.
         Repeater {
-            model: [qsTr("Animation"), qsTr("Sequence"), qsTr("Filters"), qsTr("Frame Info")]
+            model: [
+                { name: qsTr("Animation"), page: 0 },
+                { name: qsTr("Sequence"), page: 1 },
+                { name: qsTr("Video"), page: 4 },
+                { name: qsTr("Filters"), page: 2 },
+                { name: qsTr("Frame Info"), page: 3 }
+            ]
             delegate: ZButton {
-                required property string modelData
-                required property int index
-                objectName: "paneTab" + index
-                width: (tabRow.width - tabRow.spacing * 3) / 4
+                required property var modelData
+                objectName: "paneTab" + modelData.page
+                width: (tabRow.width - tabRow.spacing * 4) / 5
                 fontSize: DefFontSizeSmaler
-                text: modelData
-                checked: pane.currentTab === index
-                onClicked: pane.currentTab = index
+                text: modelData.name
+                checked: pane.currentTab === modelData.page
+                onClicked: pane.currentTab = modelData.page
             }
         }
     }
@@ -476,6 +483,34 @@ Rectangle {
                     function onDisconnectModel() { frameList.modelConnected = false }
                     function onConnectModel() { frameList.modelConnected = true }
                 }
+            }
+        }
+
+        // Video
+        Flickable {
+            objectName: "videoTab"
+            contentHeight: videoColumn.implicitHeight + DefFontSizeNormal
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+            Column {
+                id: videoColumn
+                x: DefFontSizeMicro
+                width: stack.width - DefFontSizeMicro * 3
+                spacing: DefFontSizeMicro
+                SectionTitle { width: parent.width; text: qsTr("Video file") }
+                VideoExportBox {
+                    objectName: "videoExportBox"
+                    width: parent.width
+                    onExportRequested: {
+                        if (MainWindow.currentRobotJob === Ov.NoJob)
+                            pane.startJob(Ov.ExportVideo)
+                        else
+                            MainWindow.breakMovaRobot("1")
+                    }
+                }
+                SectionTitle { width: parent.width; text: qsTr("Size & Options") }
+                ExportBox { objectName: "videoPolicyBox"; width: parent.width; forSequence: false }
             }
         }
     }

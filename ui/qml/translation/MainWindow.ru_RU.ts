@@ -657,6 +657,18 @@
         <source>Cannot load &apos;%1&apos;: %2</source>
         <translation>Не удаётся загрузить &apos;%1&apos;: %2</translation>
     </message>
+    <message>
+        <source>Export video</source>
+        <translation>Экспорт видео</translation>
+    </message>
+    <message>
+        <source>There is no frame to export in the range</source>
+        <translation>В диапазоне нет кадров для экспорта</translation>
+    </message>
+    <message>
+        <source>The video was not made: a frame&apos;s picture cannot be read</source>
+        <translation>Видео не создано: не удалось прочитать изображение кадра</translation>
+    </message>
 </context>
 <context>
     <name>OutputFile</name>
@@ -740,6 +752,92 @@
     <message>
         <source>unreadable</source>
         <translation>не читается</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFormat</name>
+    <message>
+        <source>MP4 (H.264)</source>
+        <translation>MP4 (H.264)</translation>
+    </message>
+    <message>
+        <source>WebM (VP9)</source>
+        <translation>WebM (VP9)</translation>
+    </message>
+    <message>
+        <source>MOV (ProRes 422 HQ)</source>
+        <translation>MOV (ProRes 422 HQ)</translation>
+    </message>
+    <message>
+        <source>GIF</source>
+        <translation>GIF</translation>
+    </message>
+    <message>
+        <source>Constant quality (lower is better)</source>
+        <translation>Постоянное качество (меньше — лучше)</translation>
+    </message>
+    <message>
+        <source>Profile (0 Proxy, 1 LT, 2 Standard, 3 HQ)</source>
+        <translation>Профиль (0 — черновой, 1 — LT, 2 — стандартный, 3 — HQ)</translation>
+    </message>
+    <message>
+        <source>Colours in the palette</source>
+        <translation>Цветов в палитре</translation>
+    </message>
+</context>
+<context>
+    <name>VideoWriter</name>
+    <message>
+        <source>this system&apos;s video libraries have no %1 encoder (%2)</source>
+        <translation>в видеобиблиотеках этой системы нет кодировщика %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The frame rate is not valid</source>
+        <translation>Недопустимая частота кадров</translation>
+    </message>
+    <message>
+        <source>The frame size %1x%2 is too small for a video</source>
+        <translation>Размер кадра %1x%2 слишком мал для видео</translation>
+    </message>
+    <message>
+        <source>Cannot make %1: %2</source>
+        <translation>Не удалось создать %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot set up the %1 container</source>
+        <translation>Не удалось подготовить контейнер %1</translation>
+    </message>
+    <message>
+        <source>Cannot start the %1 encoder</source>
+        <translation>Не удалось запустить кодировщик %1</translation>
+    </message>
+    <message>
+        <source>Cannot set up the GIF palette</source>
+        <translation>Не удалось подготовить палитру GIF</translation>
+    </message>
+    <message>
+        <source>Cannot convert pictures to the video&apos;s colours</source>
+        <translation>Не удалось перевести изображения в цвета видео</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Не удалось записать %1</translation>
+    </message>
+    <message>
+        <source>The video is not open</source>
+        <translation>Видео не открыто</translation>
+    </message>
+    <message>
+        <source>A frame has no picture</source>
+        <translation>У кадра нет изображения</translation>
+    </message>
+    <message>
+        <source>No frame was encoded</source>
+        <translation>Ни один кадр не закодирован</translation>
     </message>
 </context>
 <context>

@@ -1626,6 +1626,18 @@
         <source>Print the exposure sheet</source>
         <translation>Напечатать лист экспозиции</translation>
     </message>
+    <message>
+        <source>Cannot export the video</source>
+        <translation>Не удалось экспортировать видео</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Видео</translation>
+    </message>
+    <message>
+        <source>Video file</source>
+        <translation>Видеофайл</translation>
+    </message>
 </context>
 <context>
     <name>RenderStringGenerator</name>
@@ -1974,6 +1986,53 @@
     <message>
         <source>Unable to load vector data</source>
         <translation>Не удаётся загрузить векторные данные</translation>
+    </message>
+</context>
+<context>
+    <name>VideoExportBox</name>
+    <message>
+        <source>Format</source>
+        <translation>Формат</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Качество</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>As the animation</source>
+        <translation>Как у анимации</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>Экспорт...</translation>
+    </message>
+    <message>
+        <source>Export Video</source>
+        <translation>Экспортировать видео</translation>
+    </message>
+    <message>
+        <source>No video exported yet</source>
+        <translation>Видео ещё не экспортировано</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Показать в папке</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>No player could open %1</source>
+        <translation>Ни один проигрыватель не смог открыть %1</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,138 @@
+#include "export/videoexportjob.h"
+
+#include "core/trcontexts.h"
+#include "export/sequenceexporter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+VideoExportJob::VideoExportJob(const ExportSnapshot &snapshot) : FrameRangeJob(snapshot) {}
+
+VideoExportJob::~VideoExportJob() = default;
+
+QString VideoExportJob::targetPath(const ExportSnapshot &s, const QString &contentsDir,
+                                   const QString &projectName)
+{
+    if (!s.videoOutputPath.isEmpty())
+        return s.videoOutputPath;
+    QString name = SequenceExporter::safeBaseName(s.renderFileName);
+    if (name.isEmpty())
+        name = SequenceExporter::safeBaseName(projectName);
+    if (name.isEmpty())
+        name = QStringLiteral("movie");
+    return contentsDir + QStringLiteral("video/") + name + QLatin1Char('.') +
+           QLatin1String(VideoFormat::preset(VideoFormat::Codec(s.videoCodec)).suffix);
+}
+
+void VideoExportJob::run(JobSession &session)
+{
+    const ExportSnapshot &s = m_snapshot;
+    const VideoFormat::Codec codec = VideoFormat::Codec(s.videoCodec);
+    const int first = std::max(0, s.rangeStart);
+    const int last = std::min(s.rangeEnd, s.framesCount() - 1);
+    session.start(Ov::ExportVideo, std::max(0, last - first + 1),
+                  RobotJob::label(Ov::ExportVideo) + QStringLiteral(" [ ") +
+                      VideoFormat::title(codec) + QStringLiteral(" ]"));
+    m_target = targetPath(s, session.contentsDir(), session.projectName());
+    const QString dir = QFileInfo(m_target).absolutePath() + QLatin1Char('/');
+    if (const QString refusal = s.cleanedFolderRefusal(dir); !refusal.isEmpty()) {
+        session.fail(refusal);
+        return;
+    }
+    if (!QDir().mkpath(dir)) {
+        session.fail(
+            MovaRobotTr::tr("Cannot create the folder '%1'").arg(QDir::toNativeSeparators(dir)));
+        return;
+    }
+    if (first > last) {
+        session.fail(MovaRobotTr::tr("There is no frame to export in the range"));
+        return;
+    }
+    ExportPolicy::Settings settings = s.renderSettings();
+    const double fps = s.videoFps > 0 ? s.videoFps : s.modelFps;
+    settings.fps = fps;
+    if (s.videoSize.isValid() && !s.videoSize.isEmpty()) {
+        // A size of its own: the crop area scaled to it.
+        settings.policy = Ov::ExportPolicyCroppedAndResized;
+        settings.target = s.videoSize;
+    }
+    VideoWriter::Options options;
+    options.codec = codec;
+    options.size =
+        settings.policy == Ov::ExportPolicyCroppedAndResized ? settings.target : settings.crop;
+    options.rate = VideoFormat::rateFor(fps);
+    options.quality = s.videoQuality;
+    options.loopCount = s.videoLoopCount;
+    if (!options.rate.valid()) {
+        session.fail(MovaRobotTr::tr("FPS is too low"));
+        return;
+    }
+    if (!m_writer.open(m_target, options)) {
+        session.fail(m_writer.errorString());
+        return;
+    }
+    runFrames(session, first, last, withFont(settings));
+}
+
+FrameRangeJob::Delivery VideoExportJob::deliver(JobSession &session, const QImage &image, int index)
+{
+    // A picture shown again at once is the same frame held longer; a timecode makes every
+    // frame its own.
+    const ExportSnapshot::Frame &f = m_snapshot.frames.at(index);
+    if (m_pendingIndex >= 0 && !m_snapshot.renderTimecode) {
+        const ExportSnapshot::Frame &p = m_snapshot.frames.at(m_pendingIndex);
+        if (p.capFull == f.capFull && p.mirrored == f.mirrored) {
+            ++m_pendingHold;
+            return Delivery::Done;
+        }
+    }
+    if (!flushPending(session))
+        return Delivery::Stop;
+    m_pending = image;
+    m_pendingHold = 1;
+    m_pendingIndex = index;
+    return Delivery::Done;
+}
+
+bool VideoExportJob::flushPending(JobSession &session)
+{
+    if (m_pendingIndex < 0)
+        return true;
+    const bool ok = m_writer.addFrame(m_pending, m_pendingHold);
+    m_pending = QImage();
+    m_pendingIndex = -1;
+    m_pendingHold = 0;
+    if (!ok)
+        session.fail(MovaRobotTr::tr("Error creating video") + QStringLiteral(": ") +
+                     m_writer.errorString());
+    return ok;
+}
+
+bool VideoExportJob::goOnWithout(JobSession &session, const QString &path)
+{
+    // A film without one of its frames is not the film: the export stops and an earlier file
+    // of that name stays.
+    session.report(MovaRobotTr::tr("Cannot load") + QLatin1Char(' ') + path);
+    session.fail(MovaRobotTr::tr("The video was not made: a frame's picture cannot be read"));
+    return false;
+}
+
+QString VideoExportJob::finish(JobSession &session)
+{
+    if (!m_writer.isOpen())
+        return {};
+    JobOutcome &outcome = session.jobOutcome();
+    if (outcome.succeeded())
+        flushPending(session);
+    if (!outcome.succeeded()) {
+        m_writer.abort();
+        return {};
+    }
+    if (!m_writer.finish()) {
+        outcome.failed = true;
+        session.report(MovaRobotTr::tr("Error creating video") + QStringLiteral(": ") +
+                       m_writer.errorString());
+        return {};
+    }
+    return m_target;
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <QCoreApplication>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+#include "export/videoformat.h"
+
+// Writes a film as one video file through FFmpeg's libraries: MP4 (H.264), WebM (VP9),
+// MOV (ProRes 422) or GIF, one of VideoFormat's presets.
+//
+// Frames arrive one at a time with their hold: a frame held for N frames lasts N frame periods,
+// told to the container by its timestamps, not by repeating the picture. Timestamps count
+// periods of the exact rate (VideoFormat::Rate), so a film of P periods lasts P / rate to the
+// container's time base, whatever its holds.
+//
+// The file is written whole or not at all: the container goes to a temporary file beside the
+// target (OutputFile), renamed over the target by finish(); abort(), a failure or the writer's
+// destruction leave an earlier file of that name as it was. Failures are told in words
+// (errorString): an encoder this system's libraries lack, a folder that cannot be written,
+// a full disk.
+//
+// The container holds a list of streams; the video stream is the only one yet, and a sound
+// stream can join the same output beside it. Used on one thread (the export job's).
+class VideoWriter
+{
+    Q_DECLARE_TR_FUNCTIONS(VideoWriter)
+
+public:
+    struct Options {
+        VideoFormat::Codec codec = VideoFormat::H264;
+        QSize size; // of the frames; 4:2:0 and 4:2:2 formats drop an odd last row/column
+        VideoFormat::Rate rate;
+        int quality = -1; // the preset's scale (VideoFormat); out of range: the default
+        QString speed = QStringLiteral("medium"); // H.264's speed preset
+        int loopCount = 0;                        // GIF: 0 plays forever, -1 once, N: N more times
+    };
+
+    VideoWriter();
+    ~VideoWriter();
+    VideoWriter(const VideoWriter &) = delete;
+    VideoWriter &operator=(const VideoWriter &) = delete;
+
+    // Sets up the encoder and the temporary output for `target`.
+    bool open(const QString &target, const Options &options);
+    // Encodes `image` to last `hold` frame periods (at least 1).
+    bool addFrame(const QImage &image, int hold = 1);
+    // Drains the encoder, closes the container and puts the file in place.
+    bool finish();
+    // Drops the output; the target stays as it was.
+    void abort();
+
+    bool isOpen() const;
+    QString errorString() const { return m_error; }
+    bool diskFull() const { return m_diskFull; }
+    // The size frames are encoded at (even sides where the format needs them).
+    QSize encodedSize() const { return m_encodedSize; }
+    qint64 framesWritten() const { return m_frames; }
+    qint64 periodsWritten() const { return m_periods; }
+
+    // Whether this system's libraries have the format's encoder; `why` says which is missing.
+    static bool encoderAvailable(VideoFormat::Codec codec, QString *why = nullptr);
+    // The size a frame of `size` is encoded at in `codec`.
+    static QSize encodedSize(VideoFormat::Codec codec, QSize size);
+
+private:
+    struct Output;
+    bool fail(const QString &text);
+    bool failAv(const QString &what, int err);
+
+    std::unique_ptr<Output> m_out;
+    QString m_target;
+    QString m_error;
+    bool m_diskFull = false;
+    QSize m_encodedSize;
+    qint64 m_frames = 0;
+    qint64 m_periods = 0;
+};

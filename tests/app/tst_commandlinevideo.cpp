@@ -1,0 +1,191 @@
+// --export-video: the real program writes each video format from a fixture project, read back
+// with the libraries' own demuxer, and refuses wrong command lines with the exports' exit codes.
+#include "core/ov.h"
+#include "exportfixtures.h"
+#include "readonlydir.h"
+#include "testsupport.h"
+#include "videoprobe.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace exporttest;
+
+namespace
+{
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+Run run(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZV_PROGRAM), args);
+    Run r;
+    if (!p.waitForFinished(90000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString describe(const Run &r)
+{
+    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.code).arg(r.out, r.err);
+}
+
+// Four frames of 400x300 at 12 frames a second.
+QString fixture(const QString &dir)
+{
+    const QString project =
+        makeProject(dir, QStringLiteral("film"), 4, QSize(400, 300), [](ProjectFile::Document &d) {
+            d.settings.fps = 12;
+            d.settings.exportVideoFileName = QStringLiteral("movie");
+        });
+    return project;
+}
+
+} // namespace
+
+class TestCommandLineVideo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void helpListsTheVideoExport()
+    {
+        const Run r = run({QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        for (const char *option : {"--export-video", "--codec h264|vp9|prores|gif"})
+            QVERIFY2(r.out.contains(QLatin1String(option)), option);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("decoder");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("periods");
+        QTest::addColumn<int>("fpsNum");
+        QTest::addColumn<int>("fpsDen");
+        QTest::addColumn<int>("profile");
+        QTest::newRow("MP4 by its suffix")
+            << "out.mp4" << QStringList() << "h264" << QSize(400, 300) << 4 << 4 << 12 << 1 << -99;
+        QTest::newRow("WebM, a range at 12.5 fps")
+            << "out.webm" << QStringList{"--range", "1-2", "--fps", "12.5"} << "vp9"
+            << QSize(400, 300) << 2 << 2 << 25 << 2 << -99;
+        QTest::newRow("ProRes LT at 29.97 fps")
+            << "out.mov" << QStringList{"--quality", "1", "--fps", "29.97"} << "prores"
+            << QSize(400, 300) << 4 << 4 << 30000 << 1001 << 1;
+        QTest::newRow("GIF by --codec, smaller")
+            << "out.bin" << QStringList{"--codec", "gif", "--size", "200x150"} << "gif"
+            << QSize(200, 150) << 4 << 4 << 12 << 1 << -99;
+    }
+    void formats()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        QFETCH(QString, decoder);
+        QFETCH(QSize, size);
+        QFETCH(int, frames);
+        QFETCH(int, periods);
+        QFETCH(int, fpsNum);
+        QFETCH(int, fpsDen);
+        QFETCH(int, profile);
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        const QString out = dir.path() + "/" + name;
+        const Run r = run(QStringList{"--export-video", project, out} + options);
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out.trimmed(), QStringLiteral("Wrote %1 (%2 frames)").arg(out).arg(frames));
+        const zvtest::VideoProbe p = zvtest::probeVideo(out);
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.codec, decoder);
+        QCOMPARE(QSize(p.width, p.height), size);
+        QCOMPARE(p.decodedFrames, frames);
+        if (profile != -99)
+            QCOMPARE(p.profile, profile);
+        const AVRational period{fpsDen, fpsNum};
+        if (p.movieTimescale > 0)
+            QCOMPARE(p.movieDuration,
+                     av_rescale_q(periods, period, AVRational{1, int(p.movieTimescale)}));
+        else
+            QCOMPARE(p.end() - p.pts.at(0), av_rescale_q(periods, period, p.timeBase));
+    }
+
+    void wrongCommandLines_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a suffix of no video format")
+            << QStringList{"out.avi"} << "names no video format";
+        QTest::newRow("a quality beyond H.264's scale")
+            << QStringList{"out.mp4", "--quality", "60"} << "goes from 0 to 51";
+        QTest::newRow("a palette of one colour")
+            << QStringList{"out.gif", "--quality", "1"} << "goes from 2 to 256";
+        QTest::newRow("an unknown codec") << QStringList{"out.mp4", "--codec", "mpeg2"}
+                                          << "--codec needs h264, vp9, prores or gif";
+        QTest::newRow("--format") << QStringList{"out.mp4", "--format", "png"} << "--format";
+    }
+    void wrongCommandLines()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        options[0] = dir.path() + "/" + options.at(0);
+        const Run r = run(QStringList{"--export-video", project} + options);
+        QVERIFY2(r.code == 2, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(says), qPrintable(describe(r)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"film.zoxx"});
+    }
+
+    void codecGoesOnlyWithTheVideoExport()
+    {
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        const Run r = run({"--export-webp", project, dir.path() + "/a.webp", "--codec", "vp9"});
+        QVERIFY2(r.code == 2, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains("--codec goes with --export-video"), qPrintable(describe(r)));
+    }
+
+    void anUnwritableFolderFailsAndKeepsTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        const QString locked = dir.path() + "/locked";
+        QDir().mkpath(locked);
+        {
+            QFile f(locked + "/out.mp4");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+        }
+        zvtest::ReadOnlyDir guard(locked);
+        if (guard.writable())
+            QSKIP("cannot make a read-only folder here");
+        const Run r = run({"--export-video", project, locked + "/out.mp4"});
+        QVERIFY2(r.code == 1, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains("permission denied") || r.err.contains("read-only"),
+                 qPrintable(describe(r)));
+        QVERIFY2(r.err.contains("the earlier"), qPrintable(describe(r)));
+        QFile f(locked + "/out.mp4");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier"));
+    }
+};
+
+ZV_TEST_MAIN(TestCommandLineVideo)
+#include "tst_commandlinevideo.moc"

@@ -1,0 +1,366 @@
+// The video writer: every format read back with the libraries' own demuxer and decoders (and
+// ffprobe), holds and fractional rates timed exactly, the picture kept, and an earlier file
+// kept through a stop or a failure.
+#include "export/videowriter.h"
+#include "readonlydir.h"
+#include "smalldisk.h"
+#include "testsupport.h"
+#include "videoprobe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using VideoFormat::Codec;
+
+namespace
+{
+
+// A picture like a shot: smooth light, shapes with soft edges, and a number that changes.
+QImage sceneFrame(QSize size, int n)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(120, 160, 210));
+    sky.setColorAt(1, QColor(230, 210, 170));
+    p.fillRect(image.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient ball(QPointF(size.width() * (0.2 + 0.1 * n), size.height() * 0.5),
+                         size.height() * 0.25);
+    ball.setColorAt(0, QColor(200, 80, 60));
+    ball.setColorAt(1, QColor(90, 40, 30));
+    p.setBrush(ball);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(ball.center(), size.height() * 0.2, size.height() * 0.2);
+    p.setPen(QColor(40, 40, 40));
+    p.setFont(QFont(QStringLiteral("Sans"), size.height() / 10));
+    p.drawText(image.rect().adjusted(10, 10, -10, -10), Qt::AlignRight | Qt::AlignBottom,
+               QString::number(n));
+    return image;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool writeFilm(const QString &path, Codec codec, QSize size, double fps, const QList<int> &holds,
+               QString *error, int quality = -1)
+{
+    VideoWriter w;
+    VideoWriter::Options o;
+    o.codec = codec;
+    o.size = size;
+    o.rate = VideoFormat::rateFor(fps);
+    o.quality = quality;
+    o.speed = QStringLiteral("veryfast");
+    bool ok = w.open(path, o);
+    for (int i = 0; ok && i < holds.size(); ++i)
+        ok = w.addFrame(sceneFrame(size, i), holds.at(i));
+    ok = ok && w.finish();
+    *error = w.errorString();
+    return ok;
+}
+
+} // namespace
+
+class TestVideoWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rates_data()
+    {
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<int>("num");
+        QTest::addColumn<int>("den");
+        QTest::newRow("whole") << 12.0 << 12 << 1;
+        QTest::newRow("half") << 12.5 << 25 << 2;
+        QTest::newRow("hundredths") << 7.25 << 29 << 4;
+        QTest::newRow("film NTSC") << 23.97 << 24000 << 1001;
+        QTest::newRow("film NTSC, three decimals") << 23.976 << 24000 << 1001;
+        QTest::newRow("video NTSC") << 29.97 << 30000 << 1001;
+        QTest::newRow("double NTSC") << 59.94 << 60000 << 1001;
+        QTest::newRow("zero") << 0.0 << 0 << 1;
+        QTest::newRow("negative") << -5.0 << 0 << 1;
+        QTest::newRow("not a number") << std::nan("") << 0 << 1;
+    }
+    void rates()
+    {
+        QFETCH(double, fps);
+        QFETCH(int, num);
+        QFETCH(int, den);
+        const VideoFormat::Rate r = VideoFormat::rateFor(fps);
+        QCOMPARE(r.num, num);
+        QCOMPARE(r.den, den);
+    }
+
+    void formatsFromNames()
+    {
+        Codec c = VideoFormat::Gif;
+        QVERIFY(VideoFormat::fromSuffix(QStringLiteral("/a/b/film.MP4"), &c));
+        QCOMPARE(c, VideoFormat::H264);
+        QVERIFY(VideoFormat::fromSuffix(QStringLiteral("webm"), &c));
+        QCOMPARE(c, VideoFormat::VP9);
+        QVERIFY(VideoFormat::fromKey(QStringLiteral("ProRes"), &c));
+        QCOMPARE(c, VideoFormat::ProRes);
+        QVERIFY(!VideoFormat::fromSuffix(QStringLiteral("film.avi"), &c));
+        QVERIFY(!VideoFormat::fromKey(QStringLiteral("mpeg2"), &c));
+    }
+
+    // Each format read back: what it holds, and each frame's time in the container's own
+    // time base, holds and fractional rates included.
+    void readBack_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<QList<int>>("holds");
+        QTest::addColumn<QString>("decoder");
+        QTest::addColumn<QString>("pixelFormat");
+        QTest::addColumn<QSize>("encoded");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("profile");
+
+        QTest::newRow("H.264, 12 fps, holds") << int(VideoFormat::H264) << "mp4" << QSize(320, 240)
+                                              << 12.0 << QList<int>{1, 3, 1, 2} << "h264"
+                                              << "yuv420p" << QSize(320, 240) << -1 << -99;
+        QTest::newRow("H.264, 23.97 fps, odd size")
+            << int(VideoFormat::H264) << "mp4" << QSize(321, 241) << 23.97 << QList<int>{2, 1, 4}
+            << "h264"
+            << "yuv420p" << QSize(320, 240) << -1 << -99;
+        QTest::newRow("H.264, 12.5 fps") << int(VideoFormat::H264) << "mp4" << QSize(320, 240)
+                                         << 12.5 << QList<int>{1, 1, 5} << "h264"
+                                         << "yuv420p" << QSize(320, 240) << 30 << -99;
+        QTest::newRow("VP9, 25 fps, holds") << int(VideoFormat::VP9) << "webm" << QSize(320, 240)
+                                            << 25.0 << QList<int>{1, 2, 1} << "vp9"
+                                            << "yuv420p" << QSize(320, 240) << -1 << -99;
+        QTest::newRow("VP9, 29.97 fps") << int(VideoFormat::VP9) << "webm" << QSize(322, 240)
+                                        << 29.97 << QList<int>{3, 1} << "vp9"
+                                        << "yuv420p" << QSize(322, 240) << -1 << -99;
+        QTest::newRow("ProRes HQ, 29.97 fps, holds")
+            << int(VideoFormat::ProRes) << "mov" << QSize(320, 241) << 29.97 << QList<int>{1, 1, 3}
+            << "prores"
+            << "yuv422p10le" << QSize(320, 241) << -1 << 3;
+        QTest::newRow("ProRes LT, 12 fps") << int(VideoFormat::ProRes) << "mov" << QSize(321, 240)
+                                           << 12.0 << QList<int>{2, 2} << "prores"
+                                           << "yuv422p10le" << QSize(320, 240) << 1 << 1;
+        QTest::newRow("GIF, 12 fps, holds") << int(VideoFormat::Gif) << "gif" << QSize(161, 120)
+                                            << 12.0 << QList<int>{1, 4, 2} << "gif"
+                                            << "bgra" << QSize(161, 120) << -1 << -99;
+        QTest::newRow("GIF, 16 colours, 12.5 fps")
+            << int(VideoFormat::Gif) << "gif" << QSize(160, 120) << 12.5 << QList<int>{3, 1}
+            << "gif"
+            << "bgra" << QSize(160, 120) << 16 << -99;
+    }
+    void readBack()
+    {
+        QFETCH(int, codec);
+        QFETCH(QString, suffix);
+        QFETCH(QSize, size);
+        QFETCH(double, fps);
+        QFETCH(QList<int>, holds);
+        QFETCH(QString, decoder);
+        QFETCH(QString, pixelFormat);
+        QFETCH(QSize, encoded);
+        QFETCH(int, quality);
+        QFETCH(int, profile);
+        QString why;
+        if (!VideoWriter::encoderAvailable(Codec(codec), &why))
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("film.") + suffix);
+        QVERIFY2(writeFilm(path, Codec(codec), size, fps, holds, &why, quality), qPrintable(why));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("film.") + suffix});
+
+        const zvtest::VideoProbe p = zvtest::probeVideo(path);
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.codec, decoder);
+        if (Codec(codec) != VideoFormat::Gif) // GIF's decoder hands out full colour
+            QCOMPARE(p.pixelFormat, pixelFormat);
+        QCOMPARE(QSize(p.width, p.height), encoded);
+        if (profile != -99)
+            QCOMPARE(p.profile, profile);
+        QCOMPARE(p.decodedFrames, holds.size());
+        QCOMPARE(p.pts.size(), holds.size());
+
+        // Each frame starts where the holds before it end, and the last ends after all of
+        // them, exact to the container's time base.
+        const VideoFormat::Rate rate = VideoFormat::rateFor(fps);
+        const AVRational period{rate.den, rate.num};
+        qint64 start = 0;
+        for (int i = 0; i < holds.size(); ++i) {
+            QCOMPARE(p.pts.at(i) - p.pts.at(0), av_rescale_q(start, period, p.timeBase));
+            start += holds.at(i);
+        }
+        if (p.movieTimescale > 0) {
+            // MP4 and MOV: the film's length, in the movie's own clock.
+            QCOMPARE(p.movieDuration,
+                     av_rescale_q(start, period, AVRational{1, int(p.movieTimescale)}));
+            QCOMPARE(av_rescale_q(p.movieDuration, AVRational{1, int(p.movieTimescale)}, period),
+                     start);
+        } else {
+            // WebM and GIF end with their last frame.
+            QCOMPARE(p.end() - p.pts.at(0), av_rescale_q(start, period, p.timeBase));
+        }
+
+        const QString probe = zvtest::ffprobeStream(path);
+        if (!probe.isEmpty()) {
+            QVERIFY2(probe.contains(QStringLiteral("codec_name=") + decoder), qPrintable(probe));
+            QVERIFY2(probe.contains(QStringLiteral("nb_read_frames=%1").arg(holds.size())),
+                     qPrintable(probe));
+            QVERIFY2(probe.contains(QStringLiteral("width=%1").arg(encoded.width())),
+                     qPrintable(probe));
+        }
+    }
+
+    void gifLoops_data()
+    {
+        QTest::addColumn<int>("loopCount");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("forever") << 0 << 0;
+        QTest::newRow("three more times") << 3 << 3;
+        QTest::newRow("once") << -1 << -1;
+    }
+    void gifLoops()
+    {
+        QFETCH(int, loopCount);
+        QFETCH(int, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("loop.gif"));
+        VideoWriter w;
+        VideoWriter::Options o;
+        o.codec = VideoFormat::Gif;
+        o.size = QSize(64, 48);
+        o.rate = VideoFormat::rateFor(10);
+        o.loopCount = loopCount;
+        QVERIFY2(w.open(path, o), qPrintable(w.errorString()));
+        QVERIFY(w.addFrame(sceneFrame(o.size, 0)));
+        QVERIFY(w.addFrame(sceneFrame(o.size, 1)));
+        QVERIFY2(w.finish(), qPrintable(w.errorString()));
+        QCOMPARE(zvtest::probeVideo(path).loop, stored);
+    }
+
+    // At the default quality the decoded picture stays close to the one exported.
+    void h264KeepsThePicture()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sharp.mp4"));
+        const QSize size(640, 360);
+        VideoWriter w;
+        VideoWriter::Options o;
+        o.codec = VideoFormat::H264;
+        o.size = size;
+        o.rate = VideoFormat::rateFor(12);
+        QVERIFY2(w.open(path, o), qPrintable(w.errorString()));
+        QVERIFY(w.addFrame(sceneFrame(size, 0), 2));
+        QVERIFY(w.addFrame(sceneFrame(size, 1), 1));
+        QVERIFY2(w.finish(), qPrintable(w.errorString()));
+        const zvtest::VideoProbe p = zvtest::probeVideo(path);
+        QVERIFY(p.ok);
+        const double db = zvtest::psnr(p.firstFrame, sceneFrame(size, 0));
+        QVERIFY2(db >= 40.0, qPrintable(QString::number(db)));
+    }
+
+    // A stopped or failed export leaves the earlier file as it was and nothing beside it.
+    void earlierFileKept_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<bool>("finishWithoutFrames");
+        QTest::newRow("H.264 stopped") << int(VideoFormat::H264) << false;
+        QTest::newRow("GIF stopped") << int(VideoFormat::Gif) << false;
+        QTest::newRow("ProRes without frames") << int(VideoFormat::ProRes) << true;
+    }
+    void earlierFileKept()
+    {
+        QFETCH(int, codec);
+        QFETCH(bool, finishWithoutFrames);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("film.") +
+                                          QLatin1String(VideoFormat::preset(Codec(codec)).suffix));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the earlier film");
+        }
+        VideoWriter w;
+        VideoWriter::Options o;
+        o.codec = Codec(codec);
+        o.size = QSize(160, 120);
+        o.rate = VideoFormat::rateFor(12);
+        QVERIFY2(w.open(path, o), qPrintable(w.errorString()));
+        if (finishWithoutFrames) {
+            QVERIFY(!w.finish());
+            QVERIFY(!w.errorString().isEmpty());
+        } else {
+            QVERIFY(w.addFrame(sceneFrame(o.size, 0), 2));
+            QVERIFY(w.addFrame(sceneFrame(o.size, 1), 1));
+            w.abort();
+        }
+        QVERIFY(!w.isOpen());
+        QCOMPARE(contents(path), QByteArray("the earlier film"));
+        QCOMPARE(filesIn(dir.path()).size(), 1);
+    }
+
+    void unwritableFolder()
+    {
+        QTemporaryDir dir;
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked));
+        zvtest::ReadOnlyDir guard(locked);
+        if (guard.writable())
+            QSKIP("cannot make a read-only folder here");
+        VideoWriter w;
+        VideoWriter::Options o;
+        o.size = QSize(160, 120);
+        o.rate = VideoFormat::rateFor(12);
+        QVERIFY(!w.open(locked + QStringLiteral("/film.mp4"), o));
+        QVERIFY2(w.errorString().contains(QStringLiteral("film.mp4")), qPrintable(w.errorString()));
+        QVERIFY2(w.errorString().contains(QStringLiteral("permission denied")) ||
+                     w.errorString().contains(QStringLiteral("read-only")),
+                 qPrintable(w.errorString()));
+        QVERIFY(!w.isOpen());
+    }
+
+    void fullDisk()
+    {
+        QTemporaryDir dir;
+        zvtest::SmallDisk disk(dir.filePath(QStringLiteral("disk")), 256 * 1024);
+        if (!disk.mounted())
+            QSKIP("cannot mount a small file system here (needs the superuser)");
+        const QString path = dir.filePath(QStringLiteral("disk/film.mov"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the earlier film");
+        }
+        VideoWriter w;
+        VideoWriter::Options o;
+        o.codec = VideoFormat::ProRes; // large frames: the disk fills within a few
+        o.size = QSize(640, 480);
+        o.rate = VideoFormat::rateFor(12);
+        bool ok = w.open(path, o);
+        for (int i = 0; ok && i < 40; ++i)
+            ok = w.addFrame(sceneFrame(o.size, i));
+        ok = ok && w.finish();
+        QVERIFY(!ok);
+        QVERIFY(w.diskFull());
+        QVERIFY2(w.errorString().contains(QStringLiteral("the disk is full")),
+                 qPrintable(w.errorString()));
+        QCOMPARE(contents(path), QByteArray("the earlier film"));
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("disk"))), QStringList{"film.mov"});
+    }
+};
+
+ZV_TEST_MAIN(TestVideoWriter)
+#include "tst_videowriter.moc"

@@ -1,0 +1,191 @@
+#pragma once
+// Reads a video file back with FFmpeg's own demuxer and decoders: what a player would find in
+// it (codec, pixel format, size, every frame's time) and its first picture, for tests of the
+// video export.
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace zvtest
+{
+
+struct VideoProbe {
+    bool ok = false;
+    QString error;
+    QString container;
+    QString codec; // the decoder's name: "h264", "vp9", "prores", "gif"
+    QString pixelFormat;
+    int width = 0;
+    int height = 0;
+    int profile = -1;
+    AVRational timeBase{0, 1};
+    QList<qint64> pts;       // each packet's presentation time, in presentation order
+    QList<qint64> durations; // and its duration, in timeBase
+    int decodedFrames = 0;
+    QImage firstFrame;          // RGB32
+    qint64 streamDuration = -1; // the container's own, where it has one
+    // MP4 and MOV: the film's length and clock as the movie header gives them (what players
+    // show; it follows the edit list, where a reordering codec's track header need not).
+    qint64 movieDuration = -1;
+    qint64 movieTimescale = 0;
+    int loop = -2; // GIF: the loop count the file asks for
+
+    // The end of the last frame, in timeBase.
+    qint64 end() const
+    {
+        qint64 e = 0;
+        for (int i = 0; i < pts.size(); ++i)
+            e = std::max(e, pts.at(i) + durations.at(i));
+        return e;
+    }
+};
+
+inline VideoProbe probeVideo(const QString &path)
+{
+    VideoProbe p;
+    AVFormatContext *fmt = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (avformat_open_input(&fmt, name.constData(), nullptr, nullptr) < 0) {
+        p.error = QStringLiteral("cannot open");
+        return p;
+    }
+    avformat_find_stream_info(fmt, nullptr);
+    const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        p.error = QStringLiteral("no video stream");
+        avformat_close_input(&fmt);
+        return p;
+    }
+    AVStream *st = fmt->streams[index];
+    p.container = QString::fromLatin1(fmt->iformat->name);
+    p.timeBase = st->time_base;
+    p.width = st->codecpar->width;
+    p.height = st->codecpar->height;
+    p.profile = st->codecpar->profile;
+    if (st->duration != AV_NOPTS_VALUE)
+        p.streamDuration = st->duration;
+    const AVCodec *decoder = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext *dec = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(dec, st->codecpar);
+    dec->thread_count = 1;
+    avcodec_open2(dec, decoder, nullptr);
+    p.codec = QString::fromLatin1(decoder->name);
+    p.pixelFormat = QString::fromLatin1(av_get_pix_fmt_name(AVPixelFormat(st->codecpar->format)));
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    QList<QPair<qint64, qint64>> times;
+    const auto take = [&] {
+        while (avcodec_receive_frame(dec, frame) >= 0) {
+            if (p.decodedFrames++ == 0) {
+                QImage image(frame->width, frame->height, QImage::Format_RGB32);
+                SwsContext *sws =
+                    sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
+                                   frame->width, frame->height, AV_PIX_FMT_RGB32,
+                                   SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                uint8_t *dst[1] = {image.bits()};
+                const int stride[1] = {int(image.bytesPerLine())};
+                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+                sws_freeContext(sws);
+                p.firstFrame = image;
+            }
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == index) {
+            times.append({pkt->pts, pkt->duration});
+            avcodec_send_packet(dec, pkt);
+            take();
+        }
+        av_packet_unref(pkt);
+    }
+    avcodec_send_packet(dec, nullptr);
+    take();
+    std::sort(times.begin(), times.end());
+    for (const auto &t : times) {
+        p.pts.append(t.first);
+        p.durations.append(t.second);
+    }
+    if (fmt->iformat && QByteArray(fmt->iformat->name) == "gif") {
+        // The loop count sits in the NETSCAPE extension of the file's header.
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = f.read(4096);
+            const int at = bytes.indexOf("NETSCAPE2.0");
+            p.loop = at < 0 ? -1 : (uchar(bytes.at(at + 13)) | (uchar(bytes.at(at + 14)) << 8));
+        }
+    }
+    if (p.container.contains(QLatin1String("mp4"))) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = f.readAll();
+            const int at = bytes.indexOf("mvhd");
+            const auto be32 = [&bytes](int i) {
+                return (qint64(uchar(bytes.at(i))) << 24) | (uchar(bytes.at(i + 1)) << 16) |
+                       (uchar(bytes.at(i + 2)) << 8) | uchar(bytes.at(i + 3));
+            };
+            if (at > 0 && bytes.at(at + 4) == 0) { // version 0: 32-bit times
+                p.movieTimescale = be32(at + 16);
+                p.movieDuration = be32(at + 20);
+            }
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    avformat_close_input(&fmt);
+    p.ok = true;
+    return p;
+}
+
+// Peak signal-to-noise ratio of two RGB pictures of one size, over the three colours.
+inline double psnr(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || x.isNull())
+        return 0;
+    double sum = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c) {
+            const int dr = qRed(p[c]) - qRed(q[c]);
+            const int dg = qGreen(p[c]) - qGreen(q[c]);
+            const int db = qBlue(p[c]) - qBlue(q[c]);
+            sum += dr * dr + dg * dg + db * db;
+        }
+    }
+    const double mse = sum / (3.0 * x.width() * x.height());
+    return mse <= 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// What ffprobe says of the first video stream ("codec_name=h264\npix_fmt=..."), or empty
+// when ffprobe is not installed.
+inline QString ffprobeStream(const QString &path)
+{
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (exe.isEmpty())
+        return {};
+    QProcess p;
+    p.start(exe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                  QStringLiteral("v:0"), QStringLiteral("-count_frames"),
+                  QStringLiteral("-show_entries"),
+                  QStringLiteral("stream=codec_name,pix_fmt,width,height,nb_read_frames"),
+                  QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace zvtest
