@@ -154,19 +154,26 @@ int main(int argc, char **argv)
     auto *preview = w.rootObject()->findChild<RamPreview *>(QStringLiteral("ramPreviewItem"));
     if (!preview || f->framesCount() != kFrames)
         return 1;
+    // A second after loading the timeline goes to the last frame; meanwhile the preview reads
+    // ahead. Both are done with before the measured pass starts from nothing.
+    t.restart();
+    while (f->currentIndex() != kFrames - 1 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     f->setTimelineFps(25);
     f->setTimelineRangeStart(0);
     f->setTimelineRangeEnd(kFrames - 1);
     f->setLoop(false);
     f->setPlayDirection(Ov::Forward);
-    f->setCurrentIndex(0);
     // The timing tab opens on the new shot and play is pressed at once.
     w.global()->setMainTabsState(QStringLiteral("timingUIisOn"));
     w.global()->setRamPreviewWidth(960);
     w.global()->setRamPreviewHeight(540);
-    spin(100);
+    spin(300);
+    preview->clearCache();
+    spin(300);
     const QString cacheDir =
         QFileInfo(project).absolutePath() + QStringLiteral("/first_files/tmp/cache");
+    QDir(cacheDir).removeRecursively();
     const int copiesBefore = int(QDir(cacheDir).entryList(QDir::Files).size());
     const Pass first = play(f, preview);
     std::printf("first pass of %d fresh 1080p JPEG frames at 25 fps, preview %dx%d%s "

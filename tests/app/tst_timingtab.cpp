@@ -342,6 +342,9 @@ private slots:
         QQuickItem *dropped = item(*w, "droppedInfo");
         QVERIFY(dropped);
         FramesModel *f = w->framesModel();
+        // A second after loading, the timeline moves to the last frame (its own timer): let
+        // that pass first, else it moves the current frame in the middle of the first pass.
+        QTest::qWait(1500);
         f->setTimelineRangeStart(0);
         f->setTimelineRangeEnd(frames - 1);
         f->setTimelineFps(25);
@@ -383,7 +386,7 @@ private slots:
             }
             if (wanted.size() == frames - 1)
                 wanted.prepend(names.first());
-            QCOMPARE(wanted.join(u' '), names.join(u' '));
+            QCOMPARE(wanted, names);
             QCOMPARE(preview->droppedFrames(), mismatches);
             QCOMPARE(dropped->property("text").toString(),
                      QStringLiteral("Dropped: %1").arg(mismatches));
