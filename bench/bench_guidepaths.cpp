@@ -5,11 +5,13 @@
 //   bench_guidepaths
 #include "benchfigures.h"
 #include "guides/curves.h"
+#include "guides/pathrenderer.h"
 #include "guides/pathtext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QTimer>
 
 #include <cmath>
@@ -51,11 +53,66 @@ double longestPass(const std::function<bool()> &done, int timeoutMs = 600000)
 }
 } // namespace
 
+// Dragging one point among 5,000 (lines and curves in subpaths of 50), as the marker does: each
+// move writes the point and redraws. The model's part of each move, against a whole rebuild of
+// the drawing, and the guide item's paint of the result into a 1280 x 720 surface (what the
+// software renderer does on the GUI thread for each frame).
+void dragAmong5000()
+{
+    Curves curves;
+    curves.setCanvasWidth(1280);
+    curves.setCanvasHeight(720);
+    curves.resetForProject();
+    // A drawn look: strokes of 50 points across the view, every third point a gentle curve.
+    for (int i = 0; i < 5000; ++i) {
+        const double x = 10 + std::fmod(i * 7.3, 1250), y = 10 + std::fmod(i * 3.1, 700);
+        const int kind =
+            i % 50 == 0 ? MPathPoint::Move : (i % 3 ? MPathPoint::Line : MPathPoint::Cubic);
+        curves.newPoint(kind, x, y, i == 4999, -1, x - 4, y - 3, x - 2, y + 3, x, y);
+    }
+    PathRenderer renderer;
+    renderer.setSize(QSizeF(1280, 720));
+    renderer.setPathSize(2);
+    renderer.setSmooth(true);
+    QImage surface(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> model, whole, paint;
+    for (int step = 0; step < 200; ++step) {
+        const int row = 2500 + (step % 7);
+        QElapsedTimer t;
+        t.start();
+        curves.updatePos(row, 300 + step, 200 + (step % 40), Curves::XandY);
+        model.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        curves.updateRenderPaths();
+        whole.push_back(t.nsecsElapsed() / 1e6);
+        renderer.setPath(curves.path());
+        renderer.setDots(curves.dots());
+        t.restart();
+        surface.fill(Qt::transparent);
+        QPainter p(&surface);
+        renderer.paint(&p);
+        p.end();
+        paint.push_back(t.nsecsElapsed() / 1e6);
+    }
+    auto longest = [](const std::vector<double> &v) {
+        return *std::max_element(v.begin(), v.end());
+    };
+    std::printf("drag one point among %d: model per move %.2f ms median, %.2f ms longest "
+                "(whole rebuild %.2f ms median, %.2f ms longest); guide item paint %.2f ms "
+                "median, %.2f ms longest; longest turn (move + paint) %.2f ms\n",
+                curves.count(), median(model), longest(model), median(whole), longest(whole),
+                median(paint), longest(paint), longest(model) + longest(paint));
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("zv.guides.debug=false"));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--drag"))) {
+        dragAmong5000();
+        return 0;
+    }
     for (int n : {1000, 10000, 100000}) {
         const QByteArray stored = drawing(n);
         std::vector<double> bare, load, rescale, pass, encode;
@@ -96,5 +153,6 @@ int main(int argc, char **argv)
             "rescaled %.1f ms; longest GUI-thread pass %.1f ms; stored form for a save %.1f ms\n",
             n, median(bare), median(load), median(rescale), median(pass), median(encode));
     }
+    dragAmong5000();
     return 0;
 }

@@ -5,7 +5,8 @@
 //    the longest GUI-thread event-loop pass (target: at most 16 ms), the median, frames drawn;
 //  - the guide surface holding 5,000 points: the GUI-thread passes and frames drawn while one
 //    point is dragged across it.
-// Usage: bench_timingtab [FRAMES_DIR] — a folder of 1080p JPEGs (make_frames.py's
+// Usage: bench_timingtab [FRAMES_DIR] [--guides] — with --guides only the guide surface is
+// measured (on a small project). FRAMES_DIR is a folder of 1080p JPEGs (make_frames.py's
 // frames_1080); without one, generated 1080p pictures are used. Run it on an idle machine;
 // under the sanitizer build the figures are several times those of a release build.
 #include "app/mainwindow.h"
@@ -175,7 +176,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Startup::registerQmlTypes();
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const bool guidesOnly = args.contains(QStringLiteral("--guides"));
+    QString source;
+    for (const QString &a : args)
+        if (!a.startsWith(QLatin1String("--")))
+            source = a;
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
 
@@ -185,68 +191,73 @@ int main(int argc, char **argv)
     spin(300);
     w.global()->setMainTabsState(QStringLiteral("timingUIisOn"));
 
-    // ---- playing 300 frames of 1080p at 60 fps ----
-    std::printf("making a 300-frame 1080p project...\n");
-    if (!openProject(w, makeProject(dir.path(), QStringLiteral("play"), 300, source), 300))
-        return 1;
     FramesModel *f = w.framesModel();
     auto *preview = w.rootObject()->findChild<RamPreview *>(QStringLiteral("ramPreviewItem"));
     if (!preview)
         return 1;
-    f->setTimelineFps(60);
-    f->setTimelineRangeStart(0);
-    f->setTimelineRangeEnd(299);
-    f->setLoop(true);
-    for (int pass = 0; pass < 2; ++pass) {
-        int shown = 0;
-        auto c = QObject::connect(preview, &RamPreview::pictureShown, [&] { ++shown; });
-        const double cpuBefore = threadCpuSeconds();
-        QElapsedTimer total;
-        total.start();
+    if (guidesOnly) {
+        if (!openProject(w, makeProject(dir.path(), QStringLiteral("guides"), 12, source), 12))
+            return 1;
+    } else {
+        // ---- playing 300 frames of 1080p at 60 fps ----
+        std::printf("making a 300-frame 1080p project...\n");
+        if (!openProject(w, makeProject(dir.path(), QStringLiteral("play"), 300, source), 300))
+            return 1;
+        f->setTimelineFps(60);
+        f->setTimelineRangeStart(0);
+        f->setTimelineRangeEnd(299);
+        f->setLoop(true);
+        for (int pass = 0; pass < 2; ++pass) {
+            int shown = 0;
+            auto c = QObject::connect(preview, &RamPreview::pictureShown, [&] { ++shown; });
+            const double cpuBefore = threadCpuSeconds();
+            QElapsedTimer total;
+            total.start();
+            f->play();
+            // Let the loop block between events, so the busy share is what the work costs.
+            QEventLoop loop;
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+            f->stop();
+            const double seconds = total.nsecsElapsed() / 1e9;
+            const double cpu = threadCpuSeconds() - cpuBefore;
+            QObject::disconnect(c);
+            std::printf("%s 300 x 1080p at 60 fps: %.1f frames shown per second, actual fps %d, "
+                        "GUI thread busy %.0f %% (its CPU time over the wall time)\n",
+                        pass == 0 ? "first pass (cache filling)," : "second pass (cached),",
+                        shown / seconds, f->actualFps(), 100.0 * cpu / seconds);
+        }
+
+        // ---- the pane's frame list over 10,000 frames ----
+        std::printf("making a 10,000-frame project...\n");
+        if (!openProject(w, makeProject(dir.path(), QStringLiteral("big"), 10000, source), 10000))
+            return 1;
+        QObject *tab = w.rootObject()->findChild<QObject *>(QStringLiteral("renderPane"));
+        tab->setProperty("currentTab", 3);
+        spin(300);
+        f->setTimelineFps(60);
+        f->setTimelineRangeStart(0);
+        f->setTimelineRangeEnd(9999);
         f->play();
-        // Let the loop block between events, so the busy share is what the work costs.
-        QEventLoop loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
+        const Passes playing = guiPasses(w, 6000, [] {});
         f->stop();
-        const double seconds = total.nsecsElapsed() / 1e9;
-        const double cpu = threadCpuSeconds() - cpuBefore;
-        QObject::disconnect(c);
-        std::printf("%s 300 x 1080p at 60 fps: %.1f frames shown per second, actual fps %d, "
-                    "GUI thread busy %.0f %% (its CPU time over the wall time)\n",
-                    pass == 0 ? "first pass (cache filling)," : "second pass (cached),",
-                    shown / seconds, f->actualFps(), 100.0 * cpu / seconds);
+        // Stepping while stopped: the list scrolls to every current frame.
+        int index = 0;
+        int pictures = 0;
+        auto counted = QObject::connect(preview, &RamPreview::pictureShown, [&] { ++pictures; });
+
+        const Passes stepping = guiPasses(w, 4000, [&] {
+            index = (index + 97) % 10000;
+            f->setCurrentIndex(index);
+        });
+        QObject::disconnect(counted);
+        std::printf(
+            "frame list, 10,000 frames: playing: longest GUI-thread pass %.1f ms, median %.1f ms, "
+            "%d frames drawn in 6 s; stepping by 97 every 16 ms: longest pass %.1f ms, median "
+            "%.1f ms, %d frames drawn and %d pictures shown in 4 s (target <= 16 ms)\n",
+            longest(playing.ms), median(playing.ms), playing.frames, longest(stepping.ms),
+            median(stepping.ms), stepping.frames, pictures);
     }
-
-    // ---- the pane's frame list over 10,000 frames ----
-    std::printf("making a 10,000-frame project...\n");
-    if (!openProject(w, makeProject(dir.path(), QStringLiteral("big"), 10000, source), 10000))
-        return 1;
-    QObject *tab = w.rootObject()->findChild<QObject *>(QStringLiteral("renderPane"));
-    tab->setProperty("currentTab", 3);
-    spin(300);
-    f->setTimelineFps(60);
-    f->setTimelineRangeStart(0);
-    f->setTimelineRangeEnd(9999);
-    f->play();
-    const Passes playing = guiPasses(w, 6000, [] {});
-    f->stop();
-    // Stepping while stopped: the list scrolls to every current frame.
-    int index = 0;
-    int pictures = 0;
-    auto counted = QObject::connect(preview, &RamPreview::pictureShown, [&] { ++pictures; });
-
-    const Passes stepping = guiPasses(w, 4000, [&] {
-        index = (index + 97) % 10000;
-        f->setCurrentIndex(index);
-    });
-    QObject::disconnect(counted);
-    std::printf(
-        "frame list, 10,000 frames: playing: longest GUI-thread pass %.1f ms, median %.1f ms, "
-        "%d frames drawn in 6 s; stepping by 97 every 16 ms: longest pass %.1f ms, median "
-        "%.1f ms, %d frames drawn and %d pictures shown in 4 s (target <= 16 ms)\n",
-        longest(playing.ms), median(playing.ms), playing.frames, longest(stepping.ms),
-        median(stepping.ms), stepping.frames, pictures);
 
     // ---- the guide surface with 5,000 points ----
     w.global()->setGuidesOn(true);

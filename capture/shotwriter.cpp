@@ -2,6 +2,7 @@
 
 #include "capture/webcamevent.h"
 #include "core/trcontexts.h"
+#include "preview/previewproxies.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -119,6 +120,10 @@ void ShotWriter::take(const cv::Mat &frame, const ShotRequest &request, double t
             const QImage work = ShotProcessor::prepare(toRgb(frame), request, m_report);
             if (!work.isNull())
                 ok = ShotProcessor::writePicture(work, request, m_report, &error);
+            // The preview's copies, made while the picture is at hand: the first playback of
+            // the new frame then needs no decode of the file.
+            if (ok)
+                PreviewProxies::keep(request.fullPath, work);
             else if (error.isEmpty())
                 error = QStringLiteral("the camera frame could not be used");
         } // the picture's memory goes before the next shot's is taken

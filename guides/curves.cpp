@@ -8,7 +8,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 // A number from a role write: any integer or floating type, finite.
 bool numeric(const QVariant &value, double *out)
 {
@@ -72,8 +73,10 @@ int Curves::rowCount(const QModelIndex &parent) const
 
 QHash<int, QByteArray> Curves::roleNames() const
 {
-    return {{Ingroup, "ingroup"}, {V1, "v1"}, {V2, "v2"}, {V3, "v3"}, {V4, "v4"}, {V5, "v5"},
-            {V6, "v6"}, {IX, "x"}, {IY, "y"}, {GUID, "guid"}, {Id, "id"}, {ParentGuid, "length"}};
+    return {{Ingroup, "ingroup"}, {V1, "v1"}, {V2, "v2"},
+            {V3, "v3"},           {V4, "v4"}, {V5, "v5"},
+            {V6, "v6"},           {IX, "x"},  {IY, "y"},
+            {GUID, "guid"},       {Id, "id"}, {ParentGuid, "length"}};
 }
 
 QVariant Curves::data(const QModelIndex &index, int role) const
@@ -82,19 +85,27 @@ QVariant Curves::data(const QModelIndex &index, int role) const
     if (!p || index.column() != 0)
         return {};
     switch (role) {
-    case Ingroup: return p->ingroup;
+    case Ingroup:
+        return p->ingroup;
     case V1:
     case V2:
     case V3:
     case V4:
     case V5:
-    case V6: return p->v[size_t(role - V1)];
-    case IX: return p->x - m_pointSizeHalf;
-    case IY: return p->y - m_pointSizeHalf;
-    case GUID: return p->guid;
-    case Id: return p->id;
-    case ParentGuid: return p->length;
-    default: return {};
+    case V6:
+        return p->v[size_t(role - V1)];
+    case IX:
+        return p->x - m_pointSizeHalf;
+    case IY:
+        return p->y - m_pointSizeHalf;
+    case GUID:
+        return p->guid;
+    case Id:
+        return p->id;
+    case ParentGuid:
+        return p->length;
+    default:
+        return {};
     }
 }
 
@@ -170,8 +181,15 @@ void Curves::emitRowChanged(int row)
     emit dataChanged(i, i);
 }
 
-void Curves::dataHasChanged(const QModelIndex &, const QModelIndex &)
+void Curves::dataHasChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
+    const int row = topLeft.row();
+    if (row != bottomRight.row() || row < 0)
+        m_changedSinceDrawing = ManyChanged;
+    else if (m_changedSinceDrawing == NoneChanged)
+        m_changedSinceDrawing = row;
+    else if (m_changedSinceDrawing != row)
+        m_changedSinceDrawing = ManyChanged;
     m_storedFormValid = false;
     emit needSave();
 }
@@ -180,16 +198,23 @@ QVariantMap Curves::get(int ind) const
 {
     static const MPathPoint none;
     const MPathPoint *p = validRow(ind) ? at(ind) : &none;
-    return {{QStringLiteral("ingroup"), p->ingroup}, {QStringLiteral("id"), p->id},
-            {QStringLiteral("guid"), p->guid},       {QStringLiteral("v1"), p->v[0]},
-            {QStringLiteral("v2"), p->v[1]},         {QStringLiteral("v3"), p->v[2]},
-            {QStringLiteral("v4"), p->v[3]},         {QStringLiteral("v5"), p->v[4]},
-            {QStringLiteral("v6"), p->v[5]},         {QStringLiteral("x"), p->x},
-            {QStringLiteral("y"), p->y},             {QStringLiteral("length"), p->length}};
+    return {{QStringLiteral("ingroup"), p->ingroup},
+            {QStringLiteral("id"), p->id},
+            {QStringLiteral("guid"), p->guid},
+            {QStringLiteral("v1"), p->v[0]},
+            {QStringLiteral("v2"), p->v[1]},
+            {QStringLiteral("v3"), p->v[2]},
+            {QStringLiteral("v4"), p->v[3]},
+            {QStringLiteral("v5"), p->v[4]},
+            {QStringLiteral("v6"), p->v[5]},
+            {QStringLiteral("x"), p->x},
+            {QStringLiteral("y"), p->y},
+            {QStringLiteral("length"), p->length}};
 }
 
 void Curves::invalidateRowIndex()
 {
+    m_changedSinceDrawing = ManyChanged;
     m_storedFormValid = false;
     m_rowIndexStale = true;
     m_lookupsSinceChange = 0;
@@ -289,7 +314,10 @@ void Curves::scheduleRefresh()
     m_refreshTimer.start();
 }
 
-bool Curves::canvasKnown() const { return m_canvas.width() > 0 && m_canvas.height() > 0; }
+bool Curves::canvasKnown() const
+{
+    return m_canvas.width() > 0 && m_canvas.height() > 0;
+}
 
 void Curves::setBusy(bool on)
 {
@@ -373,28 +401,125 @@ void Curves::setInterfaceScale(double scale)
 
 // ---- drawing ----
 
+namespace
+{
+void addSegment(QPainterPath &path, const MPathPoint &p)
+{
+    const auto &v = p.v;
+    switch (p.id) {
+    case MPathPoint::Move:
+        path.moveTo(v[0], v[1]);
+        break;
+    case MPathPoint::Line:
+        path.lineTo(v[0], v[1]);
+        break;
+    case MPathPoint::Cubic:
+        path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+        break;
+    case MPathPoint::Quad:
+        path.quadTo(v[0], v[1], v[2], v[3]);
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
 void Curves::updateRenderPaths()
 {
     if (!m_loaded)
         return;
-    QPainterPath path, handlers;
+    buildPath();
+    finishDrawing();
+}
+
+void Curves::updateRenderPathsAt(int row)
+{
+    if (!m_loaded)
+        return;
+    // Only when nothing but this row changed since the drawing was built.
+    const bool alone = m_changedSinceDrawing == NoneChanged || m_changedSinceDrawing == row;
+    if (!alone || !patchPath(row))
+        buildPath();
+    m_changedSinceDrawing = NoneChanged;
+    finishDrawing();
+}
+
+void Curves::buildPath()
+{
+    QPainterPath path;
     QPolygonF dots;
-    QList<int> starts;
+    QList<int> starts, elementStart, kinds;
     dots.reserve(count());
+    elementStart.reserve(count() + 1);
+    kinds.reserve(count());
     for (const auto &p : m_points) {
-        const auto &v = p->v;
-        switch (p->id) {
-        case MPathPoint::Move:
-            path.moveTo(v[0], v[1]);
+        elementStart.append(path.elementCount());
+        kinds.append(p->id);
+        addSegment(path, *p);
+        if (p->id == MPathPoint::Move)
             starts.append(p->guid);
-            break;
-        case MPathPoint::Line: path.lineTo(v[0], v[1]); break;
-        case MPathPoint::Cubic: path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]); break;
-        case MPathPoint::Quad: path.quadTo(v[0], v[1], v[2], v[3]); break;
-        default: break;
-        }
         dots.append(p->anchor());
     }
+    elementStart.append(path.elementCount());
+    m_path = path;
+    m_dots = dots;
+    m_subpathStarts = starts;
+    m_elementStart = elementStart;
+    m_builtKinds = kinds;
+    m_changedSinceDrawing = NoneChanged;
+}
+
+// The segment of a point depends on its own coordinates and on where the previous segment
+// ends; the next segment depends on this point's anchor (a quadratic one is stored as a cubic
+// whose controls follow from its start). So a moved point rebuilds its own segment and the
+// next one into a small path of their own, and when that gives elements of the same number
+// and types as those in the drawing (Qt drops segments of no length and merges consecutive
+// moves, which can change the layout), their positions are written in place.
+bool Curves::patchPath(int row)
+{
+    const int n = count();
+    if (!validRow(row) || m_elementStart.size() != n + 1 || m_builtKinds.size() != n ||
+        m_dots.size() != n)
+        return false;
+    const int last = std::min(row + 1, n - 1);
+    for (int k = row; k <= last; ++k) {
+        if (m_builtKinds.at(k) != m_points[size_t(k)]->id)
+            return false;
+    }
+    const MPathPoint &point = *m_points[size_t(row)];
+    QPainterPath part;
+    int skip = 0; // leading elements of `part` that are not in the range
+    if (point.id != MPathPoint::Move) {
+        if (row == 0)
+            return false;
+        part.moveTo(m_points[size_t(row - 1)]->anchor());
+        skip = 1;
+    }
+    for (int k = row; k <= last; ++k) {
+        const int before = part.elementCount();
+        addSegment(part, *m_points[size_t(k)]);
+        if (part.elementCount() - before != m_elementStart.at(k + 1) - m_elementStart.at(k))
+            return false;
+    }
+    const int first = m_elementStart.at(row);
+    if (part.elementCount() - skip != m_elementStart.at(last + 1) - first)
+        return false;
+    for (int i = skip; i < part.elementCount(); ++i) {
+        if (m_path.elementAt(first + i - skip).type != part.elementAt(i).type)
+            return false;
+    }
+    for (int i = skip; i < part.elementCount(); ++i) {
+        const QPainterPath::Element e = part.elementAt(i);
+        m_path.setElementPositionAt(first + i - skip, e.x, e.y);
+    }
+    m_dots[row] = point.anchor();
+    return true;
+}
+
+void Curves::finishDrawing()
+{
+    QPainterPath handlers;
     // Control coordinates are the top-left corners of their handle markers; the lines end in
     // the markers' centres.
     if (const MPathPoint *c = at(m_currentIndex)) {
@@ -409,10 +534,7 @@ void Curves::updateRenderPaths()
             handlers.lineTo(v[2], v[3]);
         }
     }
-    m_path = path;
     m_handlers = handlers;
-    m_dots = dots;
-    m_subpathStarts = starts;
     emit pathChanged();
     emit handlersChanged();
     emit dotsChanged();

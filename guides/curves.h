@@ -40,15 +40,19 @@ class Curves : public QAbstractListModel
     Q_PROPERTY(QVariantMap selectedRect READ selectedRect NOTIFY selectedRectChanged)
     Q_PROPERTY(double pointSize READ pointSize WRITE setPointSize NOTIFY pointSizeChanged)
     Q_PROPERTY(double pointSizeHalf READ pointSizeHalf NOTIFY pointSizeHalfChanged)
-    Q_PROPERTY(bool pointsVisible READ pointsVisible WRITE setPointsVisible NOTIFY pointsVisibleChanged)
+    Q_PROPERTY(
+        bool pointsVisible READ pointsVisible WRITE setPointsVisible NOTIFY pointsVisibleChanged)
     Q_PROPERTY(double canvasWidth READ canvasWidth WRITE setCanvasWidth NOTIFY canvasWidthChanged)
-    Q_PROPERTY(double canvasHeight READ canvasHeight WRITE setCanvasHeight NOTIFY canvasHeightChanged)
+    Q_PROPERTY(
+        double canvasHeight READ canvasHeight WRITE setCanvasHeight NOTIFY canvasHeightChanged)
     Q_PROPERTY(bool locked READ locked WRITE setLocked NOTIFY lockedChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool storeForUndo READ storeForUndo WRITE setStoreForUndo NOTIFY storeForUndoChanged)
-    Q_PROPERTY(int addNewNodeMode READ addNewNodeMode WRITE setAddNewNodeMode NOTIFY addNewNodeModeChanged)
-    Q_PROPERTY(int handDrawnPointType READ handDrawnPointType WRITE setHandDrawnPointType NOTIFY handDrawnPointTypeChanged)
+    Q_PROPERTY(
+        int addNewNodeMode READ addNewNodeMode WRITE setAddNewNodeMode NOTIFY addNewNodeModeChanged)
+    Q_PROPERTY(int handDrawnPointType READ handDrawnPointType WRITE setHandDrawnPointType NOTIFY
+                   handDrawnPointTypeChanged)
     Q_PROPERTY(int smoothValue READ smoothValue WRITE setSmoothValue NOTIFY smoothValueChanged)
     Q_PROPERTY(bool addrectmode READ addrectmode WRITE setAddrectmode NOTIFY addrectmodeChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
@@ -61,7 +65,12 @@ class Curves : public QAbstractListModel
 public:
     enum MovaPointRoles {
         Ingroup = 0,
-        V1, V2, V3, V4, V5, V6,
+        V1,
+        V2,
+        V3,
+        V4,
+        V5,
+        V6,
         IX = 7,
         IY = 8,
         Store = 9,
@@ -134,11 +143,12 @@ public:
 
     // Points
     Q_INVOKABLE QVariantMap get(int ind) const;
-    Q_INVOKABLE void updateData(int ind, const QVariant &value, int role, bool updRenderPaths = false);
+    Q_INVOKABLE void updateData(int ind, const QVariant &value, int role,
+                                bool updRenderPaths = false);
     Q_INVOKABLE void updatePos(int ind, double x, double y, int role);
-    Q_INVOKABLE void newPoint(int type, double x, double y, bool update = true, int insertAfter = -1,
-                              double v1 = 0, double v2 = 0, double v3 = 0, double v4 = 0,
-                              double v5 = 0, double v6 = 0);
+    Q_INVOKABLE void newPoint(int type, double x, double y, bool update = true,
+                              int insertAfter = -1, double v1 = 0, double v2 = 0, double v3 = 0,
+                              double v4 = 0, double v5 = 0, double v6 = 0);
     Q_INVOKABLE void newRect(double x1, double y1, double x2, double y2);
     Q_INVOKABLE void duplicatePoint(int indx);
     Q_INVOKABLE void removePoint();
@@ -171,6 +181,9 @@ public:
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
     Q_INVOKABLE void updateRenderPaths();
+    // The drawing after point `row` alone moved: only the segments it touches (its own and the
+    // next one) are rebuilt when the path's layout allows it, else the whole drawing.
+    void updateRenderPathsAt(int row);
 
     // Used by the project layer and the other parts of the program.
     void removePointByGuid(int guid, bool notify);
@@ -241,8 +254,7 @@ signals:
 
 private:
     enum class JobKind { None, Rescale, Move, Deform, Smooth };
-    struct JobResult
-    {
+    struct JobResult {
         JobKind kind = JobKind::None;
         quint64 generation = 0;
         QList<MPathPoint> points; // by guid: new coordinates (rescale, move, deform)
@@ -308,6 +320,13 @@ private:
     QPainterPath m_path, m_handlers;
     QPolygonF m_dots;
     QList<int> m_subpathStarts;
+    // Where each point's elements start in m_path (one more entry for the end), and the kinds
+    // the path was built from: what lets a moved point patch its own segments in place.
+    QList<int> m_elementStart;
+    QList<int> m_builtKinds;
+    // Rows changed since the drawing was built: none, one row, or many (anything else).
+    static constexpr int NoneChanged = -2, ManyChanged = -1;
+    int m_changedSinceDrawing = ManyChanged;
     QByteArray m_svgData;
     // Background load of the stored paths: pending until its result is applied.
     QFutureWatcher<StoredLoad> m_loadWatcher;
@@ -347,4 +366,7 @@ private:
     QList<MPathPoint> selectedCopies() const;
     void replaceRows(const QList<int> &guids, const QList<MPathPoint> &fitted);
     void stepHistory(int step);
+    void buildPath();
+    bool patchPath(int row);
+    void finishDrawing();
 };

@@ -25,7 +25,7 @@ void Curves::updateData(int ind, const QVariant &value, int role, bool updRender
     }
     writeRole(ind, v, role);
     if (updRenderPaths)
-        updateRenderPaths();
+        updateRenderPathsAt(ind);
 }
 
 void Curves::updatePos(int ind, double x, double y, int role)
@@ -55,15 +55,15 @@ void Curves::updatePos(int ind, double x, double y, int role)
         updateData(ind, y, Ingroup);
         break;
     }
-    updateRenderPaths();
+    updateRenderPathsAt(ind);
     m_updatingPos = false;
 }
 
 void Curves::newPoint(int type, double x, double y, bool update, int insertAfter, double v1,
                       double v2, double v3, double v4, double v5, double v6)
 {
-    if (!MPathPoint::isValidKind(type) || !MPathPoint::limitCoordinate(x)
-        || !MPathPoint::limitCoordinate(y)) {
+    if (!MPathPoint::isValidKind(type) || !MPathPoint::limitCoordinate(x) ||
+        !MPathPoint::limitCoordinate(y)) {
         qCDebug(lcGuides) << "newPoint: ignored a point of kind" << type << "at" << x << y;
         return;
     }
@@ -320,7 +320,8 @@ void Curves::guessClicked(double x, double y)
     const QList<QPolygonF> polygons = m_path.toSubpathPolygons();
     if (polygons.size() != m_subpathStarts.size()) {
         qCDebug(lcGuides).noquote()
-            << QStringLiteral("something went wrong. boundingRects.count() = %1, m_lengths.count() = %2")
+            << QStringLiteral(
+                   "something went wrong. boundingRects.count() = %1, m_lengths.count() = %2")
                    .arg(polygons.size())
                    .arg(m_subpathStarts.size());
         return;
@@ -358,7 +359,10 @@ void Curves::setSelectedRectF(const QRectF &r)
     emit selectedRectChanged();
 }
 
-void Curves::emptySelectedRect() { setSelectedRectF(QRectF(-100000, -100000, 1, 1)); }
+void Curves::emptySelectedRect()
+{
+    setSelectedRectF(QRectF(-100000, -100000, 1, 1));
+}
 
 // ---- edits by hand ----
 
@@ -432,9 +436,15 @@ void Curves::appendToBuffer(double x, double y)
 
 // ---- undo ----
 
-void Curves::undo() { stepHistory(-1); }
+void Curves::undo()
+{
+    stepHistory(-1);
+}
 
-void Curves::redo() { stepHistory(+1); }
+void Curves::redo()
+{
+    stepHistory(+1);
+}
 
 void Curves::stepHistory(int step)
 {
@@ -448,9 +458,8 @@ void Curves::stepHistory(int step)
             // Removed points take their entries along; one that slipped through is skipped.
             qCDebug(lcGuides) << "Und/Redo node: index is not okay";
             m_journal.removeAt(m_journalPos);
-            m_journalPos = m_journal.isEmpty()
-                               ? 0
-                               : qBound(0, m_journalPos, int(m_journal.size()) - 1);
+            m_journalPos =
+                m_journal.isEmpty() ? 0 : qBound(0, m_journalPos, int(m_journal.size()) - 1);
             continue;
         }
         if (at(row)->stepHistory(step)) {

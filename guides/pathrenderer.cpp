@@ -16,6 +16,7 @@ PathRenderer::PathRenderer(QQuickItem *parent) : QQuickPaintedItem(parent)
 void PathRenderer::setPath(const QPainterPath &path)
 {
     m_path = path;
+    m_subpaths = path.toSubpathPolygons();
     emit pathChanged();
     update();
 }
@@ -136,7 +137,8 @@ void PathRenderer::paint(QPainter *painter)
     }
     painter->setBrush(Qt::NoBrush);
     painter->setPen(m_pathPen);
-    painter->drawPath(m_path);
+    for (const QPolygonF &subpath : std::as_const(m_subpaths))
+        painter->drawPolyline(subpath);
     if (m_pointsVisible) {
         painter->setPen(m_dotPen);
         painter->drawPoints(m_dots);

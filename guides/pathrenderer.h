@@ -78,6 +78,11 @@ protected:
 
 private:
     QPainterPath m_path, m_handlers;
+    // The path's subpaths as polylines, made when the path is set: stroked one by one they
+    // paint several times faster than the path stroked whole (the stroker's polygon of a long
+    // path of many subpaths is costly to fill), which keeps a drag among thousands of points
+    // within a frame.
+    QList<QPolygonF> m_subpaths;
     QPolygonF m_dots;
     QColor m_pathColor{0, 255, 0};
     QColor m_currentPathColor;

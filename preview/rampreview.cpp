@@ -1,6 +1,9 @@
 #include "preview/rampreview.h"
 
 #include "core/ov.h"
+#include "model/framerecord.h"
+#include "model/framesmodel.h"
+#include "preview/previewproxies.h"
 #include "preview/rampreviewworker.h"
 
 #include <QHoverEvent>
@@ -43,6 +46,12 @@ RamPreview::RamPreview(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 RamPreview::~RamPreview()
 {
+    if (m_worker) {
+        // Reader threads may be ending a picture right now: nothing of theirs reaches this item.
+        disconnect(m_worker, nullptr, this, nullptr);
+        m_worker->cancelReadAhead(0);
+        m_worker->waitForReaders();
+    }
     if (m_thread) {
         m_thread->quit();
         m_thread->wait();
@@ -67,6 +76,12 @@ void RamPreview::ensureWorker()
     connect(m_worker, &RamPreviewWorker::imageSizeChanged, this, &RamPreview::imageSizeChanged);
     connect(m_worker, &RamPreviewWorker::proportionChanged, this, &RamPreview::setProportion);
     connect(m_worker, &RamPreviewWorker::message, this, &RamPreview::message);
+    connect(m_worker, &RamPreviewWorker::readAheadDone, this, &RamPreview::readAheadDone,
+            Qt::QueuedConnection);
+    connect(m_worker, &RamPreviewWorker::cacheCleared, this, &RamPreview::planReadAhead,
+            Qt::QueuedConnection);
+    m_readAhead.setCapacity(m_worker->readerThreads() + 1);
+    m_worker->cancelReadAhead(m_readAhead.generation());
     m_thread->start(QThread::HighPriority);
     applyPriority();
     // A new worker starts with the budget this item holds now, not with its own default.
@@ -119,19 +134,8 @@ void RamPreview::actuallyRequestImage()
     ensureWorker();
     m_requestPending = true;
     m_wanted = false;
-    const int folder = m_playingBackgrounds ? -1 : (m_playingCaptured ? 1 : 0);
-    const QList<int> params{m_smoothParam,
-                            m_cameraViewWidth,
-                            m_cameraViewHeight,
-                            m_mirrored ? 1 : 0,
-                            m_postProcessing == Ov::NonRealtimeProcessing ? 1 : 0,
-                            folder,
-                            m_imageWidth,
-                            m_imageHeight,
-                            m_forceReload ? 1 : 0,
-                            m_scalePolicy,
-                            m_exportCrop.isEmpty() ? 0 : m_exportCrop.width(),
-                            m_exportCrop.isEmpty() ? 0 : m_exportCrop.height()};
+    const QList<int> params = requestParams();
+    m_requestedName = m_imageName;
     QStringList names{m_imageName};
     m_sentUnderlay = !m_underlayName.isEmpty();
     if (m_sentUnderlay)
@@ -145,10 +149,45 @@ void RamPreview::actuallyRequestImage()
     m_forceReload = false;
 }
 
+QList<int> RamPreview::requestParams() const
+{
+    const int folder = m_playingBackgrounds ? -1 : (m_playingCaptured ? 1 : 0);
+    return {m_smoothParam,
+            m_cameraViewWidth,
+            m_cameraViewHeight,
+            m_mirrored ? 1 : 0,
+            m_postProcessing == Ov::NonRealtimeProcessing ? 1 : 0,
+            folder,
+            m_imageWidth,
+            m_imageHeight,
+            m_forceReload ? 1 : 0,
+            m_scalePolicy,
+            m_exportCrop.isEmpty() ? 0 : m_exportCrop.width(),
+            m_exportCrop.isEmpty() ? 0 : m_exportCrop.height()};
+}
+
 void RamPreview::takeResult(const QImage &picture, const QList<QImage> &layers)
+{
+    // While playing, frames are taken from the cache as the clock names them: a request that
+    // ends late must not put an older frame back on show.
+    if (playingNow() && m_requestedName != m_imageName) {
+        m_requestPending = false;
+        planReadAhead();
+        return;
+    }
+    showPicture(picture, layers, m_requestedName);
+    m_requestPending = false;
+    if (m_wanted)
+        actuallyRequestImage();
+    planReadAhead();
+}
+
+void RamPreview::showPicture(const QImage &picture, const QList<QImage> &layers,
+                             const QString &name)
 {
     // A name cleared while the picture loaded keeps the area clear.
     m_picture = m_imageName.isEmpty() ? QImage() : picture;
+    m_shownName = m_picture.isNull() ? QString() : name;
     m_underlay = m_sentUnderlay && !layers.isEmpty() ? layers.first() : QImage();
     m_onionSkins = layers.mid(m_sentUnderlay ? 1 : 0);
     m_pendingUpdate = false;
@@ -170,9 +209,185 @@ void RamPreview::takeResult(const QImage &picture, const QList<QImage> &layers)
     emit pictureShown(m_picture);
     if (m_renderAllowed)
         update();
-    m_requestPending = false;
-    if (m_wanted)
-        actuallyRequestImage();
+}
+
+// ---- reading ahead ----
+
+QObject *RamPreview::framesModel() const
+{
+    return m_framesModel.data();
+}
+
+void RamPreview::setFramesModel(QObject *model)
+{
+    auto *frames = qobject_cast<FramesModel *>(model);
+    if (frames == m_framesModel)
+        return;
+    if (m_framesModel)
+        disconnect(m_framesModel, nullptr, this, nullptr);
+    m_framesModel = frames;
+    if (frames) {
+        connect(frames, &FramesModel::playingChanged, this, &RamPreview::playbackChanged);
+        for (auto signal : {&FramesModel::playDirectionChanged, &FramesModel::pendulumChanged,
+                            &FramesModel::loopChanged, &FramesModel::timelineRangeStartChanged,
+                            &FramesModel::timelineRangeEndChanged})
+            connect(frames, signal, this, &RamPreview::playOrderChanged);
+        connect(frames, &FramesModel::countChanged, this, &RamPreview::playOrderChanged);
+    }
+    cancelReadAhead();
+    emit framesModelChanged();
+    planReadAhead();
+}
+
+bool RamPreview::readAheadActive() const
+{
+    // Layers (onion skins, an underlay) and filtered pictures are fetched by the loader with
+    // the picture on show, as before.
+    return m_framesModel && m_renderAllowed && !m_imageName.isEmpty() && m_scaleFactor <= 0 &&
+           m_playingCaptured && !m_playingBackgrounds && m_onionSkinNames.isEmpty() &&
+           m_underlayName.isEmpty() &&
+           !(m_postProcessing == Ov::NonRealtimeProcessing && !m_settings.isEmpty());
+}
+
+bool RamPreview::playingNow() const
+{
+    return readAheadActive() && m_framesModel->playing();
+}
+
+ReadAhead::Playlist RamPreview::playlist() const
+{
+    ReadAhead::Playlist p;
+    const FramesModel *fm = m_framesModel;
+    if (!fm)
+        return p;
+    p.frames = fm->playing() ? fm->jumpIndexes() : QList<int>();
+    if (p.frames.isEmpty()) {
+        // Not playing: the range as a play would walk it, hidden frames left out.
+        const int last = std::min(fm->timelineRangeEnd(), fm->framesCount() - 1);
+        for (int i = std::max(0, fm->timelineRangeStart()); i <= last; ++i) {
+            const FrameRecord *f = fm->frameAt(i);
+            if (f && !f->hidden)
+                p.frames.append(i);
+        }
+    }
+    p.position = std::max(0, int(p.frames.indexOf(fm->currentIndex())));
+    p.direction = fm->playDirection();
+    p.loop = fm->loop();
+    p.pendulum = fm->pendulum();
+    return p;
+}
+
+QString RamPreview::nameAt(int frame) const
+{
+    const FrameRecord *f = m_framesModel ? m_framesModel->frameAt(frame) : nullptr;
+    return f ? f->capFull : QString();
+}
+
+QString RamPreview::cacheKeyOf(const QString &name) const
+{
+    PreviewRequest r = m_keyRequest;
+    r.name = name;
+    return r.cacheKey();
+}
+
+void RamPreview::planReadAhead()
+{
+    // The timing tab's size: what copies of newly captured frames are made for.
+    if (m_framesModel && m_scaleFactor <= 0)
+        PreviewProxies::setDisplaySize(QSize(m_imageWidth, m_imageHeight));
+    if (!readAheadActive())
+        return;
+    ensureWorker();
+    m_keyRequest =
+        PreviewRequest::fromParams(QString(), m_scaleFactor, requestParams(), m_settings);
+    m_keyRequest.force = false;
+    const ReadAhead::Playlist p = playlist();
+    if (p.frames.isEmpty())
+        return;
+    const qint64 frameBytes =
+        m_picture.isNull() ? qint64(m_imageWidth) * m_imageHeight * 3 : m_picture.sizeInBytes();
+    const QList<int> wanted =
+        ReadAhead::order(p, ReadAhead::windowFor(m_cacheMaxInBytes, frameBytes));
+    auto ready = [this](int frame) {
+        if (m_readFailed.contains(frame))
+            return true;
+        const QString name = nameAt(frame);
+        return name.isEmpty() || m_worker->isCached(cacheKeyOf(name));
+    };
+    for (int frame : m_readAhead.next(wanted, ready)) {
+        PreviewRequest r = m_keyRequest;
+        r.name = nameAt(frame);
+        m_worker->readAhead(r, frame, m_readAhead.generation());
+    }
+}
+
+void RamPreview::cancelReadAhead()
+{
+    m_readAhead.cancel();
+    m_readFailed.clear();
+    if (m_worker)
+        m_worker->cancelReadAhead(m_readAhead.generation());
+}
+
+void RamPreview::readAheadDone(int frame, quint64 generation, bool ok)
+{
+    if (!m_readAhead.finished(frame, generation))
+        return;
+    if (!ok)
+        m_readFailed.insert(frame);
+    // The frame on show was late: it is here now, still at its time on the clock.
+    if (ok && playingNow() && m_shownName != m_imageName && nameAt(frame) == m_imageName) {
+        const QImage picture = m_worker->cachedPicture(cacheKeyOf(m_imageName));
+        if (!picture.isNull())
+            showPicture(picture, {}, m_imageName);
+    }
+    planReadAhead();
+}
+
+void RamPreview::playbackChanged()
+{
+    if (m_framesModel && m_framesModel->playing()) {
+        if (m_droppedFrames != 0) {
+            m_droppedFrames = 0;
+            emit droppedFramesChanged();
+        }
+    } else if (m_shownName != m_imageName) {
+        // Stopped on a frame that was not ready: show the very frame the clock stopped at.
+        requestImage(0);
+    }
+    planReadAhead();
+}
+
+void RamPreview::playOrderChanged()
+{
+    cancelReadAhead();
+    planReadAhead();
+}
+
+void RamPreview::showWhilePlaying()
+{
+    ensureWorker();
+    m_keyRequest =
+        PreviewRequest::fromParams(QString(), m_scaleFactor, requestParams(), m_settings);
+    m_keyRequest.force = false;
+    const QImage hit = m_worker->cachedPicture(cacheKeyOf(m_imageName));
+    if (!hit.isNull()) {
+        showPicture(hit, {}, m_imageName);
+    } else {
+        const ReadAhead::Playlist p = playlist();
+        const int near = ReadAhead::nearestReady(p, [this](int frame) {
+            const QString name = nameAt(frame);
+            return !name.isEmpty() && m_worker->isCached(cacheKeyOf(name));
+        });
+        const QString name = near >= 0 ? nameAt(near) : QString();
+        const QImage stand = name.isEmpty() ? QImage() : m_worker->cachedPicture(cacheKeyOf(name));
+        if (!stand.isNull() && name != m_shownName)
+            showPicture(stand, {}, name);
+        ++m_droppedFrames;
+        emit droppedFramesChanged();
+    }
+    emit playbackFrame(m_imageName, m_shownName);
+    planReadAhead();
 }
 
 void RamPreview::readStoreText(const QImage &picture)
@@ -212,6 +427,7 @@ void RamPreview::updateHistograms()
 
 void RamPreview::scheduleGeometryUpdate()
 {
+    cancelReadAhead();
     m_pendingUpdate = true;
     requestImage(kGeometryDelayMs);
 }
@@ -238,7 +454,9 @@ void RamPreview::clearCurrentInCache()
 
 void RamPreview::clearCache(const QString &remkeys)
 {
-    // Queued behind any request in flight, so the clearing happens after it ends.
+    // Queued behind any request in flight, so the clearing happens after it ends; reading ahead
+    // starts over once it is done.
+    cancelReadAhead();
     toWorker([remkeys](RamPreviewWorker *w) { w->clearCache(remkeys); });
 }
 
@@ -377,11 +595,17 @@ void RamPreview::setImageName(const QString &v)
         m_underlay = QImage();
         m_onionSkins.clear();
         m_nameCleared = true;
+        m_shownName.clear();
         emit pictureShown(m_picture);
         update();
         return;
     }
+    if (playingNow()) {
+        showWhilePlaying();
+        return;
+    }
     requestImage(0);
+    planReadAhead();
 }
 
 void RamPreview::setRenderAllowed(bool v)
@@ -418,6 +642,7 @@ void RamPreview::setCameraViewWidth(int v)
         return;
     m_cameraViewWidth = v;
     emit cameraViewWidthChanged();
+    cancelReadAhead();
     clearCache();
     scheduleGeometryUpdate();
 }
@@ -428,6 +653,7 @@ void RamPreview::setCameraViewHeight(int v)
         return;
     m_cameraViewHeight = v;
     emit cameraViewHeightChanged();
+    cancelReadAhead();
     clearCache();
     scheduleGeometryUpdate();
 }
@@ -438,6 +664,7 @@ void RamPreview::setPostProcessing(int v)
         return;
     m_postProcessing = v;
     emit postProcessingChanged();
+    cancelReadAhead();
     m_pendingUpdate = true;
     requestImage(kFilterDelayMs);
 }
@@ -459,6 +686,7 @@ void RamPreview::setSettings(const QVariantMap &v)
     // Processed pictures of the old settings are stale; the clearing is queued behind any
     // request in flight, and the new request follows it.
     clearCache(QStringLiteral("filter_"));
+    cancelReadAhead();
     m_settings = v;
     m_pendingUpdate = true;
     requestImage(kFilterDelayMs);
@@ -589,6 +817,7 @@ void RamPreview::setExportCrop(const QSize &v)
         return;
     m_exportCrop = crop;
     emit exportCropChanged();
+    cancelReadAhead();
     // Pictures of each crop are cached under their own keys: nothing to clear, and the new
     // framing is asked for at once so a changed export policy shows without delay.
     m_pendingUpdate = true;

@@ -1,13 +1,17 @@
 #pragma once
 #include "imaging/histocalc.h"
 #include "imaging/qchromakey.h"
+#include "preview/previewrequest.h"
+#include "preview/readahead.h"
 
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QPoint>
+#include <QPointer>
 #include <QQuickPaintedItem>
+#include <QSet>
 #include <QSize>
 #include <QStringList>
 #include <QThread>
@@ -17,6 +21,7 @@
 
 #include <memory>
 
+class FramesModel;
 class RamPreviewWorker;
 
 // Shows one frame picture of the project, fetched through its own RamPreviewWorker: the big
@@ -34,6 +39,12 @@ class RamPreviewWorker;
 // back by queued signal; at most one request is in flight, and whatever changes while it is
 // (a new name, a new size or crop, new filters) is remembered and asked for as soon as it ends.
 // Every delivered picture is prepared where it arrives, so paint() only draws.
+//
+// Given the frames model (`framesModel`, the timing tab's preview), the item also reads ahead:
+// the frames playback reaches next are decoded on the worker's reader threads into the cache,
+// and while the model plays, each new frame is taken straight from the cache. Playback never
+// waits for the disk: a frame not ready at its time is replaced by the nearest ready one and
+// counted in `droppedFrames`; the clock goes on regardless.
 class RamPreview : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -95,6 +106,13 @@ class RamPreview : public QQuickPaintedItem
     // The crop area an export cuts each picture to (ExportFraming::keptSize): the item then
     // shows only that part, as the export writes it. An empty size shows the whole picture.
     Q_PROPERTY(QSize exportCrop READ exportCrop WRITE setExportCrop NOTIFY exportCropChanged)
+    // The frames model whose playback this item follows and reads ahead for; none: no reading
+    // ahead, every picture is asked for when it is named.
+    Q_PROPERTY(QObject *framesModel READ framesModel WRITE setFramesModel NOTIFY framesModelChanged)
+    // Frames of the current (or last) playback that were not ready at their time.
+    Q_PROPERTY(int droppedFrames READ droppedFrames NOTIFY droppedFramesChanged)
+    // The name of the picture on show (during playback possibly a neighbour of imageName).
+    Q_PROPERTY(QString shownImageName READ shownImageName NOTIFY pictureShown)
 
 public:
     explicit RamPreview(QQuickItem *parent = nullptr);
@@ -173,6 +191,12 @@ public:
     void setUnderlayName(const QString &v);
     QSize exportCrop() const { return m_exportCrop; }
     void setExportCrop(const QSize &v);
+    QObject *framesModel() const;
+    void setFramesModel(QObject *model);
+    int droppedFrames() const { return m_droppedFrames; }
+    QString shownImageName() const { return m_shownName; }
+    // Frames being decoded ahead right now.
+    int readAheadInFlight() const { return m_readAhead.inFlight(); }
 
     // The picture now on show (null when none): what scopes of the played frame read. Announced
     // by pictureShown() on the interface thread each time a delivered picture is taken on show.
@@ -228,6 +252,11 @@ signals:
     void onionSkinOpacityChanged();
     void underlayNameChanged();
     void exportCropChanged();
+    void framesModelChanged();
+    void droppedFramesChanged();
+    // During playback, once per frame the clock reaches: the frame it named and the one shown
+    // (the same unless the frame was not ready).
+    void playbackFrame(const QString &wanted, const QString &shown);
 
     void newPicRendered();
     void pictureShown(const QImage &picture);
@@ -259,6 +288,10 @@ private slots:
     void actuallyRequestImage();
     void addDrawablePoint(QPoint point);
     void takeResult(const QImage &picture, const QList<QImage> &layers);
+    void readAheadDone(int frame, quint64 generation, bool ok);
+    void playbackChanged();
+    void playOrderChanged();
+    void planReadAhead();
 
 private:
     void ensureWorker();
@@ -269,6 +302,16 @@ private:
     void updateHistograms();
     void scheduleGeometryUpdate();
     bool pickColour(QPointF itemPos, QColor *colour) const;
+    QList<int> requestParams() const;
+    // Shows `picture` (delivered or taken from the cache) as the picture of `name`.
+    void showPicture(const QImage &picture, const QList<QImage> &layers, const QString &name);
+    bool readAheadActive() const;
+    bool playingNow() const;
+    ReadAhead::Playlist playlist() const;
+    QString nameAt(int frame) const;
+    QString cacheKeyOf(const QString &name) const;
+    void cancelReadAhead();
+    void showWhilePlaying();
 
     std::unique_ptr<QThread> m_thread;
     RamPreviewWorker *m_worker = nullptr; // lives in m_thread; deleted after it stops
@@ -329,6 +372,15 @@ private:
     bool m_nameCleared = false;
     int m_smoothParam = 1;
     bool m_sentUnderlay = false;
+
+    // Reading ahead (interface thread only).
+    QPointer<FramesModel> m_framesModel;
+    ReadAheadQueue m_readAhead;
+    QSet<int> m_readFailed;      // frames that could not be read in this generation: not retried
+    PreviewRequest m_keyRequest; // the geometry of the keys, refreshed with each plan
+    int m_droppedFrames = 0;
+    QString m_shownName;
+    QString m_requestedName;
 
     // Mask painting.
     QList<QPoint> m_maskPoints;

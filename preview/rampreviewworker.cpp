@@ -6,6 +6,8 @@
 #include "imaging/picturescaler.h"
 #include "imaging/scaledjpeg.h"
 #include "preview/diskcachestamp.h"
+#include "preview/previewproxies.h"
+#include "preview/readahead.h"
 #include "project/currentproject.h"
 #include "project/projectlayout.h"
 
@@ -13,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -81,11 +85,15 @@ RamPreviewWorker::RamPreviewWorker(QObject *parent) : QObject(parent)
 {
     m_cache.setMaxCost(kCaptureCacheMax);
     m_diskWriter.setMaxThreadCount(1);
+    m_readers.setMaxThreadCount(ReadAhead::loaderThreads(QThread::idealThreadCount()));
+    m_readers.setObjectName(QStringLiteral("RamPreview reader"));
     connect(&m_lightEq, &ImLightEq::message, this, &RamPreviewWorker::message);
 }
 
 RamPreviewWorker::~RamPreviewWorker()
 {
+    cancelReadAhead(0);
+    m_readers.waitForDone();
     m_diskWriter.waitForDone();
     m_cache.clear();
 }
@@ -103,6 +111,86 @@ void RamPreviewWorker::setDiskCacheEnabled(bool on)
 void RamPreviewWorker::waitForDiskWrites()
 {
     m_diskWriter.waitForDone();
+}
+
+qsizetype RamPreviewWorker::cacheTotal() const
+{
+    QMutexLocker lock(&m_cacheLock);
+    return m_cache.totalCost();
+}
+
+qsizetype RamPreviewWorker::cacheMax() const
+{
+    QMutexLocker lock(&m_cacheLock);
+    return m_cache.maxCost();
+}
+
+int RamPreviewWorker::cacheCount() const
+{
+    QMutexLocker lock(&m_cacheLock);
+    return int(m_cache.count());
+}
+
+QStringList RamPreviewWorker::cacheKeys() const
+{
+    QMutexLocker lock(&m_cacheLock);
+    return m_cache.keys();
+}
+
+QImage RamPreviewWorker::cachedPicture(const QString &key) const
+{
+    QMutexLocker lock(&m_cacheLock);
+    const QImage *hit = m_cache.object(key);
+    return hit ? *hit : QImage();
+}
+
+bool RamPreviewWorker::isCached(const QString &key) const
+{
+    QMutexLocker lock(&m_cacheLock);
+    return m_cache.contains(key);
+}
+
+void RamPreviewWorker::waitForReaders()
+{
+    m_readers.waitForDone();
+}
+
+void RamPreviewWorker::cancelReadAhead(quint64 generation)
+{
+    m_readGeneration.store(generation);
+    // Requests not yet started are simply dropped; the ones running see the new generation
+    // when they end and store nothing.
+    m_readers.clear();
+}
+
+void RamPreviewWorker::readAhead(const PreviewRequest &request, int frame, quint64 generation)
+{
+    if (request.processed() || request.name.isEmpty())
+        return;
+    m_readers.start([this, request, frame, generation] {
+        if (m_readGeneration.load() != generation) {
+            emit readAheadDone(frame, generation, false);
+            return;
+        }
+        const QString key = request.cacheKey();
+        bool ok = isCached(key);
+        if (!ok) {
+            const QImage picture = load(request, false);
+            ok = !picture.isNull() && m_readGeneration.load() == generation && store(key, picture);
+        }
+        emit readAheadDone(frame, generation, ok);
+    });
+}
+
+bool RamPreviewWorker::store(const QString &key, const QImage &picture)
+{
+    {
+        QMutexLocker lock(&m_cacheLock);
+        if (!m_cache.insert(key, new QImage(picture), picture.sizeInBytes()))
+            return false;
+    }
+    reportUsage();
+    return true;
 }
 
 void RamPreviewWorker::requestImage(const QString &imageName, qreal scaleFactor,
@@ -137,8 +225,9 @@ QImage RamPreviewWorker::fetch(const PreviewRequest &request, bool mainPicture, 
 {
     const QString key = request.cacheKey();
     if (!request.force) {
-        if (const QImage *hit = m_cache.object(key))
-            return *hit;
+        const QImage hit = cachedPicture(key);
+        if (!hit.isNull())
+            return hit;
     }
     if (!*announced) {
         *announced = true;
@@ -147,13 +236,10 @@ QImage RamPreviewWorker::fetch(const PreviewRequest &request, bool mainPicture, 
     QImage picture = load(request, mainPicture);
     if (picture.isNull())
         return {};
-    const qsizetype cost = picture.sizeInBytes();
-    if (!m_cache.insert(key, new QImage(picture), cost)) {
+    if (!store(key, picture)) {
         // Larger than the whole budget: shown, but not kept.
         qCDebug(lcRamPreview).noquote() << "Failed to store " << ('"' + key + '"');
-        return picture;
     }
-    reportUsage();
     return picture;
 }
 
@@ -187,7 +273,12 @@ QImage RamPreviewWorker::load(const PreviewRequest &r, bool mainPicture)
     auto cacheUsable = [&] { return isOwnCacheFolder(cacheDir, folders.content); };
     QImage decoded;
     bool fromDisk = false;
-    if (full.isValid() && isLarge(full) && diskOn && !r.force && cacheUsable()) {
+    if (full.isValid() && !r.force) {
+        // A frame captured in this session: its display-size copy is already in memory.
+        decoded = PreviewProxies::find(path, stamp, framing(full, r).scaled);
+        fromDisk = !decoded.isNull();
+    }
+    if (!fromDisk && full.isValid() && isLarge(full) && diskOn && !r.force && cacheUsable()) {
         // A cached copy counts only when it was made from the source as it is now: same size,
         // same modification time (a date newer than the source's proves nothing: a replaced
         // source may carry an older date).
@@ -302,6 +393,20 @@ void RamPreviewWorker::scheduleDiskWrite(const DiskCopy &copy)
     });
 }
 
+void RamPreviewWorker::keepReducedCopy(const QString &source, const QByteArray &stamp,
+                                       const QImage &picture)
+{
+    const QSize full = picture.size();
+    if (picture.isNull() || !PreviewGeometry::isLarge(full))
+        return;
+    const CurrentProject::Folders folders = CurrentProject::folders();
+    const QString folder = diskCacheFolder(folders);
+    if (!isOwnCacheFolder(folder, folders.content))
+        return;
+    writeDiskCopy({source, stamp, picture, PreviewGeometry::reduced(full, Ov::ScaleToFit), folder,
+                   folders.content, QFileInfo(source).fileName(), full});
+}
+
 void RamPreviewWorker::writeDiskCopy(const DiskCopy &c)
 {
     const QImage from =
@@ -327,35 +432,53 @@ void RamPreviewWorker::writeDiskCopy(const DiskCopy &c)
 
 void RamPreviewWorker::reportUsage()
 {
-    const qreal used = m_cache.maxCost() > 0
-                           ? qreal(float(m_cache.totalCost()) / float(m_cache.maxCost()) * 100.0f)
-                           : 0.0;
+    qreal used = 0;
+    {
+        QMutexLocker lock(&m_cacheLock);
+        used = m_cache.maxCost() > 0
+                   ? qreal(float(m_cache.totalCost()) / float(m_cache.maxCost()) * 100.0f)
+                   : 0.0;
+    }
     emit cacheUsedPercentChanged(used == 0.0 ? 0.2 : used);
 }
 
 void RamPreviewWorker::clearCache(const QString &remkey)
 {
-    if (m_cache.isEmpty())
-        return;
-    if (remkey.isEmpty()) {
-        m_cache.clear();
-        emit cacheUsedPercentChanged(0);
-        return;
-    }
-    const QStringList keys = m_cache.keys();
-    for (const QString &key : keys) {
-        const QString base = PreviewRequest::baseKeyOf(key);
-        if ((base.startsWith(QLatin1String("filter_")) || base == remkey) && !m_cache.remove(key))
-            qCDebug(lcRamPreview).noquote()
-                << QStringLiteral("RamPreviewWorker::clearCache failed to remove %1").arg(key);
+    clearEntries(remkey);
+    emit cacheCleared();
+}
+
+void RamPreviewWorker::clearEntries(const QString &remkey)
+{
+    {
+        QMutexLocker lock(&m_cacheLock);
+        if (m_cache.isEmpty())
+            return;
+        if (remkey.isEmpty()) {
+            m_cache.clear();
+            lock.unlock();
+            emit cacheUsedPercentChanged(0);
+            return;
+        }
+        const QStringList keys = m_cache.keys();
+        for (const QString &key : keys) {
+            const QString base = PreviewRequest::baseKeyOf(key);
+            if ((base.startsWith(QLatin1String("filter_")) || base == remkey) &&
+                !m_cache.remove(key))
+                qCDebug(lcRamPreview).noquote()
+                    << QStringLiteral("RamPreviewWorker::clearCache failed to remove %1").arg(key);
+        }
     }
     reportUsage();
 }
 
 void RamPreviewWorker::setCacheMax(int mx, bool sendSignal)
 {
-    m_cache.setMaxCost(std::max(0, mx));
+    {
+        QMutexLocker lock(&m_cacheLock);
+        m_cache.setMaxCost(std::max(0, mx));
+    }
     if (sendSignal)
-        emit cacheMaxInBytesChanged(int(m_cache.maxCost()));
+        emit cacheMaxInBytesChanged(int(cacheMax()));
     reportUsage();
 }

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
@@ -19,6 +20,10 @@
 // reopening a project of big pictures reads small files. A copy records the size and
 // modification time of the source it was made from and counts only while they still match; the
 // folder is used only while it is the project's own (no link on the way).
+//
+// Ahead of playback, further pictures are decoded on a pool of reader threads (readAhead()),
+// into the same cache; the cache is guarded by a lock so the interface thread can look pictures
+// up directly (cachedPicture()) and playback never waits for the loader thread.
 //
 // Contract: the object lives in its loader thread and every slot runs there, one at a time.
 // Every request ends with finishedInThread() (a null picture when the picture could not be had)
@@ -41,12 +46,32 @@ public:
     static void setDiskCacheEnabled(bool on);
 
     // Cache figures, for the owner's thread checks and for tests that drive the worker directly.
-    qsizetype cacheTotal() const { return m_cache.totalCost(); }
-    qsizetype cacheMax() const { return m_cache.maxCost(); }
-    int cacheCount() const { return int(m_cache.count()); }
-    QStringList cacheKeys() const { return m_cache.keys(); }
+    qsizetype cacheTotal() const;
+    qsizetype cacheMax() const;
+    int cacheCount() const;
+    QStringList cacheKeys() const;
+    // Any thread: the cached picture of `key` (null when absent), made the most recently used.
+    QImage cachedPicture(const QString &key) const;
+    // Any thread: whether `key` is cached, without touching its place in the order of use.
+    bool isCached(const QString &key) const;
+
+    // Any thread: decodes `request` on a reader thread into the cache and then reports
+    // readAheadDone(frame, generation, ok). Nothing is reported for a request cancelled before
+    // it started; one cancelled while it ran reports with its old generation and stores nothing.
+    // Requests with filters are not read ahead (the filters keep state of their own).
+    void readAhead(const PreviewRequest &request, int frame, quint64 generation);
+    // Any thread: requests of generations other than `generation` are dropped.
+    void cancelReadAhead(quint64 generation);
+    int readerThreads() const { return m_readers.maxThreadCount(); }
+    // Blocks until the reader threads are idle (tests, shutdown).
+    void waitForReaders();
     // Blocks until queued disk-cache files are written.
     void waitForDiskWrites();
+    // Writes the disk-cache copy of a large picture just written at `source` (recorded by
+    // `stamp`) from `picture`, on the calling thread; nothing for a small picture or where the
+    // project's cache folder is not its own.
+    static void keepReducedCopy(const QString &source, const QByteArray &stamp,
+                                const QImage &picture);
 
 public slots:
     void requestImage(const QString &imageName, qreal scaleFactor, const QList<int> &params,
@@ -68,6 +93,9 @@ signals:
     void imageSizeChanged(int width, int height);
     void proportionChanged(qreal proportion);
     void cacheMaxInBytesChanged(int max);
+    void readAheadDone(int frame, quint64 generation, bool ok);
+    // After every clearCache() call, emptied or not.
+    void cacheCleared();
     // Ov::MessageTypes level and text for the message list.
     void message(int type, const QString &text);
 
@@ -91,8 +119,15 @@ private:
     // Runs on the disk-writer thread; touches nothing of this object but the counter.
     static void writeDiskCopy(const DiskCopy &copy);
     void reportUsage();
+    void clearEntries(const QString &remkey);
 
+    // Stores `picture` under `key`; false when it is larger than the whole budget.
+    bool store(const QString &key, const QImage &picture);
+
+    mutable QMutex m_cacheLock; // guards m_cache: the loader, the readers and the item use it
     QCache<QString, QImage> m_cache;
+    QThreadPool m_readers;
+    std::atomic<quint64> m_readGeneration{1};
     ImLightEq m_lightEq;
     QThreadPool m_diskWriter;
     static constexpr int kMaxPendingWrites = 2;

@@ -2,6 +2,7 @@
 // the guide tools, and the warning gate over every pane tab and dialog, by mouse and keys.
 #include "app/startup.h"
 #include "guides/curves.h"
+#include "preview/rampreview.h"
 #include "testsupport.h"
 #include "timingfixture.h"
 
@@ -324,6 +325,76 @@ private slots:
         QVERIFY2(qAbs(fw - 0.5) < 0.01 && qAbs(fh - 0.6) < 0.01, qPrintable(QStringLiteral("%1 %2").arg(fw).arg(fh)));
         QTRY_COMPARE(w->global()->ramPreviewWidth(), qRound(area->width() * fw));
         QCOMPARE(w->global()->ramPreviewHeight(), qRound(area->height() * fh));
+        noWarnings();
+    }
+
+    // Fresh frames played at once: each tick of the clock names its frame and the preview shows
+    // it or, when it is not ready yet, a ready neighbour, counted as dropped and shown in the
+    // controls. Played again, every frame is ready and shown exactly on its tick.
+    void playbackFollowsTheClockAndCountsDrops()
+    {
+        QTemporaryDir dir;
+        const int frames = 24;
+        auto w = openWindow(timingfix::bigPictureProject(dir.path(), "fresh", frames));
+        QVERIFY(w);
+        auto *preview = qobject_cast<RamPreview *>(item(*w, "ramPreviewItem"));
+        QVERIFY(preview);
+        QQuickItem *dropped = item(*w, "droppedInfo");
+        QVERIFY(dropped);
+        FramesModel *f = w->framesModel();
+        // A second after loading, the timeline moves to the last frame (its own timer): let
+        // that pass first, else it moves the current frame in the middle of the first pass.
+        QTest::qWait(1500);
+        f->setTimelineRangeStart(0);
+        f->setTimelineRangeEnd(frames - 1);
+        f->setTimelineFps(25);
+        f->setLoop(false);
+        f->setPlayDirection(Ov::Forward);
+        QStringList names;
+        for (int i = 0; i < frames; ++i)
+            names.append(QStringLiteral("f%1.png").arg(i));
+
+        struct Tick {
+            QString wanted, shown;
+        };
+        QList<Tick> ticks;
+        connect(preview, &RamPreview::playbackFrame, this,
+                [&](const QString &wanted, const QString &shown) { ticks.append({wanted, shown}); });
+
+        for (const bool warm : {false, true}) {
+            ticks.clear();
+            if (warm) {
+                // Back at the start, the preview reads the range ahead; once nothing is out
+                // being read, every frame is in memory.
+                f->setCurrentIndex(0);
+                QTRY_COMPARE_WITH_TIMEOUT(preview->readAheadInFlight(), 0, 30000);
+            }
+            QVERIFY(f->timelineRangeSize() == frames);
+            f->play();
+            QTRY_VERIFY_WITH_TIMEOUT(f->playing(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!f->playing(), 30000);
+
+            // The clock walked every frame, in order, each once: it never waited for a picture.
+            // (The first frame may already be on show when play starts.)
+            QStringList wanted;
+            int mismatches = 0;
+            for (const Tick &t : std::as_const(ticks)) {
+                wanted.append(t.wanted);
+                if (t.shown != t.wanted)
+                    ++mismatches;
+                QVERIFY2(t.shown.isEmpty() || names.contains(t.shown), qPrintable(t.shown));
+            }
+            if (wanted.size() == frames - 1)
+                wanted.prepend(names.first());
+            QCOMPARE(wanted, names);
+            QCOMPARE(preview->droppedFrames(), mismatches);
+            QCOMPARE(dropped->property("text").toString(),
+                     QStringLiteral("Dropped: %1").arg(mismatches));
+            if (warm)
+                QCOMPARE(mismatches, 0);
+            // Stopped: the frame on show is the one the clock stopped at.
+            QTRY_COMPARE(preview->shownImageName(), names.last());
+        }
         noWarnings();
     }
 

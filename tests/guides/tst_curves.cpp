@@ -41,6 +41,56 @@ QByteArray storedBytes(const QList<MPathPoint> &points)
     return QByteArray::fromBase64(PathText::encode(points).toLatin1());
 }
 
+// The same drawing element by element, exactly: a drag that patches the drawing in place must
+// leave what a whole rebuild makes.
+QString pathDifference(const QPainterPath &a, const QPainterPath &b)
+{
+    if (a.elementCount() != b.elementCount())
+        return QStringLiteral("%1 elements against %2").arg(a.elementCount()).arg(b.elementCount());
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element x = a.elementAt(i), y = b.elementAt(i);
+        if (x.type != y.type || x.x != y.x || x.y != y.y)
+            return QStringLiteral("element %1: %2 (%3, %4) against %5 (%6, %7)")
+                .arg(i).arg(x.type).arg(x.x).arg(x.y).arg(y.type).arg(y.x).arg(y.y);
+    }
+    return {};
+}
+
+// The drawing of the model's points built from scratch, as the model's whole rebuild does.
+QPainterPath wholeDrawing(const Curves &m)
+{
+    QPainterPath path;
+    for (int row = 0; row < m.count(); ++row) {
+        const MPathPoint p = pointAt(m, row);
+        const auto &v = p.v;
+        switch (p.id) {
+        case MPathPoint::Move: path.moveTo(v[0], v[1]); break;
+        case MPathPoint::Line: path.lineTo(v[0], v[1]); break;
+        case MPathPoint::Cubic: path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]); break;
+        default: path.quadTo(v[0], v[1], v[2], v[3]); break;
+        }
+    }
+    return path;
+}
+
+// Points of the kinds named by `kinds` (M move, L line, C cubic, Q quadratic) along a wave.
+void addKinds(Curves &m, const QString &kinds)
+{
+    int i = 0;
+    for (QChar k : kinds) {
+        const double x = 20 + 30 * i, y = 100 + 40 * std::sin(i * 0.7);
+        ++i;
+        if (k == QLatin1Char('M'))
+            m.newPoint(MPathPoint::Move, x, y);
+        else if (k == QLatin1Char('L'))
+            m.newPoint(MPathPoint::Line, x, y);
+        else if (k == QLatin1Char('C'))
+            m.newPoint(MPathPoint::Cubic, x, y, true, -1, x - 20, y - 30, x - 10, y + 30, x, y);
+        else
+            m.newPoint(MPathPoint::Quad, x, y, true, -1, x - 15, y - 25, x, y);
+    }
+}
+
 QList<MPathPoint> threePoints()
 {
     return {MPathPoint::unclamped(0, {100, 50, 5, 5, 5, 5}),
@@ -215,6 +265,75 @@ private slots:
         QCOMPARE(f->handlers().elementCount(), 2);
         QCOMPARE(f->dots(), QPolygonF({QPointF(10, 10), QPointF(40, 45), QPointF(60, 60)}));
         QCOMPARE(f->path().currentPosition(), QPointF(60, 60));
+    }
+
+    // Dragging one point rebuilds only the segments it touches; the drawing must be what a
+    // whole rebuild gives, also where Qt changes the path's layout (a segment of no length is
+    // left out, consecutive moves merge) and the whole drawing has to be built.
+    void draggingAPointDrawsWhatAWholeRebuildDraws_data()
+    {
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QPointF>("to");
+        const int xy = Curves::XandY;
+        QTest::newRow("line in a line") << "MLLL" << 2 << xy << QPointF(77, 33);
+        QTest::newRow("last point") << "MLLC" << 3 << xy << QPointF(200, 20);
+        QTest::newRow("cubic anchor") << "MCCC" << 1 << xy << QPointF(61, 88);
+        QTest::newRow("cubic control 1") << "MCCC" << 2 << int(Curves::V1andV2) << QPointF(9, 9);
+        QTest::newRow("cubic control 2") << "MCCC" << 2 << int(Curves::V3andV4) << QPointF(300, 7);
+        QTest::newRow("before a quadratic") << "MLQL" << 1 << xy << QPointF(40, 160);
+        QTest::newRow("quadratic control") << "MLQL" << 2 << int(Curves::V1andV2) << QPointF(5, 90);
+        QTest::newRow("first move") << "MLCQ" << 0 << xy << QPointF(12, 140);
+        QTest::newRow("move inside") << "MLLMLL" << 3 << xy << QPointF(120, 20);
+        QTest::newRow("move after move") << "MMLL" << 1 << xy << QPointF(66, 66);
+        QTest::newRow("line onto the previous anchor") << "MLLL" << 2 << xy << QPointF(-100, -100);
+    }
+
+    void draggingAPointDrawsWhatAWholeRebuildDraws()
+    {
+        QFETCH(QString, kinds);
+        QFETCH(int, row);
+        QFETCH(int, role);
+        QFETCH(QPointF, to);
+        Fixture f;
+        addKinds(*f.model, kinds);
+        QPointF target = to;
+        if (to == QPointF(-100, -100)) // onto the previous point's anchor: a line of no length
+            target = QPointF(pointAt(*f.model, row - 1).x, pointAt(*f.model, row - 1).y) -
+                     QPointF(f->pointSizeHalf(), f->pointSizeHalf());
+        QSignalSpy changed(f.model.get(), &Curves::pathChanged);
+        f->updatePos(row, target.x(), target.y(), role);
+        QCOMPARE(changed.size(), 1);
+        const QPainterPath patched = f->path();
+        const QPolygonF patchedDots = f->dots();
+        f->updateRenderPaths();
+        QCOMPARE(pathDifference(patched, f->path()), QString());
+        QCOMPARE(patchedDots, f->dots());
+    }
+
+    // A long drag over many points in turn, with edits between that change the layout.
+    void manyDragsDrawWhatAWholeRebuildDraws()
+    {
+        Fixture f;
+        addKinds(*f.model, QStringLiteral("MLCQLCMCCQLLMQCL"));
+        const int n = f->count();
+        for (int step = 0; step < 200; ++step) {
+            const int row = (step * 7) % n;
+            const int role = step % 3 == 0 ? int(Curves::XandY)
+                                           : (step % 3 == 1 ? int(Curves::V1andV2) : int(Curves::V3andV4));
+            f->updatePos(row, 10 + (step * 37) % 400, 10 + (step * 53) % 300, role);
+            if (step == 80)
+                f->updateData(5, 1, Curves::Id, true); // a cubic turns into a line
+            if (step == 140)
+                f->newPoint(MPathPoint::Line, 33, 44, true, 4);
+            // Patched drag after drag, never rebuilt whole in between.
+            const QString difference = pathDifference(f->path(), wholeDrawing(*f.model));
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("step %1: ").arg(step) + difference));
+            QCOMPARE(f->dots().size(), n + (step >= 140 ? 1 : 0));
+            QCOMPARE(f->dots().at(row), QPointF(pointAt(*f.model, row).x, pointAt(*f.model, row).y));
+        }
     }
 
     void dragMarkerMeasuresAlongThePath()

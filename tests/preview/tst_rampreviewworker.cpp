@@ -6,6 +6,7 @@
 #include "core/ov.h"
 #include "picturefixtures.h"
 #include "preview/diskcachestamp.h"
+#include "preview/previewproxies.h"
 #include "preview/previewrequest.h"
 #include "preview/rampreviewworker.h"
 #include "previewfixture.h"
@@ -13,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -144,6 +146,92 @@ private slots:
         QVERIFY(zvtest::colourNear(again.picture.pixel(10, 10), Qt::red));
         QCOMPARE(again.picture.text(QStringLiteral("store")),
                  QStringLiteral("0.16;1;4000;3000;640;480"));
+    }
+
+    // A frame just captured leaves a display-size copy in memory and, when large, its reduced
+    // copy on disk: its first playback reads neither the file nor decodes it whole. The copies
+    // differ in colour here from the file (red in memory, green on disk, blue in the file), so
+    // the picture shows which one was used.
+    void capturedFrameIsPlayedFromItsCopies_data()
+    {
+        QTest::addColumn<QSize>("fileSize");
+        QTest::addColumn<QSize>("display");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("copy in memory") << QSize(1920, 1080) << QSize(640, 360) << false
+                                        << QColor(Qt::red);
+        QTest::newRow("memory copy too small: disk copy")
+            << QSize(1920, 1080) << QSize(320, 180) << false << QColor(Qt::green);
+        QTest::newRow("file replaced since") << QSize(1920, 1080) << QSize(640, 360) << true
+                                             << QColor(Qt::blue);
+        QTest::newRow("small picture in memory")
+            << QSize(1280, 720) << QSize(640, 360) << false << QColor(Qt::red);
+        QTest::newRow("small picture, no copy to use")
+            << QSize(1280, 720) << QSize(320, 180) << false << QColor(Qt::blue);
+        QTest::newRow("no display size known")
+            << QSize(1920, 1080) << QSize() << false << QColor(Qt::green);
+    }
+
+    void capturedFrameIsPlayedFromItsCopies()
+    {
+        QFETCH(QSize, fileSize);
+        QFETCH(QSize, display);
+        QFETCH(bool, replaced);
+        QFETCH(QColor, expected);
+        PreviewProject project;
+        const QString name = QStringLiteral("shot.jpg");
+        QVERIFY(project.writeCaptured(name, fileSize, Qt::blue));
+        QImage captured(fileSize, QImage::Format_RGB32);
+        captured.fill(Qt::red);
+        PreviewProxies::clear();
+        PreviewProxies::setDisplaySize(display);
+        auto reset = qScopeGuard([] {
+            PreviewProxies::setDisplaySize(QSize());
+            PreviewProxies::clear();
+        });
+        PreviewProxies::keep(project.captured(name), captured);
+        QCOMPARE(PreviewProxies::count(), display.isValid() ? 1 : 0);
+
+        const bool large = PreviewGeometry::isLarge(fileSize);
+        const QString copy = project.cacheFile(
+            PreviewGeometry::diskCacheName(name, fileSize));
+        QCOMPARE(QFile::exists(copy), large);
+        if (large) {
+            const QByteArray stamp = DiskCacheStamp::read(readAll(copy));
+            QVERIFY(!stamp.isEmpty());
+            QImage green(PreviewGeometry::reduced(fileSize, Ov::ScaleToFit),
+                         QImage::Format_RGB32);
+            green.fill(Qt::green);
+            QVERIFY(writeAll(copy, DiskCacheStamp::attach(JpegWriter::encode(green, 90), stamp)));
+        }
+        if (replaced)
+            QVERIFY(PreviewProject::touch(project.captured(name), -100));
+
+        RamPreviewWorker worker;
+        const Delivery d = ask(worker, name, params(640, 360));
+        QCOMPARE(d.picture.size(), QSize(640, 360));
+        QVERIFY2(zvtest::colourNear(d.picture.pixel(10, 10), expected, 8),
+                 qPrintable(QColor(d.picture.pixel(10, 10)).name()));
+    }
+
+    // Copies are kept only for the current project's captured pictures.
+    void copiesOnlyForCapturedFrames()
+    {
+        PreviewProject project;
+        PreviewProxies::clear();
+        PreviewProxies::setDisplaySize(QSize(640, 360));
+        auto reset = qScopeGuard([] {
+            PreviewProxies::setDisplaySize(QSize());
+            PreviewProxies::clear();
+        });
+        const QString reference = project.folders().reference + QStringLiteral("r.jpg");
+        QVERIFY(PreviewProject::write(reference, QSize(1920, 1080), Qt::blue));
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        PreviewProxies::keep(reference, picture);
+        PreviewProxies::keep(project.captured(QStringLiteral("missing.jpg")), picture);
+        QCOMPARE(PreviewProxies::count(), 0);
+        QVERIFY(allFiles(project.folders().content + QStringLiteral("tmp")).isEmpty());
     }
 
     void smallPictureWritesNoCacheFile()

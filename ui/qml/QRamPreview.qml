@@ -82,6 +82,8 @@ Rectangle {
             running: preview.shouldRender
             histogramOn: preview.canWork
             playingCaptured: true
+            framesModel: FramesModel
+            cacheMaxInBytes: RAM_CACHE_MAX
             imageName: MainWindow.projectLoaded ? FramesModel.currentCaptured : ""
             mirrored: FramesModel.currentMirrored
             imageWidth: WebcamGlobal.ramPreviewWidth
@@ -322,6 +324,15 @@ Rectangle {
                 text: qsTr("FPS") + " " + PaneLogic.rateText(FramesModel.actualFps)
                       + " (" + PaneLogic.rateText(FramesModel.timelineFps) + ")"
                 ToolTipArea { text: qsTr("Actual ram-preview FPS") + " (" + qsTr("Specified FPS") + ")" }
+            }
+            Text {
+                objectName: "droppedInfo"
+                height: DefFontSizeNormal_x2
+                verticalAlignment: Text.AlignVCenter
+                color: ramItem.droppedFrames > 0 ? "#e0a040" : controlsTextColor
+                font.pixelSize: DefFontSizeSmaler
+                text: qsTr("Dropped: %1").arg(ramItem.droppedFrames)
+                ToolTipArea { text: qsTr("Frames not ready in time during playback (a nearby frame was shown instead)") }
             }
             Text {
                 objectName: "sizeInfo"

@@ -1440,6 +1440,14 @@
         <source>Drag to size the preview</source>
         <translation>Потяните, чтобы изменить размер просмотра</translation>
     </message>
+    <message>
+        <source>Dropped: %1</source>
+        <translation>Пропущено: %1</translation>
+    </message>
+    <message>
+        <source>Frames not ready in time during playback (a nearby frame was shown instead)</source>
+        <translation>Кадры, не готовые вовремя при воспроизведении (вместо них показан соседний кадр)</translation>
+    </message>
 </context>
 <context>
     <name>RamBox</name>
