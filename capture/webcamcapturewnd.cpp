@@ -1,6 +1,6 @@
 #include "capture/webcamcapturewnd.h"
 
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
 #include "capture/webcamevent.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,7 @@
 #include "scopes/bufferplayer.h"
 
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "core/ov.h"
 #include "scopes/scopeservice.h"
 

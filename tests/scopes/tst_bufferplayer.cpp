@@ -1,6 +1,7 @@
 // The scope player: which notifications it takes, what it writes into the shared scope
 // settings, how it shows pictures, and the scopes of timeline pictures.
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "core/ov.h"
 #include "imaging/histogramimage.h"
 #include "imaging/vectorscope.h"
