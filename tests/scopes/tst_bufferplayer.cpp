@@ -76,7 +76,7 @@ private slots:
         LiveFrameStore::instance().picture = QImage();
     }
 
-    void startsAsTheDesignSays()
+    void startsDisconnectedAtFullScale()
     {
         BufferPlayer p;
         QCOMPARE(p.size(), QSizeF(540, 360));
