@@ -11,7 +11,7 @@
 #include "capture/capturedframerecorder.h"
 #include "capture/webcamliveviewthread.h"
 #include "capture/webcamwindow.h"
-#include "export/pictureimport.h"
+#include "import/pictureimport.h"
 #include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"

@@ -8,9 +8,9 @@
 #include "app/mainwindow.h"
 #include "core/ov.h"
 #include "export/exposuresheet.h"
-#include "export/importplacer.h"
+#include "import/importplacer.h"
 #include "export/movarobot.h"
-#include "export/pictureimport.h"
+#include "import/pictureimport.h"
 #include "model/framerecord.h"
 
 #include <QClipboard>

@@ -22,7 +22,7 @@
 #include "capture/capturedframerecorder.h"
 #include "core/ov.h"
 #include "export/exportsnapshot.h"
-#include "export/importplacer.h"
+#include "import/importplacer.h"
 #include "export/movarobot.h"
 #include "export/videoformat.h"
 #include "export/videowriter.h"

@@ -8,12 +8,15 @@
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
 #include "preview/rampreview.h"
+#include "preview/timelineeditor.h"
 #include "scopes/bufferplayer.h"
 #include "scopes/histogram.h"
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
 #include "ui/items/panelogic.h"
+#include "ui/items/recentprojectrecord.h"
+#include "ui/items/shotnaming.h"
 #include "ui/items/qnumimput.h"
 #include "ui/items/timelapseclock.h"
 #include "ui/items/wheelarea.h"
@@ -161,6 +164,16 @@ void registerQmlTypes()
     // Capture tab helpers: which frames the onion skin shows, and the time-lapse clock.
     qmlRegisterType<OnionSkinStrip>("OnionSkin", 1, 0, "OnionSkinStrip");
     qmlRegisterType<TimeLapseClock>("TimeLapseClock", 1, 0, "TimeLapseClock");
+    // The timeline's editing commands (Delete, clipboard, drags).
+    qmlRegisterType<TimelineEditor>("TimelineEditor", 1, 0, "TimelineEditor");
+    // The root document's shot names and recent-project records.
+    qmlRegisterSingletonType<ShotNaming>("ShotNaming", 1, 0, "ShotNaming",
+                                         [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                             return new ShotNaming;
+                                         });
+    qmlRegisterSingletonType<RecentProjectRecord>(
+        "RecentProjectRecord", 1, 0, "RecentProjectRecord",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new RecentProjectRecord; });
     // The timing tab's arithmetic and summary texts, shared by its documents.
     qmlRegisterSingletonType<PaneLogic>("PaneLogic", 1, 0, "PaneLogic",
                                         [](QQmlEngine *, QJSEngine *) -> QObject * {

@@ -8,7 +8,7 @@
 // Usage: bench_capture [folder with 1080p frames as %04d.jpg]; without one, frames are generated.
 #include "bench/benchfigures.h"
 #include "bench/benchscene.h"
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
 #include "capture/shotprocessor.h"
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"

@@ -10,7 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "bench/benchfigures.h"
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
 #include "core/commandline.h"
 #include "core/ov.h"
 #include "model/framesmodel.h"

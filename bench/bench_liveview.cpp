@@ -9,7 +9,7 @@
 //   where the folder holds the JPEG frames written by make_frames.py (frames_1080/); they are
 //   looped to 600 frames so no source runs out during a measurement.
 #include "bench/benchfigures.h"
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"
 #include "capture/webcamwindow.h"

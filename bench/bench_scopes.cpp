@@ -7,7 +7,7 @@
 // once-a-second histograms.
 // Usage: bench_scopes [folder with 1080p JPEG frames, as written by make_frames.py]
 #include "bench/benchfigures.h"
-#include "capture/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "capture/webcamliveviewthread.h"
 #include "core/ov.h"
 #include "imaging/histocalc.h"

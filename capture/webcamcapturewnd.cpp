@@ -1,6 +1,6 @@
 #include "capture/webcamcapturewnd.h"
 
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
 #include "capture/webcamevent.h"
 
 #include <QMouseEvent>
@@ -148,12 +148,8 @@ void WebCamCaptureWnd::paint(QPainter *painter)
             m_underlayPlace, QRectF(0, 0, m_underlayPlace->width(), m_underlayPlace->height()));
         painter->drawImage(place, m_underlay);
     }
-    if (m_rotate) {
-        const QPointF centre(int(width()) / 2, int(height()) / 2);
-        painter->translate(centre);
-        painter->rotate(180);
-        painter->translate(-centre);
-    }
+    if (m_rotate)
+        QChromaKey::turnHalfAbout(painter, size());
     m_effect.draw(painter, area, m_shown);
 }
 

@@ -2,7 +2,8 @@
 
 #include "capture/camerasource.h"
 #include "capture/jpegsequence.h"
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "capture/webcamevent.h"
 #include "core/commandline.h"
 #include "core/ov.h"

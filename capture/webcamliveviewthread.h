@@ -99,6 +99,7 @@ signals:
     void webCameraPropChanged(int prop, qreal camValue);
 
 public slots:
+    // Reads one live frame (a kept name, spelling and all).
     void accuireEvfImage();
     void setAvailWidth(int aw);
     void setAvailHeight(int ah);

@@ -100,6 +100,7 @@ public:
         ActSearchHiddenFrames, ActCheckImageMissing, ActInsert, ActHideFrames
     };
     Q_ENUM(ActTypes)
+    // The frame roles (Kuda*: the frame's own, next and previous guid); kept names: the documents use them.
     enum MovaRoles {
         FrameIndex, KudaGUID, KudaNextGUID, KudaPrevGUID, UndoAction, Ingroup, CapFull, CapTIFF,
         CapRAW, CapTumb, RefFull, RefTumb, StaticState, PhaseNumber, GUID, NextGUID, PrevGUID,

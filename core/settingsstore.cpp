@@ -84,23 +84,6 @@ bool toDouble(const QVariant &v, double *out)
     return true;
 }
 
-bool isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A readable regular file reached without a link.
 bool isPlainReadableFile(const QString &path)
 {
@@ -139,7 +122,7 @@ QVariant convertSetting(const QVariant &storedIn, const QVariant &defvalIn)
         }
         return b;
     }
-    if (isIntegerType(type)) {
+    if (TextUtils::isIntegerType(type)) {
         int n = 0;
         if (!TextUtils::wholeNumber(stored, &n)) {
             qCDebug(lcSettings).noquote()

@@ -85,10 +85,9 @@ QString formatNumber(int value, int size)
     return (QStringLiteral("00000000") + QString::number(value)).right(size);
 }
 
-bool wholeNumber(const QVariant &value, int *out)
+bool isIntegerType(int typeId)
 {
-    bool ok = false;
-    switch (value.typeId()) {
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -96,13 +95,24 @@ bool wholeNumber(const QVariant &value, int *out)
     case QMetaType::ULong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: {
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool wholeNumber(const QVariant &value, int *out)
+{
+    bool ok = false;
+    if (isIntegerType(value.typeId())) {
         const qlonglong n = value.toLongLong(&ok);
         if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             return false;
         *out = int(n);
         return true;
     }
+    switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();

@@ -30,6 +30,8 @@ bool stringEndsWith(const QString &str, const QString &substr);
 
 // The whole number a variant holds or whose text it holds ("12", 12, 12.0); false otherwise.
 bool wholeNumber(const QVariant &value, int *out);
+// Whether a QMetaType id is one of the integer types (signed or not, any width).
+bool isIntegerType(int typeId);
 
 // XML 1.0 carries tab, line feed, carriage return and the code points from U+0020 on, except
 // the surrogates (U+D800 to U+DFFF, valid only as a pair) and U+FFFE/U+FFFF. isXmlText tells

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "export/pictureimportjob.h"
+#include "import/pictureimportjob.h"
 #include "export/robotjob.h"
 
 // The import job kinds of the worker: pictures brought in as frames (Ov::GenThumbnails), and

@@ -13,7 +13,7 @@
 
 #include "export/animationrenderjob.h"
 #include "export/exportsnapshot.h"
-#include "export/pictureimportjob.h"
+#include "import/pictureimportjob.h"
 #include "export/robotjob.h"
 
 // The background job worker: one object per job, moved to the job thread the main window owns,

@@ -12,12 +12,9 @@ QImage computeHistogramImage(const QImage &picture, const ScopeSettings &setting
 {
     const int W = settings.width;
     const int H = settings.height;
-    if (W <= 0 || H <= 0)
-        return {};
-    QImage result(W, H, QImage::Format_RGB32);
+    QImage result = settings.blankCanvas();
     if (result.isNull())
         return {};
-    result.fill(Qt::black);
     const QImage source = PixelRows::readable(picture);
     if (source.isNull() || source.width() <= 0 || source.height() <= 0)
         return result;

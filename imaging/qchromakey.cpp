@@ -55,6 +55,14 @@ QImage QChromaKey::prepare(const QImage &image) const
     return m_enabled && m_grayscale ? toGrey(image) : image;
 }
 
+void QChromaKey::turnHalfAbout(QPainter *painter, const QSizeF &size)
+{
+    const QPointF centre(int(size.width()) / 2, int(size.height()) / 2);
+    painter->translate(centre);
+    painter->rotate(180);
+    painter->translate(-centre);
+}
+
 void QChromaKey::draw(QPainter *painter, const QRectF &target, const QImage &prepared) const
 {
     if (!painter || prepared.isNull())

@@ -34,6 +34,11 @@ public:
     // in source-over mode.
     void draw(QPainter *painter, const QRectF &target, const QImage &prepared) const;
 
+    // Turns what the painter draws next by half a turn about the centre of an item of `size`
+    // (whole pixels): the picture is stretched over the item, so this is also the picture's
+    // centre when their sizes differ.
+    static void turnHalfAbout(QPainter *painter, const QSizeF &size);
+
 private:
     bool m_grayscale = false;
     int m_blendType = 0;

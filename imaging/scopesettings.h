@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 
 // The one block of scope settings the whole program shares: the scope player writes it, and
 // every computation works on its own copy taken just before it starts. A width or height of 31
@@ -15,4 +16,16 @@ struct ScopeSettings {
 
     bool announced() const { return width != kUnannounced && height != kUnannounced; }
     bool operator==(const ScopeSettings &) const = default;
+
+    // The black picture every scope draws on (RGB32, width x height); null when the size is
+    // not announced yet or the picture cannot be made.
+    QImage blankCanvas() const
+    {
+        if (width <= 0 || height <= 0)
+            return {};
+        QImage canvas(width, height, QImage::Format_RGB32);
+        if (!canvas.isNull())
+            canvas.fill(Qt::black);
+        return canvas;
+    }
 };

@@ -40,12 +40,9 @@ QImage computeVectorscope(const QImage &picture, const ScopeSettings &settings)
 {
     const int W = settings.width;
     const int H = settings.height;
-    if (W <= 0 || H <= 0)
-        return {};
-    QImage result(W, H, QImage::Format_RGB32);
+    QImage result = settings.blankCanvas();
     if (result.isNull())
         return {};
-    result.fill(Qt::black);
     if (picture.isNull())
         return result;
     const QImage source =

@@ -28,12 +28,9 @@ QImage computeWaveform(const QImage &picture, const ScopeSettings &settings)
 {
     const int W = settings.width;
     const int H = settings.height;
-    if (W <= 0 || H <= 0)
-        return {};
-    QImage result(W, H, QImage::Format_RGB32);
+    QImage result = settings.blankCanvas();
     if (result.isNull())
         return {};
-    result.fill(Qt::black);
     const QImage source = PixelRows::readable(picture);
     const int w = source.width();
     const int h = source.height();

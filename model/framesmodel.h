@@ -425,8 +425,10 @@ private:
     int m_clipboardGuid = -1;
     bool m_copyModeOn = false, m_cutModeOn = false;
     int m_duplicateQuantity = 1;
+    // What a bulk action walks through (the values are startPass()'s `mode`).
+    enum PassMode { PerFramePass = -1, SelectionPass = 0, RangePass = 2 };
     struct Pass {
-        int mode = -1;       // -1 a per-frame action, 0 the selection, 2 a range
+        int mode = PerFramePass;
         QList<int> guids;    // the selection as it stood when the action began
         int position = 0;    // next item of the pass
         int lo = 0, hi = -1; // range passes

@@ -154,7 +154,7 @@ void FramesModel::dismiss()
         if (m_selection.isEmpty())
             emptySelection();
         else
-            startPass(Ov::ActDismiss, 0, -1, -1);
+            startPass(Ov::ActDismiss, SelectionPass, -1, -1);
         return;
     }
     emptySelection();
@@ -215,7 +215,7 @@ void FramesModel::actionOnSelectedFrames(int action)
     endAction();
     beginAction(action, int(m_selection.size()), true);
     m_keepGoing = true;
-    m_pass.mode = -1;
+    m_pass.mode = PerFramePass;
     m_pass.guids = m_selection;
     m_sliceTimer.start();
 }
@@ -266,7 +266,7 @@ void FramesModel::startPass(int action, int mode, int from, int to)
         qCDebug(lcFrames) << "No frames";
         return;
     }
-    if (mode != 0 && mode != 2) {
+    if (mode != SelectionPass && mode != RangePass) {
         if (mode != 1)
             qCDebug(lcFrames).noquote() << QStringLiteral("Unknown 'selOnly' type %1").arg(mode);
         return;
@@ -274,7 +274,7 @@ void FramesModel::startPass(int action, int mode, int from, int to)
     m_keepGoing = true;
     m_pass = Pass();
     m_pass.mode = mode;
-    if (mode == 0) {
+    if (mode == SelectionPass) {
         m_pass.guids = m_selection;
     } else {
         const int n = int(m_frames.size());
@@ -289,31 +289,31 @@ void FramesModel::startPass(int action, int mode, int from, int to)
 void FramesModel::cleanSelectedCapFrames()
 {
     if (ready())
-        startPass(Ov::ActClearCaptured, 0, -1, -1);
+        startPass(Ov::ActClearCaptured, SelectionPass, -1, -1);
 }
 
 void FramesModel::cleanSelectedRefFrames()
 {
     if (ready())
-        startPass(Ov::ActClearReference, 0, -1, -1);
+        startPass(Ov::ActClearReference, SelectionPass, -1, -1);
 }
 
 void FramesModel::cleanSelectedFrames()
 {
     if (ready())
-        startPass(Ov::ActClearFrameContents, 0, -1, -1);
+        startPass(Ov::ActClearFrameContents, SelectionPass, -1, -1);
 }
 
 void FramesModel::setSelectedMirrored()
 {
     if (ready())
-        startPass(Ov::ActSetMirrored, 0, -1, -1);
+        startPass(Ov::ActSetMirrored, SelectionPass, -1, -1);
 }
 
 void FramesModel::setSelectedVisibility()
 {
     if (ready())
-        startPass(Ov::ActHideFrames, 0, -1, -1);
+        startPass(Ov::ActHideFrames, SelectionPass, -1, -1);
 }
 
 void FramesModel::runSlice()
@@ -326,11 +326,11 @@ void FramesModel::runSlice()
             m_sliceTimer.stop();
             return;
         }
-        if (m_pass.mode == -1) {
+        if (m_pass.mode == PerFramePass) {
             if (!stepPerFrame())
                 return;
         } else {
-            const bool more = m_pass.mode == 0 ? m_pass.position < m_pass.guids.size()
+            const bool more = m_pass.mode == SelectionPass ? m_pass.position < m_pass.guids.size()
                                                : m_pass.position <= m_pass.hi;
             // Dismiss and select run to the end: a half-run pass would leave the selection
             // list and the frames' flags disagreeing.
@@ -392,7 +392,7 @@ bool FramesModel::stepPerFrame()
 void FramesModel::stepPass()
 {
     const int action = m_currentAction;
-    if (m_pass.mode == 2) {
+    if (m_pass.mode == RangePass) {
         const int i = m_pass.position++;
         if (!isRow(i))
             return;

@@ -117,7 +117,7 @@ void FramesModel::play()
     m_rateTimer.start(1000);
     m_clock.clear();
     m_playPending = true;
-    startPass(Ov::ActSearchHiddenFrames, 2, m_timelineRangeStart, m_timelineRangeEnd);
+    startPass(Ov::ActSearchHiddenFrames, RangePass, m_timelineRangeStart, m_timelineRangeEnd);
     if (m_currentAction != Ov::ActSearchHiddenFrames) // the pass could not start
         stop();
 }

@@ -257,6 +257,7 @@ class WebcamGlobal : public QObject
     ZV_CUSTOM     (qint64,   importVideoStart,            ImportVideoStart)       // video import range
     ZV_CUSTOM     (qint64,   importVideoEnd,              ImportVideoEnd)
     ZV_READONLY   (qint64,   importVideoFramesAmount)
+    // The word "frame" in the form that follows the frame count (kept name: the documents use it).
     ZV_READONLY   (QString,  cadrWord)
     ZV_PLAIN      (int,      videoImportTarget,           VideoImportTarget)
     ZV_PLAIN      (bool,     videoExtractorOn,            VideoExtractorOn)

@@ -101,7 +101,7 @@ bool ProjectController::setProjectPath(const QString &path, bool emitUpdateSigna
 
 // ---- reset, close, loaded ----
 
-void ProjectController::resetProject(int kind)
+void ProjectController::resetProject(Reset kind)
 {
     // A queued write belongs to the project being left: it lands before anything changes.
     m_writer.flush();
@@ -123,11 +123,11 @@ void ProjectController::resetProject(int kind)
         m_loaded = false;
     }
     emit projLoadedChanged();
-    if (kind != 2)
+    if (kind != Reset::KeepPath)
         emit disconnectModel();
     m_host->resetState();
-    if (kind == 1 || kind == 2) {
-        const QString keepPath = kind == 2 ? m_layout.projectPath : QString();
+    if (kind == Reset::Forget || kind == Reset::KeepPath) {
+        const QString keepPath = kind == Reset::KeepPath ? m_layout.projectPath : QString();
         m_layout = ProjectLayout();
         m_layout.projectPath = keepPath;
         m_kept = ProjectFile::Document();
@@ -142,7 +142,7 @@ void ProjectController::close()
 {
     m_host->finishPictures();
     m_quietExit = true;
-    resetProject(1);
+    resetProject(Reset::Forget);
 }
 
 void ProjectController::setProjectLoaded(bool on)
@@ -220,7 +220,7 @@ QString ProjectController::checkProjectFile(const QString &path, bool resetOnFai
         return content;
     qCDebug(lcProject) << "error loading project";
     if (resetOnFailure)
-        resetProject(1);
+        resetProject(Reset::Forget);
     return {};
 }
 
@@ -254,7 +254,7 @@ int ProjectController::open(const QString &requested)
         return read();
     }
     m_host->setAfterConfirmAction(Ov::NoAfterConfirmAction, QString());
-    resetProject(1);
+    resetProject(Reset::Forget);
     m_host->criticalBox(MainWindowTr::tr("Load Project File Problem"),
                         MainWindowTr::tr("Couldn't open '%1'").arg(path));
     return Ov::FileDoesntExists;
@@ -298,7 +298,7 @@ int ProjectController::read()
     ProjectFile::Document head;
     if (!loadHead(path, head, true)) {
         qCDebug(lcProject) << "Failed to read XML file";
-        resetProject(1);
+        resetProject(Reset::Forget);
         return Ov::FileXMLunparseble;
     }
     emit beginLoadProject();
@@ -312,24 +312,24 @@ int ProjectController::read()
     if (!version.diagnostic.isEmpty())
         qCDebug(lcProject).noquote() << version.diagnostic;
     if (version.code == Ov::LegacyFile) {
-        resetProject(0);
+        resetProject(Reset::KeepFolders);
         m_host->applyProjectInfo(head.settings);
         convertLegacy();
         return Ov::LegacyFile;
     }
     if (version.code != Ov::FileIsOk) {
         qCDebug(lcProject) << "Not an Zoetrix file";
-        resetProject(1);
+        resetProject(Reset::Forget);
         return Ov::NotZoetrixFile;
     }
 
-    resetProject(0);
+    resetProject(Reset::KeepFolders);
     // Read again with the values after the reset as defaults: what the file lacks stays.
     ProjectFile::Document doc;
     m_host->collectSettings(doc.settings);
     bool hasFrames = false;
     if (!loadHead(path, doc, false, &hasFrames)) {
-        resetProject(1);
+        resetProject(Reset::Forget);
         return Ov::FileXMLunparseble;
     }
     if (!doc.hasFrameSettings)
@@ -369,7 +369,7 @@ void ProjectController::convertLegacy()
     if (m_layout.projectPath.isEmpty() || content.isEmpty()) {
         qCDebug(lcProject).noquote() << QStringLiteral("Project path or project content path is empty: '%1' - '%2'")
                                             .arg(m_layout.projectPath, content);
-        resetProject(1);
+        resetProject(Reset::Forget);
         return;
     }
     QString pictures = content + QStringLiteral("camera/");
@@ -426,7 +426,7 @@ void ProjectController::addSlice()
     if (!m_fileOpsAllowed) {
         // Loading was stopped: the partly loaded project is closed.
         m_adding = false;
-        resetProject(1);
+        resetProject(Reset::Forget);
         return;
     }
     QElapsedTimer clock;
@@ -553,7 +553,7 @@ bool ProjectController::save(int saveMode, bool inBackground)
                                    : QDateTime();
     ProjectFile::Document doc;
     if (mode == Ov::NewProject) {
-        resetProject(2);
+        resetProject(Reset::KeepPath);
         m_layout.projectPath = target;
         doc = buildDocument(false);
         doc.settings.frameWidth = 1280;
@@ -576,7 +576,7 @@ bool ProjectController::save(int saveMode, bool inBackground)
         m_host->reportError(MainWindowTr::tr("The project could not be saved: %1").arg(error),
                             Ov::Error);
         if (mode == Ov::NewProject)
-            resetProject(1);
+            resetProject(Reset::Forget);
         return false;
     }
     setLegacy(false);
@@ -786,7 +786,7 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
                 setProgress(0, 0, QString());
                 return; // a broken import source leaves the open project as it was
             }
-            resetProject(1);
+            resetProject(Reset::Forget);
             return;
         }
         for (const QString &w : r.warnings)
@@ -808,7 +808,7 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
             return;
         }
         if (!m_fileOpsAllowed) {
-            resetProject(1);
+            resetProject(Reset::Forget);
             return;
         }
         startAdding(r.frames, MainWindowTr::tr("Loading Project"));

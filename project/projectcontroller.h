@@ -69,7 +69,13 @@ public:
     // Steps used by the operations, public for the main window and tests.
     QString checkProjectFile(const QString &path, bool resetOnFailure = true);
     bool setProjectPath(const QString &path, bool emitUpdateSignal);
-    void resetProject(int kind);
+    // What a reset keeps of the project being left.
+    enum class Reset {
+        KeepFolders, // the folders and path stay: the same file is read again
+        Forget,      // nothing stays: no project is open afterwards
+        KeepPath,    // a new project under the same path; the frames model stays connected
+    };
+    void resetProject(Reset kind);
     void setProjectLoaded(bool on);
     // Close protocol: no new work starts; waits for the running operation.
     void waitForOperations();

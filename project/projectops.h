@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "core/ov.h"
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
 
@@ -26,7 +27,7 @@ class ProjectOps : public QObject
 public:
     struct Result
     {
-        int operation = 5;  // Ov::CurrentThreadOperations
+        int operation = Ov::ONoOperation; // Ov::CurrentThreadOperations
         bool ok = false;
         bool stopped = false;
         int removed = 0;                     // cleanup: files that are really gone

@@ -1,6 +1,7 @@
 #include "scopes/bufferplayer.h"
 
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "core/ov.h"
 #include "scopes/scopeservice.h"
 
@@ -294,13 +295,7 @@ void BufferPlayer::paint(QPainter *painter)
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
     const QRectF area(0, 0, width(), height());
-    if (m_rotate) {
-        // About the item's centre: the picture is stretched over the item, so this is also the
-        // picture's centre when their sizes differ.
-        const QPointF centre(int(width()) / 2, int(height()) / 2);
-        painter->translate(centre);
-        painter->rotate(180);
-        painter->translate(-centre);
-    }
+    if (m_rotate)
+        QChromaKey::turnHalfAbout(painter, size());
     m_effect.draw(painter, area, m_shown);
 }

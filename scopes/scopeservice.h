@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "imaging/scopesettings.h"
 
 #include <QImage>

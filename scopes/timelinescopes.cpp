@@ -1,6 +1,6 @@
 #include "scopes/timelinescopes.h"
 
-#include "capture/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "scopes/scopeservice.h"
 
 #include <QMutexLocker>

@@ -6,6 +6,7 @@
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
 #include "picturefixtures.h"
+#include "preview/timelineeditor.h"
 #include "project/projectlayout.h"
 #include "qmlgate.h"
 #include "testsupport.h"
@@ -233,8 +234,9 @@ private slots:
         FramesModel *f = w->framesModel();
         f->addRangeToGroup(1, 2);
         QCOMPARE(f->selectedCount(), 2);
-        auto *timeline = w->rootObject()->findChild<QObject *>("timelineDocument");
-        uifix::call(timeline, "deleteFrames");
+        auto *editor = w->rootObject()->findChild<TimelineEditor *>("timelineEditor");
+        QVERIFY(editor);
+        editor->deleteFrames();
         QCOMPARE(f->framesCount(), 5);
         QVERIFY(f->deletionConfirmed());
         // A right click on the delete button cancels.
@@ -242,8 +244,8 @@ private slots:
         QVERIFY(button);
         QTest::mouseClick(w.get(), Qt::RightButton, {}, button->mapToScene(QPointF(5, 5)).toPoint());
         QVERIFY(!f->deletionConfirmed());
-        uifix::call(timeline, "deleteFrames");
-        uifix::call(timeline, "deleteFrames");
+        editor->deleteFrames();
+        editor->deleteFrames();
         QTRY_COMPARE(f->framesCount(), 3);
     }
 

@@ -1,7 +1,7 @@
 // The capture window: copies announced live frames, resizes itself and its parent once per new
 // size, paints the idle colour while paused or ended, and picks colours under the pointer.
 #include "core/ov.h"
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
 #include "capture/webcamcapturewnd.h"
 #include "capture/webcamevent.h"
 #include "testsupport.h"

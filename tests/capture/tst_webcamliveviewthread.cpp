@@ -2,7 +2,8 @@
 // and through stand-in devices for behaviour no file can produce.
 #include "core/commandline.h"
 #include "core/ov.h"
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"
 #include "capturefixtures.h"

@@ -136,7 +136,7 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("design example")
+        QTest::newRow("numbers then a word")
             << QVariantList{1, 2, QStringLiteral("a")} << ", " << 3 << "001, 002,";
         QTest::newRow("one char separator") << QVariantList{1, 2} << "," << 3 << "001,002";
         QTest::newRow("empty") << QVariantList{} << "," << 3 << "";

@@ -5,7 +5,7 @@
 #include "export/exportpolicy.h"
 #include "export/movarobot.h"
 #include "exportfixtures.h"
-#include "importfixtures.h"
+#include "import/importfixtures.h"
 #include "readonlydir.h"
 #include "testsupport.h"
 

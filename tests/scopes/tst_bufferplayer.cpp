@@ -1,6 +1,7 @@
 // The scope player: which notifications it takes, what it writes into the shared scope
 // settings, how it shows pictures, and the scopes of timeline pictures.
-#include "capture/liveframestore.h"
+#include "scopes/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "core/ov.h"
 #include "imaging/histogramimage.h"
 #include "imaging/vectorscope.h"
@@ -75,7 +76,7 @@ private slots:
         LiveFrameStore::instance().picture = QImage();
     }
 
-    void startsAsTheDesignSays()
+    void startsDisconnectedAtFullScale()
     {
         BufferPlayer p;
         QCOMPARE(p.size(), QSizeF(540, 360));

@@ -56,20 +56,20 @@ Item {
                 objectName: "menuCopy"
                 width: items.itemW
                 text: qsTr("Copy") + "  [Ctrl+C]"
-                onClicked: menu.run(function() { menu.timelineItem.copyFrames() })
+                onClicked: menu.run(function() { menu.timelineItem.editor.copyFrames() })
             }
             ZButton {
                 objectName: "menuCut"
                 width: items.itemW
                 text: qsTr("Cut") + "  [Ctrl+X]"
-                onClicked: menu.run(function() { menu.timelineItem.cutFrames() })
+                onClicked: menu.run(function() { menu.timelineItem.editor.cutFrames() })
             }
             ZButton {
                 objectName: "menuPaste"
                 width: items.itemW
                 enabled: FramesModel.copyModeOn || FramesModel.cutModeOn
                 text: qsTr("Paste") + "  [Ctrl+V]"
-                onClicked: menu.run(function() { menu.timelineItem.pasteFrames() })
+                onClicked: menu.run(function() { menu.timelineItem.editor.pasteFrames() })
             }
             ZButton {
                 objectName: "menuDuplicate"

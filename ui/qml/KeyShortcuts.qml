@@ -105,9 +105,9 @@ Item {
     function handleCtrlKey(event) {
         var shift = (event.modifiers & Qt.ShiftModifier) !== 0
         switch (event.key) {
-        case Qt.Key_C: timelineItem.copyFrames(); return true
-        case Qt.Key_X: timelineItem.cutFrames(); return true
-        case Qt.Key_V: timelineItem.pasteFrames(); return true
+        case Qt.Key_C: timelineItem.editor.copyFrames(); return true
+        case Qt.Key_X: timelineItem.editor.cutFrames(); return true
+        case Qt.Key_V: timelineItem.editor.pasteFrames(); return true
         case Qt.Key_D: WebcamGlobal.timelineFrameDuplicate(); return true
         case Qt.Key_S: rootItem.saveProject(Ov.SaveProject); return true
         case Qt.Key_A: FramesModel.selectAll(); return true

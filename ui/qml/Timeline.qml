@@ -4,10 +4,12 @@ import Ov 1.0
 import Progress 1.0
 import WheelArea 1.0
 import OverviewStrip 1.0
+import TimelineEditor 1.0
 
 // The strip of frame thumbnails along the bottom: the frames model as a horizontal list with the
 // frame commands above it, the position bar and the overview of the whole timeline below.
-// Every gesture ends in a call on FramesModel.
+// Every gesture ends in a call on FramesModel; the editing commands (Delete, the clipboard, drags)
+// are the TimelineEditor's.
 Rectangle {
     id: timeline
     objectName: "timelineDocument"
@@ -32,6 +34,9 @@ Rectangle {
     readonly property int thumbW: Math.round(thumbH * 1.5)
     readonly property int cellW: thumbW + 4
 
+    // The editing commands; other documents reach them through this.
+    readonly property alias editor: editor
+
     state: modelConnected ? "connected" : "unconnected"
     states: [
         State { name: "connected" },
@@ -51,15 +56,6 @@ Rectangle {
         if (FramesModel.currentIndex >= 0 && FramesModel.currentIndex < frames.count)
             frames.positionViewAtIndex(FramesModel.currentIndex, ListView.Contain)
     }
-    function moveFrames() {
-        getCurrentMiddleFrame()
-        FramesModel.actionOnSelectedFrames(Ov.ActMoveFrames)
-    }
-    function dublicateAndMoveFrames() {
-        getCurrentMiddleFrame()
-        FramesModel.duplicateQuantity = 1
-        FramesModel.actionOnSelectedFrames(Ov.ActDuplicateAndMoveFrames)
-    }
     function dublicateFrames() {
         getCurrentMiddleFrame()
         if (FramesModel.selectedCount === 0) {
@@ -68,9 +64,6 @@ Rectangle {
             FramesModel.switchSelectionOnSingleFrame(FramesModel.currentIndex)
         }
         FramesModel.actionOnSelectedFrames(Ov.ActDuplicateFrames)
-    }
-    function addRangeToGroup(a, b) {
-        FramesModel.addRangeToGroup(a, b === undefined ? FramesModel.currentIndex : b)
     }
     function selectFrame() {
         if (FramesModel.currentIndex >= 0)
@@ -83,73 +76,6 @@ Rectangle {
     function prevFrame() {
         if (FramesModel.currentIndex > 0)
             FramesModel.currentIndex = FramesModel.currentIndex - 1
-    }
-    function dismiss() {
-        FramesModel.dismiss()
-        FramesModel.copyModeOn = false
-        FramesModel.cutModeOn = false
-    }
-    function deleteFrames() {
-        if (FramesModel.framesCount === 0)
-            return
-        if (!FramesModel.deletionConfirmed) {
-            FramesModel.deletionConfirmed = true
-            return
-        }
-        if (FramesModel.selectedCount > 0)
-            FramesModel.actionOnSelectedFrames(Ov.ActDelete)
-        else
-            FramesModel.removeSingleFrame(-1, true, true)
-        FramesModel.deletionConfirmed = false
-    }
-    function copyFrames() {
-        if (!FramesModel.copyModeOn)
-            FramesModel.copyModeOn = true
-        FramesModel.cutModeOn = false
-        if (FramesModel.selectedCount === 0) {
-            FramesModel.duplicateQuantity = 1
-            FramesModel.copyFrame()
-        }
-    }
-    function cutFrames() {
-        if (!FramesModel.cutModeOn)
-            FramesModel.cutModeOn = true
-        FramesModel.copyModeOn = false
-        if (FramesModel.selectedCount === 0) {
-            FramesModel.duplicateQuantity = 1
-            FramesModel.copyFrame()
-        }
-    }
-    function pasteFrames() {
-        var idx
-        if (FramesModel.copyModeOn) {
-            if (FramesModel.selectedCount > 0) {
-                FramesModel.dublicateAndMoveFrames()
-            } else {
-                idx = FramesModel.pasteFrame()
-                if (idx >= 0) {
-                    FramesModel.duplicateQuantity = 1
-                    FramesModel.duplicateSingleFrame(idx, Ov.CaptureModeAppend, FramesModel.currentIndex, true, 1)
-                } else {
-                    console.debug("Paste: no remembered frame")
-                }
-            }
-            FramesModel.copyModeOn = false
-        } else if (FramesModel.cutModeOn) {
-            if (FramesModel.selectedCount > 0) {
-                moveFrames()
-            } else {
-                idx = FramesModel.pasteFrame()
-                if (idx >= 0) {
-                    FramesModel.duplicateQuantity = 1
-                    FramesModel.moveSingleFrame(idx, FramesModel.currentIndex)
-                } else {
-                    console.debug("Paste: no remembered frame")
-                }
-            }
-            FramesModel.cutModeOn = false
-            FramesModel.emitChanged(0)
-        }
     }
     function getVisibleFramesIndxs() {
         var last = frames.count - 1
@@ -190,6 +116,13 @@ Rectangle {
     }
     function frameIndexAt(x) {
         return frames.indexAt(frames.contentX + x, frames.contentY + frames.height / 3)
+    }
+
+    TimelineEditor {
+        id: editor
+        objectName: "timelineEditor"
+        model: FramesModel
+        onRearranging: timeline.getCurrentMiddleFrame()
     }
 
     Timer { id: flashTimer; interval: 100; onTriggered: timeline.flashing = false }
@@ -270,7 +203,7 @@ Rectangle {
                 text: qsTr("Move")
                 toolTip: qsTr("Move selected frames to position after current frame")
                 enabled: controlRow.canAdd && controlRow.hasSelection && FramesModel.pointedGuid !== -1
-                onClicked: timeline.moveFrames()
+                onClicked: editor.moveFrames()
             }
             ZButton {
                 objectName: "deleteButton"
@@ -279,14 +212,14 @@ Rectangle {
                 enabled: FramesModel.framesCount > 0
                 armed: FramesModel.deletionConfirmed
                 onClicked: WebcamGlobal.timelineDeleteFrames()
-                onRightClicked: FramesModel.deletionConfirmed = false
+                onRightClicked: editor.cancelDelete()
             }
             ZButton {
                 objectName: "deselectButton"
                 text: qsTr("Deselect")
                 toolTip: "[Esc]"
                 enabled: controlRow.hasSelection
-                onClicked: timeline.dismiss()
+                onClicked: editor.dismiss()
             }
             ZButton {
                 objectName: "mirrorButton"
@@ -606,11 +539,11 @@ Rectangle {
                 startIndex = timeline.frameIndexAt(mouse.x)
                 dragging = false
                 // Alt (when the desktop lets it through) or the middle button drag frames.
-                moveDrag = mouse.button === Qt.MiddleButton || (mouse.modifiers & Qt.AltModifier)
-                           || !WebcamGlobal.timelineInteractive
+                moveDrag = editor.movesFrames(mouse.button, mouse.modifiers,
+                                              WebcamGlobal.timelineInteractive)
             }
             onPositionChanged: (mouse) => {
-                if (!dragging && Math.abs(mouse.x - startX) > 4)
+                if (!dragging && editor.isDrag(mouse.x - startX))
                     dragging = true
                 if (dragging) {
                     band.x = Math.min(startX, mouse.x)
@@ -633,32 +566,10 @@ Rectangle {
                     return
                 }
                 dragging = false
-                var endIndex = timeline.frameIndexAt(mouse.x)
-                var left = timeline.frameIndexAt(Math.min(startX, mouse.x))
-                var right = timeline.frameIndexAt(Math.max(startX, mouse.x))
-                if (left < 0) left = 0
-                if (right < 0) right = frames.count - 1
-                if (left === right || left < 0)
-                    return
-                if (!moveDrag) {
-                    timeline.addRangeToGroup(left, right)
-                    return
-                }
-                var source = startIndex
-                var target = endIndex < 0 ? frames.count - 1 : endIndex
-                if (source < 0 || source === target)
-                    return
-                var ctrl = (mouse.modifiers & Qt.ControlModifier) !== 0
-                var src = FramesModel.get(source)
-                if (FramesModel.selectedCount > 0 && src.ingroup) {
-                    FramesModel.currentIndex = target
-                    if (ctrl) timeline.dublicateAndMoveFrames()
-                    else timeline.moveFrames()
-                } else if (ctrl) {
-                    FramesModel.duplicateSingleFrame(source, Ov.CaptureModeAppend, target, true)
-                } else {
-                    FramesModel.moveSingleFrame(source, target, true)
-                }
+                editor.drop(moveDrag, (mouse.modifiers & Qt.ControlModifier) !== 0,
+                            timeline.frameIndexAt(Math.min(startX, mouse.x)),
+                            timeline.frameIndexAt(Math.max(startX, mouse.x)),
+                            startIndex, timeline.frameIndexAt(mouse.x))
             }
         }
         WheelArea {
@@ -697,7 +608,7 @@ Rectangle {
                 font.pixelSize: DefFontSizeSmaler
                 text: qsTr("Click here or press Esc to cancel selection")
             }
-            MouseArea { anchors.fill: parent; onClicked: timeline.dismiss() }
+            MouseArea { anchors.fill: parent; onClicked: editor.dismiss() }
         }
         C.BusyIndicator {
             anchors.centerIn: parent
@@ -843,11 +754,11 @@ Rectangle {
         function onTimelineShowAddBox() { if (MainWindow.projectLoaded) timeline.addBoxOpen = true }
         function onTimelineHideAddBox() { timeline.addBoxOpen = false }
         function onTimelineFrameDuplicate() { timeline.dublicateFrames() }
-        function onTimelineDismiss() { timeline.dismiss() }
+        function onTimelineDismiss() { editor.dismiss() }
         function onTimelineGotoStart() { timeline.scrollToStart() }
         function onTimelineGotoEnd() { timeline.scrollToEnd() }
         function onTimelineSelectFrame() { timeline.selectFrame() }
-        function onTimelineDeleteFrames() { timeline.deleteFrames() }
+        function onTimelineDeleteFrames() { editor.deleteFrames() }
         function onTimelinePrevFrame() { timeline.prevFrame() }
         function onTimelineNextFrame() { timeline.nextFrame() }
         function onGlobalDismiss() {
@@ -866,7 +777,7 @@ Rectangle {
     }
     Connections {
         target: FramesModel
-        function onDublicateAndMoveFrames() { timeline.dublicateAndMoveFrames() }
+        function onDublicateAndMoveFrames() { editor.duplicateAndMoveFrames() }
         function onDoubleDeckerChanged() { WebcamGlobal.timelineCompact = !FramesModel.doubleDecker }
         function onLoadedChanged() { if (FramesModel.loaded) loadedTimer.restart() }
         function onCountChanged() { if (FramesModel.loaded) timeline.centreCurrent() }

@@ -1,6 +1,8 @@
 import QtQuick
 import Ov 1.0
 import OsSpecific 1.0
+import RecentProjectRecord 1.0
+import ShotNaming 1.0
 
 // Root document: assembles the screen (tab row, project column, picture area, panes, timeline,
 // status bar), owns the dialog slot, routes the keyboard and keeps the message lists. Most of
@@ -170,35 +172,15 @@ Rectangle {
     }
     function saveProjectAs() { if (MainWindow.saveProjectXmlFile(Ov.SaveProjectAs)) storeRecentProject(); returnFocus() }
 
-    function pad2(n) { return n < 10 ? "0" + n : "" + n }
-
     function storeRecentProject() {
-        var name = MainWindow.projName
-        var path = MainWindow.projPath
-        if (!MainWindow.projectLoaded || name === "default" || name === "" || MainWindow.legacyProject
-                || path === "")
-            return
-        var now = new Date()
-        // The current frame's thumbnail, or the last frame's while no frame is current yet (a
-        // project that has just opened).
-        var shown = FramesModel.currentIndex >= 0 ? FramesModel.currentIndex : FramesModel.last()
-        var tmbName = shown >= 0 ? String(FramesModel.get(shown).capTumb || "") : ""
-        var tmb = ""
-        if (tmbName !== "" && MainWindow.fileExists(MainWindow.capTumbDirPath + tmbName))
-            tmb = MainWindow.capTumbDirPath + tmbName
-        var record = {
-            sortkey: Number(Qt.formatDateTime(now, "yyyyMMddhhmmss")),
-            // In the interface language's words and order (the list shows these as written).
-            lastModifiedTime: now.toLocaleTimeString(Qt.locale(), Locale.ShortFormat),
-            lastModifiedDate: now.toLocaleDateString(Qt.locale(), Locale.LongFormat),
-            name: name,
-            frames: FramesModel.framesCount,
-            path: path,
-            framesize: WebcamGlobal.cropAreaW + " x " + WebcamGlobal.cropAreaH,
-            tmb: tmb,
-            suffix: ""
-        }
-        MainWindow.setGroupSetting(LastProjectsKey, name, record)
+        var row = RecentProjectRecord.thumbnailRow(FramesModel.currentIndex, FramesModel.last())
+        var record = RecentProjectRecord.record(
+                    MainWindow.projectLoaded, MainWindow.legacyProject, MainWindow.projName,
+                    MainWindow.projPath, FramesModel.framesCount, WebcamGlobal.cropAreaW,
+                    WebcamGlobal.cropAreaH, MainWindow.capTumbDirPath,
+                    row >= 0 ? String(FramesModel.get(row).capTumb || "") : "")
+        if (record.name !== undefined)
+            MainWindow.setGroupSetting(LastProjectsKey, record.name, record)
     }
 
     // ---- exposure sheet ----
@@ -230,25 +212,15 @@ Rectangle {
     function doCaptureFrame() {
         if (!WebcamGlobal.ready || WebcamGlobal.savingFrame)
             return
-        var number = (FramesModel.captureMode === Ov.CaptureModeReplace && FramesModel.currentIndex >= 0)
-                ? FramesModel.currentIndex
-                : FramesModel.framesCount + WebcamGlobal.shotsAwaitingFrame * (FramesModel.shootMultipleFrames + 1)
-        var counter = MainWindow.formatNumber(number)
-        var stamp = WebcamGlobal.timeStamp()
-        var tumbName, fullName
-        if (WebcamGlobal.useFrameNameMask) {
-            // The mask is user text: it becomes part of a file name, never a path.
-            var mask = MainWindow.cleanStr(WebcamGlobal.frameNameMask, true)
-            if (mask === "")
-                mask = "frame"
-            tumbName = mask + WebcamGlobal.thumbLabel
-            fullName = mask + "_"
-        } else {
-            tumbName = "frame" + WebcamGlobal.thumbLabel
-            fullName = "frame" + WebcamGlobal.frameLabel
-        }
-        tumbName += counter + "_" + stamp + "." + WebcamGlobal.thumbExt
-        fullName += counter + "_" + stamp + "." + WebcamGlobal.frameExt
+        var number = ShotNaming.shotNumber(FramesModel.captureMode, FramesModel.currentIndex,
+                                           FramesModel.framesCount, WebcamGlobal.shotsAwaitingFrame,
+                                           FramesModel.shootMultipleFrames)
+        var names = ShotNaming.shotNames(number, WebcamGlobal.timeStamp(),
+                                         WebcamGlobal.useFrameNameMask, WebcamGlobal.frameNameMask,
+                                         WebcamGlobal.frameLabel, WebcamGlobal.thumbLabel,
+                                         WebcamGlobal.frameExt, WebcamGlobal.thumbExt)
+        var tumbName = names.tumbName
+        var fullName = names.fullName
         WebcamGlobal.captureFrame(WebcamGlobal.frameExt, MainWindow.capFullDirPath + fullName,
                                   MainWindow.capTumbDirPath + tumbName)
         WebcamGlobal.unsavedCapturedTumb = tumbName

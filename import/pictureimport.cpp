@@ -1,4 +1,4 @@
-#include "export/pictureimport.h"
+#include "import/pictureimport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "export/pictureimporter.h"
+#include "import/pictureimporter.h"
 
 #include "core/trcontexts.h"
 
@@ -14,7 +14,7 @@
 
 #include "core/fileutils.h"
 #include "core/ov.h"
-#include "export/pictureimport.h"
+#include "import/pictureimport.h"
 #include "imaging/jpegwriter.h"
 #include "imaging/picturelimits.h"
 #include "imaging/rawdecoder.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "export/pictureimporter.h"
+#include "import/pictureimporter.h"
 
 class FramesModel;
 

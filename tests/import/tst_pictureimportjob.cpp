@@ -1,8 +1,8 @@
 // Import jobs end to end: files in, frames placed on the GUI thread as a run from the current
 // frame, failures reported while the job goes on, stop after the item in hand.
 #include "core/ov.h"
-#include "export/importplacer.h"
-#include "export/pictureimportjob.h"
+#include "import/importplacer.h"
+#include "import/pictureimportjob.h"
 #include "importfixtures.h"
 #include "model/framesfixture.h"
 #include "testsupport.h"

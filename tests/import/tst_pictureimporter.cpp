@@ -2,7 +2,7 @@
 // failure as a message.
 #include "core/ov.h"
 #include "dngfixture.h"
-#include "export/pictureimporter.h"
+#include "import/pictureimporter.h"
 #include "imaging/rawdecoder.h"
 #include "importfixtures.h"
 #include "picturefixtures.h"

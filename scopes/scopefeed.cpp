@@ -1,12 +1,6 @@
-#include "capture/liveframestore.h"
+#include "scopes/scopefeed.h"
 
 #include <QMutexLocker>
-
-LiveFrameStore &LiveFrameStore::instance()
-{
-    static LiveFrameStore store;
-    return store;
-}
 
 ScopeFeed &ScopeFeed::instance()
 {

@@ -1,6 +1,6 @@
 // The rules of picture import without a job: sequence masks, listing order, the pictures a
 // clipboard or a drop carries, stored suffixes and file names.
-#include "export/pictureimport.h"
+#include "import/pictureimport.h"
 #include "testsupport.h"
 
 #include <QDir>

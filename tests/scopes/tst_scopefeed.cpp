@@ -1,6 +1,6 @@
 // The scope feed: finished pictures are swapped in under a lock that no computation holds, and
 // each hand-over is announced once.
-#include "capture/liveframestore.h"
+#include "scopes/scopefeed.h"
 #include "testsupport.h"
 
 #include <QSemaphore>

@@ -1,4 +1,4 @@
-#include "export/importplacer.h"
+#include "import/importplacer.h"
 
 #include <QThread>
 

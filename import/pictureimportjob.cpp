@@ -1,9 +1,9 @@
-#include "export/pictureimportjob.h"
+#include "import/pictureimportjob.h"
 
 #include <QCoreApplication>
 
 #include "core/ov.h"
-#include "export/importplacer.h"
+#include "import/importplacer.h"
 
 PictureImportJob::PictureImportJob(const Request &request, QObject *parent)
     : QObject(parent), m_request(request)

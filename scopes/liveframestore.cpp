@@ -1,0 +1,7 @@
+#include "scopes/liveframestore.h"
+
+LiveFrameStore &LiveFrameStore::instance()
+{
+    static LiveFrameStore store;
+    return store;
+}
