@@ -42,7 +42,7 @@ private slots:
         row("AbstractDirections", "Forward Backward NoDirection");
         row("StackDirections", "NoStack StackFuture StackPast");
         row("FlipFlopTypes", "FadeFlipFlop FlashFlipFlop NoFlipFlop");
-        row("RobotJobTypes", "RenderVideo SplitVideo GenThumbnails ExportFrames NoJob UpdateFromRAWs");
+        row("RobotJobTypes", "RenderVideo SplitVideo GenThumbnails ExportFrames NoJob UpdateFromRAWs ExportVideo");
         row("UpdateRAWJobTypes", "UpdateRAWCurrentOnly UpdateRAWAll UpdateRAWInRange UpdateRAWNone");
         row("TimelineInRangePosition", "FirstInRange LastInRange InRange NotInRange");
         row("FilesFilterTypes", "ProjectFilesFilter NewProjectFilesFilter VideoFilesFilter ImageFilesFilter IccProfilesFilter ExecudablesFilter ExpoImagesFilter");
