@@ -54,9 +54,11 @@ double longestPass(const std::function<bool()> &done, int timeoutMs = 600000)
 } // namespace
 
 // Dragging one point among 5,000 (lines and curves in subpaths of 50), as the marker does: each
-// move writes the point and redraws. The model's part of each move, against a whole rebuild of
-// the drawing, and the guide item's paint of the result into a 1280 x 720 surface (what the
-// software renderer does on the GUI thread for each frame).
+// move writes the point and redraws, one move a display frame (16.7 ms, the event loop running in
+// between). The model's part of each move, against a whole rebuild of the drawing, and the guide
+// item's paint of the result into a 1280 x 720 surface (what the software renderer does on the
+// GUI thread for each frame): the first moves paint everything while the item has the image of
+// the resting strokes made on a worker, the later ones paint that image and the live stroke.
 void dragAmong5000()
 {
     Curves curves;
@@ -75,7 +77,7 @@ void dragAmong5000()
     renderer.setPathSize(2);
     renderer.setSmooth(true);
     QImage surface(1280, 720, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> model, whole, paint;
+    std::vector<double> model, whole, paint, paintFull, paintImage;
     for (int step = 0; step < 200; ++step) {
         const int row = 2500 + (step % 7);
         QElapsedTimer t;
@@ -87,21 +89,34 @@ void dragAmong5000()
         whole.push_back(t.nsecsElapsed() / 1e6);
         renderer.setPath(curves.path());
         renderer.setDots(curves.dots());
+        const bool fromImage = renderer.dragImageReady();
         t.restart();
         surface.fill(Qt::transparent);
         QPainter p(&surface);
         renderer.paint(&p);
         p.end();
         paint.push_back(t.nsecsElapsed() / 1e6);
+        (fromImage ? paintImage : paintFull).push_back(paint.back());
+        QElapsedTimer frame;
+        frame.start();
+        while (frame.nsecsElapsed() < 16'700'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     auto longest = [](const std::vector<double> &v) {
-        return *std::max_element(v.begin(), v.end());
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     };
     std::printf("drag one point among %d: model per move %.2f ms median, %.2f ms longest "
                 "(whole rebuild %.2f ms median, %.2f ms longest); guide item paint %.2f ms "
                 "median, %.2f ms longest; longest turn (move + paint) %.2f ms\n",
                 curves.count(), median(model), longest(model), median(whole), longest(whole),
                 median(paint), longest(paint), longest(model) + longest(paint));
+    std::printf("  %d moves painted everything while the image was made: %.2f ms median, %.2f ms "
+                "longest; %d moves painted from the image: %.2f ms median, %.2f ms longest; "
+                "longest turn from the image (move + paint) %.2f ms\n",
+                int(paintFull.size()), paintFull.empty() ? 0.0 : median(paintFull),
+                longest(paintFull), int(paintImage.size()),
+                paintImage.empty() ? 0.0 : median(paintImage), longest(paintImage),
+                longest(model) + longest(paintImage));
 }
 
 int main(int argc, char **argv)

@@ -1,8 +1,34 @@
 #include "guides/pathrenderer.h"
 
 #include <QPainter>
+#include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
+
+namespace
+{
+// The subpaths of `after` that differ from those of `before`; nothing when the two have a
+// different number of subpaths or more than `limit` differ (then `*many` is set).
+QList<int> changedSubpaths(const QList<QPolygonF> &before, const QList<QPolygonF> &after, int limit,
+                           bool *many)
+{
+    QList<int> changed;
+    *many = before.size() != after.size();
+    if (*many)
+        return changed;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (before.at(i) == after.at(i))
+            continue;
+        if (changed.size() == limit) {
+            *many = true;
+            return {};
+        }
+        changed.append(int(i));
+    }
+    return changed;
+}
+} // namespace
 
 PathRenderer::PathRenderer(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -11,14 +37,103 @@ PathRenderer::PathRenderer(QQuickItem *parent) : QQuickPaintedItem(parent)
     setSmooth(false); // as the documents' items start; a document turns it on
     // Handle lines are one pixel on the screen, whatever transform the view applies.
     m_handlePen.setCosmetic(true);
+    m_restTimer.setSingleShot(true);
+    m_restTimer.setInterval(RestMs);
+    connect(&m_restTimer, &QTimer::timeout, this, &PathRenderer::dropDragImage);
+    connect(&m_dragWatcher, &QFutureWatcher<DragImage>::finished, this,
+            &PathRenderer::dragImageDone);
 }
 
 void PathRenderer::setPath(const QPainterPath &path)
 {
     m_path = path;
-    m_subpaths = path.toSubpathPolygons();
+    QList<QPolygonF> subpaths = path.toSubpathPolygons();
+    bool many = false;
+    const QList<int> changed = changedSubpaths(m_subpaths, subpaths, MaxLiveSubpaths, &many);
+    m_subpaths = std::move(subpaths);
+    if (many) {
+        dropDragImage();
+    } else if (!changed.isEmpty()) {
+        // The image holds every subpath but the live ones: it stays good while only those move.
+        const bool within =
+            !m_live.isEmpty() &&
+            std::all_of(changed.begin(), changed.end(), [&](int i) { return m_live.contains(i); });
+        if (!within) {
+            dropDragImage();
+            m_live = changed;
+        }
+        m_restTimer.start();
+    }
     emit pathChanged();
     update();
+}
+
+void PathRenderer::dropDragImage()
+{
+    ++m_generation;
+    m_live.clear();
+    m_dragImage = DragImage();
+    m_renderRequested = false;
+    m_restTimer.stop();
+}
+
+bool PathRenderer::dragImageReady() const
+{
+    return !m_live.isEmpty() && !m_dragImage.image.isNull() &&
+           m_dragImage.generation == m_generation;
+}
+
+bool PathRenderer::dragImageFits(QPainter *painter) const
+{
+    const QPaintDevice *device = painter->device();
+    return dragImageReady() && m_dragImage.transform == painter->deviceTransform() &&
+           m_dragImage.deviceSize == QSize(device->width(), device->height()) &&
+           m_dragImage.pen == m_pathPen && m_dragImage.smooth == smooth();
+}
+
+void PathRenderer::requestDragImage(const QTransform &transform, QSize deviceSize, qreal dpr)
+{
+    // Called on the GUI thread (paint() may run on the render thread and posts it here).
+    if (m_live.isEmpty() || deviceSize.isEmpty())
+        return;
+    DragImage job;
+    job.generation = m_generation;
+    job.transform = transform;
+    job.deviceSize = deviceSize;
+    job.dpr = dpr;
+    job.pen = m_pathPen;
+    job.smooth = smooth();
+    // Copies: the worker reads only what it was given.
+    QList<QPolygonF> resting = m_subpaths;
+    QList<int> live = m_live;
+    m_dragWatcher.setFuture(QtConcurrent::run([job, resting, live]() mutable {
+        QImage image(job.deviceSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        if (job.smooth) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        }
+        p.setTransform(job.transform);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(job.pen);
+        for (qsizetype i = 0; i < resting.size(); ++i)
+            if (!live.contains(int(i)))
+                p.drawPolyline(resting.at(i));
+        p.end();
+        image.setDevicePixelRatio(job.dpr);
+        job.image = std::move(image);
+        return job;
+    }));
+}
+
+void PathRenderer::dragImageDone()
+{
+    const DragImage done = m_dragWatcher.result();
+    m_renderRequested = false;
+    if (done.generation != m_generation || m_live.isEmpty())
+        return; // the resting subpaths changed meanwhile; a later paint asks again
+    m_dragImage = done;
 }
 
 void PathRenderer::setHandlers(const QPainterPath &handlers)
@@ -137,8 +252,32 @@ void PathRenderer::paint(QPainter *painter)
     }
     painter->setBrush(Qt::NoBrush);
     painter->setPen(m_pathPen);
-    for (const QPolygonF &subpath : std::as_const(m_subpaths))
-        painter->drawPolyline(subpath);
+    if (dragImageFits(painter)) {
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(QPointF(0, 0), m_dragImage.image);
+        painter->restore();
+        for (int i : std::as_const(m_live))
+            painter->drawPolyline(m_subpaths.at(i));
+    } else {
+        for (const QPolygonF &subpath : std::as_const(m_subpaths))
+            painter->drawPolyline(subpath);
+        if (!m_live.isEmpty() && !m_renderRequested) {
+            // A drag is on: have the resting subpaths drawn once, off this thread.
+            m_renderRequested = true;
+            const QPaintDevice *device = painter->device();
+            QMetaObject::invokeMethod(
+                this,
+                [this, transform = painter->deviceTransform(),
+                 size = QSize(device->width(), device->height()),
+                 dpr = device->devicePixelRatioF()] {
+                    m_renderRequested = false;
+                    requestDragImage(transform, size, dpr);
+                    m_renderRequested = m_dragWatcher.isRunning();
+                },
+                Qt::QueuedConnection);
+        }
+    }
     if (m_pointsVisible) {
         painter->setPen(m_dotPen);
         painter->drawPoints(m_dots);

@@ -1,9 +1,13 @@
 #pragma once
 #include <QColor>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
 #include <QQuickPaintedItem>
+#include <QTimer>
+#include <QTransform>
 
 // Draws the guide paths, the handle lines of the current point and the anchor dots that the
 // guide-path model builds; it computes no geometry of its own.
@@ -12,6 +16,13 @@
 // `scaleFactor`, limited to 0.1 .. 8, so zooming back and forth never wears the line down.
 // Handle lines are always one pixel wide. Everything paint() reads is prepared by the setters on
 // the GUI thread.
+//
+// Dragging: when a new path differs from the last one in a few subpaths only (a point being
+// dragged), the other subpaths are drawn once into an image on a worker thread and each move then
+// paints that image plus the live subpaths, which keeps a drag among thousands of points within a
+// frame. All subpaths share one pen colour, so the order they are composited in does not change
+// the picture. Until the image is ready, and whenever anything else changed, everything is drawn
+// as usual; the image is dropped once the path rests.
 class PathRenderer : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -19,10 +30,12 @@ class PathRenderer : public QQuickPaintedItem
     Q_PROPERTY(QPainterPath handlers READ handlers WRITE setHandlers NOTIFY handlersChanged)
     Q_PROPERTY(QPolygonF dots READ dots WRITE setDots NOTIFY dotsChanged)
     Q_PROPERTY(QColor pathColor READ pathColor WRITE setPathColor NOTIFY pathColorChanged)
-    Q_PROPERTY(QColor currentPathColor READ currentPathColor WRITE setCurrentPathColor NOTIFY currentPathColorChanged)
+    Q_PROPERTY(QColor currentPathColor READ currentPathColor WRITE setCurrentPathColor NOTIFY
+                   currentPathColorChanged)
     Q_PROPERTY(qreal pathSize READ pathSize WRITE setPathSize NOTIFY pathSizeChanged)
     Q_PROPERTY(qreal pointSize READ pointSize WRITE setPointSize NOTIFY pointSizeChanged)
-    Q_PROPERTY(bool pointsVisible READ pointsVisible WRITE setPointsVisible NOTIFY pointsVisibleChanged)
+    Q_PROPERTY(
+        bool pointsVisible READ pointsVisible WRITE setPointsVisible NOTIFY pointsVisibleChanged)
     Q_PROPERTY(qreal scaleFactor READ scaleFactor WRITE setScaleFactor NOTIFY scaleFactorChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(qreal marker READ marker WRITE setMarker NOTIFY markerChanged)
@@ -76,6 +89,12 @@ signals:
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
+public:
+    // For tests and benches: true when paint() draws from the image of the resting subpaths.
+    bool dragImageReady() const;
+    static constexpr int MaxLiveSubpaths = 4;
+    static constexpr int RestMs = 1500; // the image is dropped this long after the last move
+
 private:
     QPainterPath m_path, m_handlers;
     // The path's subpaths as polylines, made when the path is set: stroked one by one they
@@ -99,4 +118,26 @@ private:
     QPen m_dotPen{Qt::black, 1};
 
     void applyWidth();
+
+    // What the image of the resting subpaths was (or is being) drawn for.
+    struct DragImage {
+        quint64 generation = 0;
+        QTransform transform; // the painter's device transform
+        QSize deviceSize;
+        qreal dpr = 1;
+        QPen pen;
+        bool smooth = false;
+        QImage image; // null until the worker hands it back
+    };
+    QList<int> m_live;        // subpaths drawn over the image; empty when there is no drag
+    quint64 m_generation = 0; // bumped whenever the resting subpaths change
+    DragImage m_dragImage;
+    bool m_renderRequested = false;
+    QFutureWatcher<DragImage> m_dragWatcher;
+    QTimer m_restTimer;
+
+    void dropDragImage();
+    bool dragImageFits(QPainter *painter) const;
+    void requestDragImage(const QTransform &transform, QSize deviceSize, qreal dpr);
+    void dragImageDone();
 };

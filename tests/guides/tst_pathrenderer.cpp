@@ -15,9 +15,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 QImage paintItem(PathRenderer &item, QColor background = Qt::transparent)
 {
     QImage image(int(item.width()), int(item.height()), QImage::Format_ARGB32_Premultiplied);
@@ -55,6 +58,33 @@ QPainterPath horizontal(double y)
     QPainterPath p(QPointF(10, y));
     p.lineTo(190, y);
     return p;
+}
+
+// A drawing of `points` points in strokes of 30 across a 320 x 200 view, lines and curves mixed.
+void drawStrokes(Curves &curves, int points)
+{
+    curves.setCanvasWidth(320);
+    curves.setCanvasHeight(200);
+    curves.resetForProject();
+    for (int i = 0; i < points; ++i) {
+        const double x = 8 + std::fmod(i * 7.3, 300), y = 8 + std::fmod(i * 3.1, 180);
+        const int kind =
+            i % 30 == 0 ? MPathPoint::Move : (i % 3 ? MPathPoint::Line : MPathPoint::Cubic);
+        curves.newPoint(kind, x, y, i == points - 1, -1, x - 4, y - 3, x - 2, y + 3, x, y);
+    }
+}
+
+// The largest difference of any channel between two pictures of the same size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
 }
 
 std::unique_ptr<PathRenderer> makeItem()
@@ -212,6 +242,113 @@ private slots:
         QVERIFY(rowsPainted(image, 100, 41) >= int(pathSize)); // the path has its own width
     }
 
+    // While a point is dragged the item paints an image of the resting strokes plus the live ones;
+    // the picture must be the one a full paint of the same drawing gives.
+    void dragPaintsWhatAFullPaintDoes_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("smooth");
+        QTest::addColumn<double>("pathSize");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("curve point, antialiased, 2")
+            << 100 << true << 2.0 << QColor(Qt::transparent);
+        QTest::newRow("line point, antialiased, 5, on grey")
+            << 158 << true << 5.0 << QColor(60, 60, 60);
+        QTest::newRow("stroke start, aliased, 1") << 120 << false << 1.0 << QColor(Qt::transparent);
+        QTest::newRow("stroke end, antialiased, 3") << 149 << true << 3.0 << QColor(Qt::white);
+        QTest::newRow("first point, antialiased, 2") << 0 << true << 2.0 << QColor(Qt::transparent);
+    }
+    void dragPaintsWhatAFullPaintDoes()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, smooth);
+        QFETCH(double, pathSize);
+        QFETCH(QColor, background);
+        Curves curves;
+        drawStrokes(curves, 300);
+        auto dragged = makeItem();
+        dragged->setSize(QSizeF(320, 200));
+        dragged->setSmooth(smooth);
+        dragged->setPathSize(pathSize);
+        dragged->setPathColor(QColor(20, 200, 120, 200));
+        dragged->setPath(curves.path());
+        paintItem(*dragged, background);
+        QVERIFY(!dragged->dragImageReady());
+        const QPointF start(curves.get(row).value("x").toDouble(),
+                            curves.get(row).value("y").toDouble());
+        QImage during;
+        for (int step = 1; step <= 6; ++step) {
+            curves.updatePos(row, start.x() + 9 * step, start.y() + 5 * step, Curves::XandY);
+            dragged->setPath(curves.path());
+            dragged->setDots(curves.dots());
+            const bool fromImage = dragged->dragImageReady();
+            during = paintItem(*dragged, background);
+            if (step == 1) // the first move draws everything and has the image made meanwhile
+                QTRY_VERIFY(dragged->dragImageReady());
+            else
+                QVERIFY(fromImage);
+        }
+        auto whole = makeItem();
+        whole->setSize(QSizeF(320, 200));
+        whole->setSmooth(smooth);
+        whole->setPathSize(pathSize);
+        whole->setPathColor(QColor(20, 200, 120, 200));
+        whole->setPath(curves.path());
+        whole->setDots(curves.dots());
+        const QImage full = paintItem(*whole, background);
+        QVERIFY(paintedPixels(full) > 1000);
+        QVERIFY2(largestDifference(during, full) <= 2,
+                 qPrintable(QString::number(largestDifference(during, full))));
+    }
+
+    // Anything but the dragged strokes changing drops the image: nothing stale is painted.
+    void otherChangesDropTheDragImage_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another stroke") << "stroke";
+        QTest::newRow("a point removed") << "remove";
+        QTest::newRow("line width") << "width";
+        QTest::newRow("colour") << "colour";
+    }
+    void otherChangesDropTheDragImage()
+    {
+        QFETCH(QString, change);
+        Curves curves;
+        drawStrokes(curves, 300);
+        auto item = makeItem();
+        item->setSize(QSizeF(320, 200));
+        item->setSmooth(true);
+        item->setPathSize(2);
+        item->setPathColor(QColor(0, 90, 250));
+        item->setPath(curves.path());
+        paintItem(*item);
+        curves.updatePos(40, 200, 100, Curves::XandY);
+        item->setPath(curves.path());
+        paintItem(*item);
+        QTRY_VERIFY(item->dragImageReady());
+        if (change == "stroke") {
+            curves.updatePos(250, 20, 20, Curves::XandY);
+            item->setPath(curves.path());
+        } else if (change == "remove") {
+            curves.setCurrentIndex(200);
+            curves.removePoint();
+            QCOMPARE(curves.count(), 299);
+            item->setPath(curves.path());
+        } else if (change == "width") {
+            item->setPathSize(4);
+        } else {
+            item->setPathColor(Qt::red);
+        }
+        const QImage after = paintItem(*item);
+        auto whole = makeItem();
+        whole->setSize(QSizeF(320, 200));
+        whole->setSmooth(true);
+        whole->setPathSize(item->pathSize());
+        whole->setPathColor(item->pathColor());
+        whole->setPath(curves.path());
+        QCOMPARE(largestDifference(after, paintItem(*whole)), 0);
+    }
+
     void loadsUnderItsImportNameAndBindsToTheModel()
     {
         Curves model;
@@ -219,12 +356,13 @@ private slots:
         QQmlEngine engine;
         engine.rootContext()->setContextProperty(QStringLiteral("CurvesModel"), &model);
         QQmlComponent c(&engine);
-        c.setData("import QtQuick\nimport PathRenderer 1.0\n"
-                  "PathRenderer { width: 200; height: 100\n"
-                  "  path: CurvesModel.path; handlers: CurvesModel.handlers; dots: CurvesModel.dots\n"
-                  "  pathColor: 'red'; pointSize: CurvesModel.pointSize / 2\n"
-                  "  pointsVisible: CurvesModel.pointsVisible }",
-                  QUrl());
+        c.setData(
+            "import QtQuick\nimport PathRenderer 1.0\n"
+            "PathRenderer { width: 200; height: 100\n"
+            "  path: CurvesModel.path; handlers: CurvesModel.handlers; dots: CurvesModel.dots\n"
+            "  pathColor: 'red'; pointSize: CurvesModel.pointSize / 2\n"
+            "  pointsVisible: CurvesModel.pointsVisible }",
+            QUrl());
         std::unique_ptr<PathRenderer> item(qobject_cast<PathRenderer *>(c.create()));
         QVERIFY2(item, qPrintable(c.errorString()));
         model.newPoint(0, 10, 50);
