@@ -2,6 +2,7 @@
 
 #include "scopes/liveframestore.h"
 #include "capture/webcamevent.h"
+#include "ui/items/pressroute.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -184,10 +185,5 @@ void WebCamCaptureWnd::hoverLeaveEvent(QHoverEvent *event)
 
 void WebCamCaptureWnd::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::RightButton)
-        emit rightClick(at);
-    else if (event->button() == Qt::LeftButton)
-        emit mousePressed(at);
-    event->accept();
+    routePress(this, event);
 }

@@ -5,6 +5,7 @@
 #include "model/framesmodel.h"
 #include "preview/previewproxies.h"
 #include "preview/rampreviewworker.h"
+#include "ui/items/pressroute.h"
 
 #include <QHoverEvent>
 #include <QLoggingCategory>
@@ -915,12 +916,7 @@ void RamPreview::hoverLeaveEvent(QHoverEvent *event)
 
 void RamPreview::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::RightButton)
-        emit rightClick(at);
-    else if (event->button() == Qt::LeftButton)
-        emit mousePressed(at);
-    event->accept();
+    routePress(this, event);
 }
 
 void RamPreview::evokeMousePressEvent(int button, int x, int y)

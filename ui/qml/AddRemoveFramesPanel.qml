@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The add panel of the timeline, the same for Add and Replace: pictures, a sequence, another
 // project's frames or an empty frame.

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Blend: the live picture laid onto the current frame through a painter mode, so the next pose
 // can be lined up against the last one ("Difference" shows only what moved).

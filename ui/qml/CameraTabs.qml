@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The capture pane's tabs: the controls of the active capturing device, the display layers
 // (onion skin and flip-flop) and automatic capture. Each page scrolls when the pane is short.

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // What one press of Capture does: add or replace, and how many frames; and the Capture button.
 // The frames-per-capture choice (0..7, one to eight frames) is kept as "framestocapture".

@@ -1,4 +1,5 @@
 import QtQuick
+import "controls"
 
 // The chroma key: the key colour (picked on the preview or set by hue), how much of the
 // colour is removed and how softly, and the entry the filter reads.

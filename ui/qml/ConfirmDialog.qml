@@ -1,4 +1,5 @@
 import QtQuick
+import "controls"
 
 // A question with its answers; Return answers with the first, Escape with the last.
 DialogFrame {

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Importing pictures as frames: where they go (captured frames or reference pictures), whether
 // they are added after the current frame or replace frames from it on, and where they come

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The frame menu a right click on the timeline opens at the pointer (WebcamGlobal.contextMenu):
 // the current frame's commands, each the same call as its button or key. A click anywhere else,

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The capturing devices found, to choose the one Connect opens.
 DialogFrame {

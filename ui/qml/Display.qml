@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as C
 import Ov 1.0
 import CRamPreview 1.0
 import PaneLogic 1.0
+import "controls"
 
 // The picture area of the capture tab: the layer stack (live view, captured and reference
 // frame, onion skin) inside the zoomable flick box, the alignment overlays over the live

@@ -1,4 +1,5 @@
 import QtQuick
+import "controls"
 
 // Blocks the interface while an animation is being prepared; the job's progress replaces it.
 DialogFrame {

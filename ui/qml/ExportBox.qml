@@ -1,6 +1,7 @@
 import QtQuick
 import Ov 1.0
 import PaneLogic 1.0
+import "controls"
 
 // Size and options of one export: the policy (opening its dialog), the burnt-in timecode, the
 // output size when the policy scales, and the transliteration of file names.

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // How exported pictures take the crop area: cropped as they are, fitted by width or by height,
 // or cropped and scaled to the export size. Shared by the animation and the sequence dialogs.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Ov 1.0
+import "controls"
 
 // The filters tab: the switch, then chroma key, background and the three value filters. The
 // controls only edit the settings map; the RAM preview shows the result.

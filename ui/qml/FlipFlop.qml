@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Flip-flop: the frame layers blink (flash) or fade in and out against the live view, to
 // compare the next pose with the last frame.

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The guide tools: drawing modes, smoothing, node alignment, undo and the two delete tools.
 // Each tool calls one model operation; the surface (VectorBox.qml) does the drawing.

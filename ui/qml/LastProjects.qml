@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Recent projects, newest first; a click opens one. Records come from the settings as text.
 DialogFrame {

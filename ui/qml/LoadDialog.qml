@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Progress of a long operation with a stop, and the errors it reported.
 DialogFrame {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Ov 1.0
+import "controls"
 
 // Settings of a web camera or video capture device: resolution, picture switches, reading pace,
 // the driver's properties as sliders and auto-focus. Everything goes to the global state, the

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Onion skin: off, the frames before the current one, or the frames after it, and how many.
 Column {

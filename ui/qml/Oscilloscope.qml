@@ -1,6 +1,7 @@
 import QtQuick
 import Ov 1.0
 import BufferPlayer 1.0
+import "controls"
 
 // The scopes window: the waveform monitor, the vectorscope or the histogram of what the main
 // window shows, one at a time: the live picture on the capture tab, the played frames on the

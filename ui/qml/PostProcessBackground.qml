@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The background picture put behind the keyed frames: which picture, on or off, and its scale.
 // Its "background" entry holds four parts separated by ";" (on, scale, picture, is reference);

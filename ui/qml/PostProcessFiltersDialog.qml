@@ -1,4 +1,5 @@
 import QtQuick
+import "controls"
 
 // The filters as a dialog, for layouts where the render pane is hidden.
 DialogFrame {

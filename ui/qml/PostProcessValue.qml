@@ -1,4 +1,5 @@
 import QtQuick
+import "controls"
 
 // One filter value: a slider bound to its entry of the post-processing settings. Letting go of
 // the handle writes the value, or removes the entry when the value is the default (the filter

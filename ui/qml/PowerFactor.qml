@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // How often the camera is read: "Min" saves processor time, "Max" gives the smoothest live
 // view. The choice is the capture item's power factor; the row shows the item's own value

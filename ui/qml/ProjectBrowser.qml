@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The project folder at a glance: what each sub-folder holds, and a way to open it.
 DialogFrame {

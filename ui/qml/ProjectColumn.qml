@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The main control column: project commands. Save is offered only for a changed project.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Frame-size presets of the project: proportion, frame rate and width.
 DialogFrame {

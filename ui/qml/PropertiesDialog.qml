@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Application settings: language, font size, autosave, sounds, tool tips and the external
 // editor. Every choice applies at once; every way of closing ends in globalSave().

@@ -3,6 +3,7 @@ import Ov 1.0
 import QtQuick.Controls.Basic as C
 import CRamPreview 1.0
 import PaneLogic 1.0
+import "controls"
 
 // The timing tab: the big RAM preview of the current frame in its black area, the guide
 // surface over it, and beneath it the playback controls (range, counter and clock, rates,

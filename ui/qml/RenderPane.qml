@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as C
 import QtQuick.Layouts
 import Ov 1.0
 import Histogram 1.0
+import "controls"
 
 // The timing tab's pane: the animated WebP export, the picture-sequence export, the filters
 // and the current frame's information. The pane holds no state beyond its widgets.

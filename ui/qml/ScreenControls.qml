@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Ov 1.0
 import PaneLogic 1.0
+import "controls"
 
 // The strip above the picture: what the picture shows, the size of the capture and, on the
 // timing tab, the playback frame rate.

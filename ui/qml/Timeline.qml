@@ -5,6 +5,7 @@ import Progress 1.0
 import WheelArea 1.0
 import OverviewStrip 1.0
 import TimelineEditor 1.0
+import "controls"
 
 // The strip of frame thumbnails along the bottom: the frames model as a horizontal list with the
 // frame commands above it, the position bar and the overview of the whole timeline below.

@@ -1,6 +1,7 @@
 import QtQuick
 import Ov 1.0
 import PathRenderer 1.0
+import "controls"
 
 // The guide-path drawing surface over a picture: the path item, one marker per point, the
 // rubber band, and the mouse gestures that call the model. One surface lives on each tab; only

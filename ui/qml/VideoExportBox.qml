@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // The render pane's video export: the format, its quality and the size, the export button, and
 // the last video written, to show in its folder or to open. The choices are kept in the

@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import "controls"
 
 // Connecting the camera and choosing the device. The device name shown is the listed entry
 // whose index is the chosen camera index; the chosen index is kept as "lastWebcamIndex".

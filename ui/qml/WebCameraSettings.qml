@@ -1,4 +1,5 @@
 import QtQuick
+import "controls"
 
 // Opens the camera driver's own settings dialog; where the driver has none, the capture item
 // says so in the message list.

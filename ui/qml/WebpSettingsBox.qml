@@ -1,4 +1,5 @@
 import QtQuick
+import "controls"
 
 // The animated WebP settings. Each control writes its key through the global state and shows
 // the key's current value, or, when none is stored, the default the writer then uses.

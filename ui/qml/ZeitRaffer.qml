@@ -1,6 +1,7 @@
 import QtQuick
 import Ov 1.0
 import TimeLapseClock 1.0
+import "controls"
 
 // Automatic capture for time-lapse work: N shots per minute, hour or day through the normal
 // capture command. It runs while WebcamGlobal.zeitRafferRunning is set, needs a connected

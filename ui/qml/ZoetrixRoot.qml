@@ -3,6 +3,7 @@ import Ov 1.0
 import OsSpecific 1.0
 import RecentProjectRecord 1.0
 import ShotNaming 1.0
+import "controls"
 
 // Root document: assembles the screen (tab row, project column, picture area, panes, timeline,
 // status bar), owns the dialog slot, routes the keyboard and keeps the message lists. Most of

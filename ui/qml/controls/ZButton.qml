@@ -7,7 +7,7 @@ Rectangle {
     id: button
     property string text: ""
     property string toolTip: ""
-    property string iconSource: ""
+    property url iconSource: "" // a url, so a relative name resolves against the document that sets it
     property bool checkable: false
     property bool checked: false
     property bool armed: false
@@ -27,7 +27,7 @@ Rectangle {
 
     Image {
         id: icon
-        visible: button.iconSource !== ""
+        visible: button.iconSource.toString() !== ""
         source: button.iconSource
         anchors { left: parent.left; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
         width: parent.height - DefFontSizeMicro * 2
