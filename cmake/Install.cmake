@@ -2,6 +2,14 @@
 # Everything is found relative to <prefix>/bin at run time, so the tree installs anywhere.
 
 install(TARGETS ZoetrixVemble RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(ZV_SHARED_CORE)
+    # A shared core goes in the program's own library folder, found relative to the program.
+    set(ZV_CORE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/zoetrix-vemble)
+    install(TARGETS zoetrix_core LIBRARY DESTINATION ${ZV_CORE_INSTALL_DIR})
+    file(RELATIVE_PATH _zv_core_from_bin ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+        ${CMAKE_INSTALL_PREFIX}/${ZV_CORE_INSTALL_DIR})
+    set_target_properties(ZoetrixVemble PROPERTIES INSTALL_RPATH "$ORIGIN/${_zv_core_from_bin}")
+endif()
 
 set(ZV_DIST ${CMAKE_CURRENT_SOURCE_DIR}/dist)
 install(FILES ${ZV_DIST}/${ZV_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
