@@ -57,8 +57,9 @@ double longestPass(const std::function<bool()> &done, int timeoutMs = 600000)
 // move writes the point and redraws, one move a display frame (16.7 ms, the event loop running in
 // between). The model's part of each move, against a whole rebuild of the drawing, and the guide
 // item's paint of the result into a 1280 x 720 surface (what the software renderer does on the
-// GUI thread for each frame): the first moves paint everything while the item has the image of
-// the resting strokes made on a worker, the later ones paint that image and the live stroke.
+// GUI thread for each frame): the press on the point has the image of the resting strokes made on
+// a worker, and the moves paint that image and the live stroke (a move that finds the image not
+// yet ready paints everything, counted apart).
 void dragAmong5000()
 {
     Curves curves;
@@ -77,6 +78,28 @@ void dragAmong5000()
     renderer.setPathSize(2);
     renderer.setSmooth(true);
     QImage surface(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    // The view at rest, then the press on the point: the item learns which stroke will move and
+    // has the others drawn on a worker. A hand crosses the drag threshold (2 px) no sooner than
+    // a few frames after the press; the moves start 50 ms after it.
+    curves.updateRenderPaths();
+    renderer.setPath(curves.path());
+    renderer.setDots(curves.dots());
+    {
+        QPainter p(&surface);
+        renderer.paint(&p);
+    }
+    QElapsedTimer press;
+    press.start();
+    renderer.prepareDrag(10 + std::fmod(2500 * 7.3, 1250), 10 + std::fmod(2500 * 3.1, 700));
+    const double pressMs = press.nsecsElapsed() / 1e6;
+    while (!renderer.dragImageReady() && press.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double imageMs = press.nsecsElapsed() / 1e6;
+    while (press.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    std::printf("press on a point: %.2f ms on the GUI thread; image of the resting strokes ready "
+                "%.1f ms after the press\n",
+                pressMs, imageMs);
     std::vector<double> model, whole, paint, paintFull, paintImage;
     for (int step = 0; step < 200; ++step) {
         const int row = 2500 + (step % 7);

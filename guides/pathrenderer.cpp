@@ -68,6 +68,38 @@ void PathRenderer::setPath(const QPainterPath &path)
     update();
 }
 
+void PathRenderer::prepareDrag(qreal x, qreal y)
+{
+    // A point is a vertex of its subpath's polyline; the tolerance covers rounding of the
+    // flattened curve and a marker's size.
+    const qreal tolerance = std::max<qreal>(1.0, m_pointSize);
+    QList<int> through;
+    for (qsizetype i = 0; i < m_subpaths.size(); ++i) {
+        const QPolygonF &polyline = m_subpaths.at(i);
+        const bool hit = std::any_of(polyline.begin(), polyline.end(), [&](const QPointF &v) {
+            return std::abs(v.x() - x) <= tolerance && std::abs(v.y() - y) <= tolerance;
+        });
+        if (hit && through.size() == MaxLiveSubpaths)
+            return; // too many strokes meet here: a drag paints everything, as without a press
+        if (hit)
+            through.append(int(i));
+    }
+    if (through.isEmpty() || (through == m_live && (dragImageReady() || m_renderRequested)))
+        return;
+    PaintGeometry geometry;
+    {
+        QMutexLocker lock(&m_geometryLock);
+        geometry = m_lastPaint;
+    }
+    dropDragImage();
+    m_live = through;
+    m_restTimer.start();
+    if (geometry.deviceSize.isEmpty())
+        return; // never painted yet: the first paint asks for the image
+    requestDragImage(geometry.transform, geometry.deviceSize, geometry.dpr);
+    m_renderRequested = m_dragWatcher.isRunning();
+}
+
 void PathRenderer::dropDragImage()
 {
     ++m_generation;
@@ -252,6 +284,12 @@ void PathRenderer::paint(QPainter *painter)
     }
     painter->setBrush(Qt::NoBrush);
     painter->setPen(m_pathPen);
+    {
+        const QPaintDevice *device = painter->device();
+        QMutexLocker lock(&m_geometryLock);
+        m_lastPaint = {painter->deviceTransform(), QSize(device->width(), device->height()),
+                       device->devicePixelRatioF()};
+    }
     if (dragImageFits(painter)) {
         painter->save();
         painter->resetTransform();

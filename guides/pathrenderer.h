@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFutureWatcher>
 #include <QImage>
+#include <QMutex>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
@@ -73,6 +74,11 @@ public:
 
     void paint(QPainter *painter) override;
 
+    // A press on a point at (x, y), in the item's coordinates: the subpaths through it are the
+    // ones a drag will move, so the image of all the others is made now, on a worker, and the
+    // drag's first moves already paint from it. Nothing changes on screen.
+    Q_INVOKABLE void prepareDrag(qreal x, qreal y);
+
 signals:
     void pathChanged();
     void handlersChanged();
@@ -135,6 +141,16 @@ private:
     bool m_renderRequested = false;
     QFutureWatcher<DragImage> m_dragWatcher;
     QTimer m_restTimer;
+
+    // The device geometry of the last paint (paint() may run on the render thread), so a press
+    // can have the image made before the next paint.
+    struct PaintGeometry {
+        QTransform transform;
+        QSize deviceSize;
+        qreal dpr = 1;
+    };
+    mutable QMutex m_geometryLock;
+    PaintGeometry m_lastPaint;
 
     void dropDragImage();
     bool dragImageFits(QPainter *painter) const;

@@ -250,13 +250,24 @@ private slots:
         QTest::addColumn<bool>("smooth");
         QTest::addColumn<double>("pathSize");
         QTest::addColumn<QColor>("background");
+        // The press on a point before the drag: none, on the dragged point (the image is made
+        // before the first move), or on a point of another stroke (a wrong guess is dropped).
+        QTest::addColumn<int>("pressedRow");
         QTest::newRow("curve point, antialiased, 2")
-            << 100 << true << 2.0 << QColor(Qt::transparent);
+            << 100 << true << 2.0 << QColor(Qt::transparent) << -1;
         QTest::newRow("line point, antialiased, 5, on grey")
-            << 158 << true << 5.0 << QColor(60, 60, 60);
-        QTest::newRow("stroke start, aliased, 1") << 120 << false << 1.0 << QColor(Qt::transparent);
-        QTest::newRow("stroke end, antialiased, 3") << 149 << true << 3.0 << QColor(Qt::white);
-        QTest::newRow("first point, antialiased, 2") << 0 << true << 2.0 << QColor(Qt::transparent);
+            << 158 << true << 5.0 << QColor(60, 60, 60) << -1;
+        QTest::newRow("stroke start, aliased, 1")
+            << 120 << false << 1.0 << QColor(Qt::transparent) << -1;
+        QTest::newRow("stroke end, antialiased, 3") << 149 << true << 3.0 << QColor(Qt::white) << -1;
+        QTest::newRow("first point, antialiased, 2")
+            << 0 << true << 2.0 << QColor(Qt::transparent) << -1;
+        QTest::newRow("pressed, curve point, antialiased, 2")
+            << 100 << true << 2.0 << QColor(Qt::transparent) << 100;
+        QTest::newRow("pressed, stroke start, aliased, 1")
+            << 120 << false << 1.0 << QColor(Qt::transparent) << 120;
+        QTest::newRow("pressed elsewhere, line point, 5, on grey")
+            << 158 << true << 5.0 << QColor(60, 60, 60) << 30;
     }
     void dragPaintsWhatAFullPaintDoes()
     {
@@ -264,6 +275,7 @@ private slots:
         QFETCH(bool, smooth);
         QFETCH(double, pathSize);
         QFETCH(QColor, background);
+        QFETCH(int, pressedRow);
         Curves curves;
         drawStrokes(curves, 300);
         auto dragged = makeItem();
@@ -272,10 +284,18 @@ private slots:
         dragged->setPathSize(pathSize);
         dragged->setPathColor(QColor(20, 200, 120, 200));
         dragged->setPath(curves.path());
-        paintItem(*dragged, background);
+        const QImage resting = paintItem(*dragged, background);
         QVERIFY(!dragged->dragImageReady());
         const QPointF start(curves.get(row).value("x").toDouble(),
                             curves.get(row).value("y").toDouble());
+        const bool pressedOnIt = pressedRow == row;
+        if (pressedRow >= 0) {
+            dragged->prepareDrag(curves.get(pressedRow).value("x").toDouble(),
+                                 curves.get(pressedRow).value("y").toDouble());
+            QTRY_VERIFY(dragged->dragImageReady());
+            // A press changes nothing on screen.
+            QCOMPARE(largestDifference(paintItem(*dragged, background), resting), 0);
+        }
         QImage during;
         for (int step = 1; step <= 6; ++step) {
             curves.updatePos(row, start.x() + 9 * step, start.y() + 5 * step, Curves::XandY);
@@ -283,7 +303,7 @@ private slots:
             dragged->setDots(curves.dots());
             const bool fromImage = dragged->dragImageReady();
             during = paintItem(*dragged, background);
-            if (step == 1) // the first move draws everything and has the image made meanwhile
+            if (step == 1 && !pressedOnIt) // draws everything and has the image made meanwhile
                 QTRY_VERIFY(dragged->dragImageReady());
             else
                 QVERIFY(fromImage);

@@ -209,6 +209,11 @@ Item {
                 drag.target: box.remmode || box.changemode ? null : marker
                 drag.threshold: 2
                 onEntered: CurvesModel.currentIndex = marker.index
+                onPressed: (mouse) => {
+                    if (mouse.button === Qt.LeftButton && drag.target)
+                        pathItem.prepareDrag(marker.x + CurvesModel.pointSize / 2,
+                                             marker.y + CurvesModel.pointSize / 2)
+                }
                 onReleased: {
                     marker.x = Qt.binding(function() { return marker.model.x })
                     marker.y = Qt.binding(function() { return marker.model.y })
