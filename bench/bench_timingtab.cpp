@@ -4,9 +4,12 @@
 //  - the render pane's frame list over 10,000 frames while playback moves the current frame:
 //    the longest GUI-thread event-loop pass (target: at most 16 ms), the median, frames drawn;
 //  - the guide surface holding 5,000 points: the GUI-thread passes and frames drawn while one
-//    point is dragged across it.
-// Usage: bench_timingtab [FRAMES_DIR] [--guides] — with --guides only the guide surface is
-// measured (on a small project). FRAMES_DIR is a folder of 1080p JPEGs (make_frames.py's
+//    point is dragged across it (the moves start 50 ms after the press, as a hand's do);
+//  - with --video: only a video export (MP4, H.264, the pane's defaults) of 120 1080p frames
+//    started from the render pane's Video section, and the GUI thread's passes while it runs
+//    (target: at most 16 ms).
+// Usage: bench_timingtab [FRAMES_DIR] [--guides | --video] — with --guides only the guide surface
+// is measured (on a small project). FRAMES_DIR is a folder of 1080p JPEGs (make_frames.py's
 // frames_1080); without one, generated 1080p pictures are used. Run it on an idle machine;
 // under the sanitizer build the figures are several times those of a release build.
 #include "app/mainwindow.h"
@@ -178,6 +181,7 @@ int main(int argc, char **argv)
     Startup::registerQmlTypes();
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool guidesOnly = args.contains(QStringLiteral("--guides"));
+    const bool videoOnly = args.contains(QStringLiteral("--video"));
     QString source;
     for (const QString &a : args)
         if (!a.startsWith(QLatin1String("--")))
@@ -195,6 +199,44 @@ int main(int argc, char **argv)
     auto *preview = w.rootObject()->findChild<RamPreview *>(QStringLiteral("ramPreviewItem"));
     if (!preview)
         return 1;
+    if (videoOnly) {
+        // ---- a video export from the render pane ----
+        std::printf("making a 120-frame 1080p project...\n");
+        if (!openProject(w, makeProject(dir.path(), QStringLiteral("film"), 120, source), 120))
+            return 1;
+        f->setTimelineRangeStart(0);
+        f->setTimelineRangeEnd(119);
+        w.global()->setRenderFileName(QStringLiteral("film"));
+        QObject *pane = w.rootObject()->findChild<QObject *>(QStringLiteral("renderPane"));
+        QObject *box = w.rootObject()->findChild<QObject *>(QStringLiteral("videoExportBox"));
+        if (!pane || !box)
+            return 1;
+        pane->setProperty("currentTab", 4);
+        spin(500);
+        QElapsedTimer total;
+        total.start();
+        QMetaObject::invokeMethod(box, "exportRequested");
+        Passes exporting;
+        auto c = QObject::connect(&w, &QQuickWindow::frameSwapped, [&] { ++exporting.frames; });
+        QElapsedTimer pass;
+        while ((w.currentRobotJob() != Ov::NoJob || w.lastVideoPath().isEmpty()) &&
+               total.elapsed() < 600000) {
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            exporting.ms.push_back(pass.nsecsElapsed() / 1e6);
+        }
+        QObject::disconnect(c);
+        if (w.lastVideoPath().isEmpty()) {
+            std::printf("the export did not finish\n");
+            return 1;
+        }
+        std::printf("video export from the window, 120 x 1080p to MP4 in %.1f s: longest "
+                    "GUI-thread pass %.1f ms, median %.2f ms, %d frames drawn (target <= 16 ms)\n",
+                    total.nsecsElapsed() / 1e9, longest(exporting.ms), median(exporting.ms),
+                    exporting.frames);
+        w.closeProject();
+        return 0;
+    }
     if (guidesOnly) {
         if (!openProject(w, makeProject(dir.path(), QStringLiteral("guides"), 12, source), 12))
             return 1;
@@ -284,6 +326,7 @@ int main(int argc, char **argv)
     }
     QPointF at = marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2));
     mouse(w, QEvent::MouseButtonPress, at);
+    spin(50);
     int step = 0;
     const Passes dragging = guiPasses(w, 4000, [&] {
         at += QPointF(step++ % 40 < 20 ? 3 : -3, 1);
