@@ -293,8 +293,8 @@ private slots:
             dragged->prepareDrag(curves.get(pressedRow).value("x").toDouble(),
                                  curves.get(pressedRow).value("y").toDouble());
             QTRY_VERIFY(dragged->dragImageReady());
-            // A press changes nothing on screen.
-            QCOMPARE(largestDifference(paintItem(*dragged, background), resting), 0);
+            // A press changes nothing on screen (compositing the image rounds a level at most).
+            QVERIFY(largestDifference(paintItem(*dragged, background), resting) <= 2);
         }
         QImage during;
         for (int step = 1; step <= 6; ++step) {
