@@ -4,14 +4,17 @@
 //  - the render pane's frame list over 10,000 frames while playback moves the current frame:
 //    the longest GUI-thread event-loop pass (target: at most 16 ms), the median, frames drawn;
 //  - the guide surface holding 5,000 points: the GUI-thread passes and frames drawn while one
-//    point is dragged across it (the moves start 50 ms after the press, as a hand's do);
+//    point is dragged across it (the pointer rests on it 300 ms, the moves start 50 ms after
+//    the press, as a hand's do);
 //  - with --video: only a video export (MP4, H.264, the pane's defaults) of 120 1080p frames
 //    started from the render pane's Video section, and the GUI thread's passes while it runs
 //    (target: at most 16 ms).
 // Usage: bench_timingtab [FRAMES_DIR] [--guides | --video] — with --guides only the guide surface
 // is measured (on a small project). FRAMES_DIR is a folder of 1080p JPEGs (make_frames.py's
 // frames_1080); without one, generated 1080p pictures are used. Run it on an idle machine;
-// under the sanitizer build the figures are several times those of a release build.
+// under the sanitizer build the figures are several times those of a release build. The offscreen
+// platform draws no frames: for figures that include drawing, run it on a display (Xvfb) with
+// QT_QUICK_BACKEND=software.
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "bench/benchfigures.h"
@@ -103,6 +106,13 @@ void mouse(QWindow &w, QEvent::Type type, QPointF at)
         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+}
+
+void hover(QWindow &w, QPointF at)
+{
+    QMouseEvent e(QEvent::MouseMove, at, w.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &e);
 }
 
@@ -315,27 +325,47 @@ int main(int argc, char **argv)
         curves->newPoint(i % 50 == 0 ? 0 : 1, 10 + std::fmod(i * 7.3, sw),
                          10 + std::fmod(i * 3.1, sh), i == 4999);
     spin(1500);
-    // Markers are made by a Repeater: they hang in the item tree of the surface only.
+    // Markers are made by a Repeater: they hang in the item tree of the surface only. A point
+    // in the middle of the picture (the guide tools cover its top left corner).
     QQuickItem *marker = nullptr;
     for (QQuickItem *child : surface->childItems())
-        if (child->objectName() == QLatin1String("pathPoint0"))
+        if (child->objectName() == QLatin1String("pathPoint2500"))
             marker = child;
     if (!marker) {
-        std::printf("no marker for point 0\n");
+        std::printf("no marker for point 2500\n");
         return 1;
     }
+    // The pointer comes to rest on the point, presses, and moves 50 ms later.
     QPointF at = marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2));
+    hover(w, at - QPointF(30, 30));
+    spin(50);
+    hover(w, at);
+    spin(300);
     mouse(w, QEvent::MouseButtonPress, at);
     spin(50);
+    // Points repeat across the picture: the one on top under the pointer is the one dragged.
+    QQuickItem *grabbed = w.mouseGrabberItem() ? w.mouseGrabberItem()->parentItem() : nullptr;
+    const int row = grabbed && grabbed->objectName().startsWith(QLatin1String("pathPoint"))
+                        ? grabbed->objectName().mid(9).toInt()
+                        : -1;
+    if (row < 0) {
+        std::printf("the press took no point\n");
+        return 1;
+    }
+    const QVariantMap before = curves->get(row);
     int step = 0;
     const Passes dragging = guiPasses(w, 4000, [&] {
         at += QPointF(step++ % 40 < 20 ? 3 : -3, 1);
         mouse(w, QEvent::MouseMove, at);
     });
     mouse(w, QEvent::MouseButtonRelease, at);
-    std::printf("guide surface, %d points: dragging one: longest GUI-thread pass %.1f ms, median "
-                "%.1f ms, %d frames drawn in 4 s\n",
-                curves->count(), longest(dragging.ms), median(dragging.ms), dragging.frames);
+    const QVariantMap after = curves->get(row);
+    std::printf("guide surface, %d points: dragging one (it moved by %.0f, %.0f): longest GUI-thread "
+                "pass %.1f ms, median %.1f ms, %d frames drawn in 4 s\n",
+                curves->count(), after.value("x").toDouble() - before.value("x").toDouble(),
+                after.value("y").toDouble() - before.value("y").toDouble(), longest(dragging.ms),
+                median(dragging.ms), dragging.frames);
     w.closeProject();
     return 0;
 }
+

@@ -105,7 +105,7 @@ void PathRenderer::dropDragImage()
     ++m_generation;
     m_live.clear();
     m_dragImage = DragImage();
-    m_renderRequested = false;
+    m_renderRequested = m_dragWatcher.isRunning() && m_pendingRequest.has_value();
     m_restTimer.stop();
 }
 
@@ -128,6 +128,13 @@ void PathRenderer::requestDragImage(const QTransform &transform, QSize deviceSiz
     // Called on the GUI thread (paint() may run on the render thread and posts it here).
     if (m_live.isEmpty() || deviceSize.isEmpty())
         return;
+    if (m_dragWatcher.isRunning()) {
+        // One drawing at a time: the pointer crossing many points asks for many; only the last
+        // one asked is drawn after the running one.
+        m_pendingRequest = PaintGeometry{transform, deviceSize, dpr};
+        return;
+    }
+    m_pendingRequest.reset();
     DragImage job;
     job.generation = m_generation;
     job.transform = transform;
@@ -163,6 +170,15 @@ void PathRenderer::dragImageDone()
 {
     const DragImage done = m_dragWatcher.result();
     m_renderRequested = false;
+    if (m_pendingRequest) {
+        const PaintGeometry next = *m_pendingRequest;
+        m_pendingRequest.reset();
+        if (done.generation != m_generation) {
+            requestDragImage(next.transform, next.deviceSize, next.dpr);
+            m_renderRequested = m_dragWatcher.isRunning();
+            return;
+        }
+    }
     if (done.generation != m_generation || m_live.isEmpty())
         return; // the resting subpaths changed meanwhile; a later paint asks again
     m_dragImage = done;

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QTransform>
 
+#include <optional>
+
 // Draws the guide paths, the handle lines of the current point and the anchor dots that the
 // guide-path model builds; it computes no geometry of its own.
 //
@@ -151,6 +153,7 @@ private:
     };
     mutable QMutex m_geometryLock;
     PaintGeometry m_lastPaint;
+    std::optional<PaintGeometry> m_pendingRequest; // asked while another drawing ran
 
     void dropDragImage();
     bool dragImageFits(QPainter *painter) const;

@@ -2,6 +2,7 @@
 // the guide tools, and the warning gate over every pane tab and dialog, by mouse and keys.
 #include "app/startup.h"
 #include "guides/curves.h"
+#include "guides/pathrenderer.h"
 #include "preview/rampreview.h"
 #include "testsupport.h"
 #include "timingfixture.h"
@@ -463,6 +464,44 @@ private slots:
         QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, at(cx - 60, cy + 60));
         QTRY_COMPARE(c->count(), 4);
         QCOMPARE(c->get(3).value("id").toInt(), 0);
+        noWarnings();
+    }
+
+    // The pointer resting on a point has the other strokes drawn before the drag: the drag's
+    // first move already paints from that picture, and the point follows the pointer.
+    void dragPaintsFromTheImageMadeWhileThePointerRested()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(bigPictureProject(dir.path(), "drag"));
+        QVERIFY(w);
+        Curves *c = w->curves();
+        QQuickItem *surface = guideSurface(*w);
+        QVERIFY(surface);
+        auto *renderer = qobject_cast<PathRenderer *>(itemIn(*w, "timingGuides", "pathRenderer"));
+        QVERIFY(renderer);
+        // Three strokes of eight points across the middle of the picture.
+        const double cx = surface->width() / 2, cy = surface->height() / 2;
+        for (int s = 0; s < 3; ++s)
+            for (int i = 0; i < 8; ++i)
+                c->newPoint(i == 0 ? 0 : 1, cx - 140 + i * 40, cy - 60 + s * 60, s == 2 && i == 7);
+        QTRY_COMPARE(c->count(), 24);
+        QQuickItem *marker = nullptr;
+        QTRY_VERIFY((marker = itemIn(*w, "timingGuides", "pathPoint11")));
+        const QPoint at = marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2))
+                              .toPoint();
+        QTest::mouseMove(w.get(), at - QPoint(30, 30));
+        QTest::mouseMove(w.get(), at);
+        QTRY_VERIFY(renderer->dragImageReady());
+        QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, at);
+        const QPointF start(c->get(11).value("x").toDouble(), c->get(11).value("y").toDouble());
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(w.get(), at + QPoint(6 * step, 4 * step));
+            QVERIFY2(renderer->dragImageReady(), qPrintable(QStringLiteral("move %1").arg(step)));
+        }
+        QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, at + QPoint(24, 16));
+        const QPointF end(c->get(11).value("x").toDouble(), c->get(11).value("y").toDouble());
+        QVERIFY2(end.x() - start.x() > 10 && end.y() - start.y() > 5,
+                 qPrintable(QStringLiteral("moved %1, %2").arg(end.x() - start.x()).arg(end.y() - start.y())));
         noWarnings();
     }
 

@@ -208,11 +208,20 @@ Item {
                 acceptedButtons: Qt.LeftButton | Qt.RightButton
                 drag.target: box.remmode || box.changemode ? null : marker
                 drag.threshold: 2
-                onEntered: CurvesModel.currentIndex = marker.index
-                onPressed: (mouse) => {
-                    if (mouse.button === Qt.LeftButton && drag.target)
+                // The pointer on a point may drag it: the guide item gets the other strokes
+                // drawn meanwhile, so the drag paints from that picture from its first move.
+                function prepareDrag() {
+                    if (drag.target)
                         pathItem.prepareDrag(marker.x + CurvesModel.pointSize / 2,
                                              marker.y + CurvesModel.pointSize / 2)
+                }
+                onEntered: {
+                    CurvesModel.currentIndex = marker.index
+                    prepareDrag()
+                }
+                onPressed: (mouse) => {
+                    if (mouse.button === Qt.LeftButton)
+                        prepareDrag()
                 }
                 onReleased: {
                     marker.x = Qt.binding(function() { return marker.model.x })
