@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
             m_global->afterConfirmAction() == Ov::NoAfterConfirmAction)
             saveProjectXmlFile(Ov::SaveProjectXMLonly);
     });
+    setupSound();
     setupProject();
     m_threadCount = QThread::idealThreadCount();
     m_dpiClass = screenDpiClass();
@@ -99,6 +100,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     ctx->setContextProperty(QStringLiteral("FramesModel"), m_frames.data());
     ctx->setContextProperty(QStringLiteral("WebcamGlobal"), m_global.data());
     ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
+    ctx->setContextProperty(QStringLiteral("SoundTrackController"), m_sound);
     chooseSizes();
     publishConstants();
 

@@ -89,6 +89,12 @@ Rectangle {
         onClicked: if (pane.rangeTooNarrow) WebcamGlobal.maximizeRange()
     }
 
+    // The sound tab, with the mark of the current frame in edit ([M] on the timing tab).
+    function editSoundMark() {
+        currentTab = 5
+        soundBox.editMark()
+    }
+
     component SectionTitle: Text {
         color: activeColor
         font.pixelSize: DefFontSizeNormal
@@ -107,12 +113,13 @@ Rectangle {
                 { name: qsTr("Sequence"), page: 1 },
                 { name: qsTr("Video"), page: 4 },
                 { name: qsTr("Filters"), page: 2 },
-                { name: qsTr("Frame Info"), page: 3 }
+                { name: qsTr("Frame Info"), page: 3 },
+                { name: qsTr("Sound"), page: 5 }
             ]
             delegate: ZButton {
                 required property var modelData
                 objectName: "paneTab" + modelData.page
-                width: (tabRow.width - tabRow.spacing * 4) / 5
+                width: (tabRow.width - tabRow.spacing * 5) / 6
                 fontSize: DefFontSizeSmaler
                 text: modelData.name
                 checked: pane.currentTab === modelData.page
@@ -512,6 +519,22 @@ Rectangle {
                 }
                 SectionTitle { width: parent.width; text: qsTr("Size & Options") }
                 ExportBox { objectName: "videoPolicyBox"; width: parent.width; forSequence: false }
+            }
+        }
+
+        // Sound
+        Flickable {
+            objectName: "soundTab"
+            contentHeight: soundColumn.implicitHeight + DefFontSizeNormal
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: soundColumn
+                x: DefFontSizeMicro
+                width: stack.width - DefFontSizeMicro * 3
+                spacing: DefFontSizeMicro
+                SectionTitle { width: parent.width; text: qsTr("Sound track") }
+                SoundBox { id: soundBox; width: parent.width }
             }
         }
     }

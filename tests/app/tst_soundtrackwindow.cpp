@@ -1,0 +1,210 @@
+// The sound track on the real main window: importing a tone through the timing tab's sound
+// tab, its outline under the timeline, one undo history with the frames (Ctrl+Z, Ctrl+Shift+Z),
+// marks and the offset from the keyboard, a broken file refused with a message, and the layout
+// at the two usual window sizes with a track.
+#include "app/startup.h"
+#include "preview/waveformstrip.h"
+#include "project/soundtrackcontroller.h"
+#include "testsupport.h"
+#include "timingfixture.h"
+#include "tonewav.h"
+
+#include <QApplication>
+#include <QtTest>
+
+class TestSoundTrackWindow : public QObject, public timingfix::Window
+{
+    Q_OBJECT
+
+    // A tone of one second after one second of silence, beside the projects.
+    static QString toneFile(const QString &dir, const QString &name = QStringLiteral("tone.wav"))
+    {
+        const QString path = dir + QLatin1Char('/') + name;
+        return zvsound::writeFile(path, zvsound::toneWav(1.0, 1.0, 1.0)) ? path : QString();
+    }
+
+    // Imports `file` through the sound tab's button, as a user does.
+    bool importThroughTab(MainWindow &w, const QString &file)
+    {
+        m_dialogs->file = file;
+        QQuickItem *tab = item(w, "paneTab5");
+        if (!tab)
+            return false;
+        QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, timingfix::centreOf(tab));
+        QQuickItem *button = item(w, "importSoundButton");
+        if (!button ||
+            !QTest::qWaitFor([&] { return button->isVisible() && button->isEnabled(); }, 3000))
+            return false;
+        QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, timingfix::centreOf(button));
+        return QTest::qWaitFor([&] { return !w.soundTrack()->importing(); }, 20000);
+    }
+
+private slots:
+    void initTestCase() { Startup::registerQmlTypes(); }
+    void init() { setUpWindowTests(); }
+    void cleanup() { tearDownWindowTests(); }
+
+    void importUndoRedo()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "snd", 80));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setTimelineFps(25);
+        const QString tone = toneFile(dir.path());
+        QVERIFY(importThroughTab(*w, tone));
+        SoundTrackController *s = w->soundTrack();
+        QVERIFY(s->hasTrack());
+        const QString copied = dir.path() + QStringLiteral("/snd_files/sound/tone.wav");
+        QVERIFY(QFile::exists(copied));
+        QCOMPARE(s->track().file, QStringLiteral("sound/tone.wav"));
+        QVERIFY(w->global()->projectChanged());
+
+        // The outline under the strip: silence on frames 0..24, the tone on 25..49.
+        auto *wave = qobject_cast<WaveformStrip *>(item(*w, "waveformStrip"));
+        QVERIFY(wave);
+        QTRY_VERIFY_WITH_TIMEOUT(wave->hasPeaks(), 20000);
+        QTRY_VERIFY(wave->isVisible() && wave->height() > 0);
+        QVERIFY(wave->levelAt(10).y() < 0.01);
+        QVERIFY(wave->levelAt(30).y() > 0.7);
+        QVERIFY(wave->levelAt(30).x() < -0.7);
+        QVERIFY(wave->levelAt(60).y() < 0.01);
+        // The offset moves it: the sound starting on frame 10 has its tone on 35..59.
+        s->setOffset(10);
+        QTRY_COMPARE(wave->property("offset").toInt(), 10);
+        QVERIFY(wave->levelAt(30).y() < 0.01);
+        QVERIFY(wave->levelAt(40).y() > 0.7);
+
+        // A frame edit after it, then one history for both.
+        f->switchMirroredOnSingleFrame(3);
+        uifix::key(*w, Qt::Key_Z, Qt::ControlModifier); // the mirror
+        QVERIFY(!f->data(f->index(3), Ov::Mirrored).toBool());
+        QCOMPARE(s->offset(), 10);
+        uifix::key(*w, Qt::Key_Z, Qt::ControlModifier); // the offset
+        QCOMPARE(s->offset(), 0);
+        uifix::key(*w, Qt::Key_Z, Qt::ControlModifier); // the import
+        QVERIFY(!s->hasTrack());
+        QTRY_VERIFY(!wave->isVisible());
+        QVERIFY(QFile::exists(copied)); // kept for redo
+        uifix::key(*w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(s->hasTrack());
+        QCOMPARE(s->track().file, QStringLiteral("sound/tone.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(wave->isVisible() && wave->hasPeaks(), 20000);
+        uifix::key(*w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(s->offset(), 10);
+        noWarnings();
+    }
+
+    void marksAndOffsetFromTheKeyboard()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "marks", 30));
+        QVERIFY(w);
+        QVERIFY(importThroughTab(*w, toneFile(dir.path())));
+        SoundTrackController *s = w->soundTrack();
+        FramesModel *f = w->framesModel();
+        f->setCurrentIndex(6);
+        QTRY_COMPARE(f->currentIndex(), 6);
+        // M puts the mark of the current frame in edit; Return keeps it.
+        w->rootObject()->forceActiveFocus();
+        QMetaObject::invokeMethod(w->rootObject(), "returnFocus");
+        uifix::key(*w, Qt::Key_M);
+        QQuickItem *markInput = item(*w, "soundMarkInput");
+        QVERIFY(markInput);
+        QTRY_VERIFY(markInput->hasActiveFocus());
+        QTest::keyClick(w.get(), 'O');
+        QTest::keyClick(w.get(), 'O');
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(s->markAt(6), QStringLiteral("OO"));
+        auto *wave = qobject_cast<WaveformStrip *>(item(*w, "waveformStrip"));
+        QVERIFY(wave);
+        QCOMPARE(wave->property("marks").toMap().value(QStringLiteral("6")).toString(),
+                 QStringLiteral("OO"));
+        typeInto(*w, "soundOffsetInput", QStringLiteral("-4"));
+        QCOMPARE(s->offset(), -4 - f->startIndex());
+        uifix::key(*w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(s->offset(), 0);
+        uifix::key(*w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(s->markAt(6), QString());
+        noWarnings();
+    }
+
+    void brokenFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("zero length") << QByteArray() << "empty.wav";
+        QTest::newRow("text as mp3") << QByteArray("not a sound at all\n") << "fake.mp3";
+        QTest::newRow("truncated") << zvsound::toneWav(0, 1, 0).left(30) << "cut.wav";
+    }
+
+    void brokenFileIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "broken", 5));
+        QVERIFY(w);
+        const QString path = dir.filePath(name);
+        QVERIFY(zvsound::writeFile(path, bytes));
+        const int undoBefore = w->framesModel()->undoCount();
+        QVERIFY(importThroughTab(*w, path));
+        QVERIFY(!w->soundTrack()->hasTrack());
+        QVERIFY(!w->errorString().isEmpty());
+        QCOMPARE(w->framesModel()->undoCount(), undoBefore);
+        QVERIFY(QDir(dir.path() + QStringLiteral("/broken_files/sound"))
+                    .entryList(QDir::Files)
+                    .isEmpty());
+        QQuickItem *label = item(*w, "soundFileName");
+        QVERIFY(label);
+        QVERIFY(!label->property("text").toString().contains(name));
+        noWarnings();
+    }
+
+    void layoutWithATrack_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void layoutWithATrack()
+    {
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "lay", 200), size);
+        QVERIFY(w);
+        QVERIFY(importThroughTab(*w, toneFile(dir.path())));
+        auto *wave = qobject_cast<WaveformStrip *>(item(*w, "waveformStrip"));
+        QVERIFY(wave);
+        QTRY_VERIFY_WITH_TIMEOUT(wave->hasPeaks(), 20000);
+        QVERIFY(!w->grabWindow().isNull());
+        QQuickItem *strip = item(*w, "strip");
+        QQuickItem *overview = item(*w, "overviewStrip");
+        QVERIFY(strip && overview);
+        const QRectF waveR = wave->mapRectToScene(QRectF(0, 0, wave->width(), wave->height()));
+        const QRectF stripR = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+        const QRectF overR =
+            overview->mapRectToScene(QRectF(0, 0, overview->width(), overview->height()));
+        QVERIFY(waveR.height() > 0);
+        QVERIFY2(waveR.top() >= stripR.bottom() - 0.5, "the outline lies under the strip");
+        QVERIFY2(waveR.bottom() <= overR.top() + 0.5, "and over the overview");
+        QCOMPARE(waveR.left(), stripR.left());
+        QCOMPARE(waveR.width(), stripR.width());
+        // The sound tab's controls fit the pane.
+        QQuickItem *box = item(*w, "soundBox");
+        QQuickItem *pane = item(*w, "renderPane");
+        QVERIFY(box && pane);
+        const QRectF boxR = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const QRectF paneR = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+        QVERIFY(paneR.contains(boxR));
+        // Scrolled to the end, the outline follows the strip: its first painted cell is the
+        // strip's first visible frame.
+        w->global()->timelineGotoEnd();
+        QTRY_VERIFY(wave->property("contentX").toDouble() > 0);
+        noWarnings();
+    }
+};
+
+ZV_TEST_MAIN(TestSoundTrackWindow)
+#include "tst_soundtrackwindow.moc"
