@@ -474,6 +474,22 @@
         <source>The exposure sheet could not be printed. Please check the printer and try again.</source>
         <translation>Не удалось напечатать лист экспозиции. Проверьте принтер и попробуйте снова.</translation>
     </message>
+    <message>
+        <source>Import Sound...</source>
+        <translation>Импорт звука...</translation>
+    </message>
+    <message>
+        <source>Cannot read the sound file &apos;%1&apos;</source>
+        <translation>Не удаётся прочитать звуковой файл «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder &apos;%1&apos;</source>
+        <translation>Не удаётся создать папку «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot copy &apos;%1&apos; into the project</source>
+        <translation>Не удаётся скопировать «%1» в проект</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -734,6 +750,10 @@
     <message>
         <source>PDF files</source>
         <translation>PDF-файлы</translation>
+    </message>
+    <message>
+        <source>Sound files</source>
+        <translation>Звуковые файлы</translation>
     </message>
 </context>
 <context>
