@@ -22,7 +22,8 @@ public:
     bool setFile(const QString &path);
     QString file() const;
 
-    // Plays from `fromSeconds` of the sound (negative: silence until the sound starts) until stop().
+    // Plays from `fromSeconds` of the sound (negative: silence until the sound starts) until
+    // stop().
     void play(double fromSeconds);
     // Plays `seconds` of the sound from `fromSeconds`, then stops by itself: scrubbing one frame.
     void playSpan(double fromSeconds, double seconds);
@@ -35,13 +36,21 @@ public:
     void setVolume(double volume); // 0 .. 1
     void setMuted(bool muted);
 
+    // Set by setFile() when it returns false. Failures while playing come by failed().
     QString errorString() const;
+
+    // Sample frames decoded ahead and not yet taken by the output (tests wait on it).
+    qint64 bufferedFrames() const;
+    // The rate the player sends to its output.
+    static int sampleRate();
 
 signals:
     void playingChanged();
     void failed(const QString &message);
 
 private:
+    void start(double fromSeconds, qint64 spanFrames);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
