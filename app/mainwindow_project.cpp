@@ -39,6 +39,7 @@ public:
         ProjectBinding::applySettings(doc, m_w->m_global, m_w->m_frames, m_w);
         applyGuidePaths(doc.settings.guidePaths);
         nameAnimation();
+        m_w->m_sound->setTrack(doc.sound);
     }
 
     SoundTrack soundTrack() override { return m_w->m_sound->track(); }

@@ -4,13 +4,18 @@
 // at the two usual window sizes with a track.
 #include "app/startup.h"
 #include "preview/waveformstrip.h"
+#include "project/projectfile.h"
 #include "project/soundtrackcontroller.h"
+#include "sound/pacedaudiooutput.h"
+#include "sound/soundplayer.h"
 #include "testsupport.h"
 #include "timingfixture.h"
 #include "tonewav.h"
 
 #include <QApplication>
 #include <QtTest>
+
+#include <cmath>
 
 class TestSoundTrackWindow : public QObject, public timingfix::Window
 {
@@ -159,6 +164,166 @@ private slots:
         QVERIFY(label);
         QVERIFY(!label->property("text").toString().contains(name));
         noWarnings();
+    }
+
+    void savedAndReopened()
+    {
+        QTemporaryDir dir;
+        const QString path = uifix::makeProject(dir.path(), "keep", 40);
+        {
+            auto w = openWindow(path);
+            QVERIFY(w);
+            QVERIFY(importThroughTab(*w, toneFile(dir.path())));
+            SoundTrackController *s = w->soundTrack();
+            s->setOffset(-7);
+            s->setVolume(0.25);
+            s->setMark(3, QStringLiteral("AH"));
+            s->setMark(12, QStringLiteral("beat"));
+            QVERIFY(w->saveProjectXmlFile(Ov::SaveProject));
+            QVERIFY(!w->global()->projectChanged());
+
+            // Save as: the new project has its own copy of the sound, under the same name.
+            QDir().mkpath(dir.path() + QStringLiteral("/moved"));
+            const QString copy = dir.path() + QStringLiteral("/moved/keep2.zoxx");
+            w->setProjectDialogHooks([copy](const QString &) { return copy; },
+                                     [](const QString &, const QString &) {});
+            QVERIFY(w->saveProjectXmlFile(Ov::SaveProjectAs));
+            QTRY_VERIFY_WITH_TIMEOUT(w->currentThreadOperation() == Ov::ONoOperation, 20000);
+            QVERIFY(
+                QFile::exists(dir.path() + QStringLiteral("/moved/keep2_files/sound/tone.wav")));
+            QCOMPARE(s->trackPath(),
+                     dir.path() + QStringLiteral("/moved/keep2_files/sound/tone.wav"));
+            w->setAllowQuietExit(true);
+        }
+        for (const QString &reopened : {path, dir.path() + QStringLiteral("/moved/keep2.zoxx")}) {
+            auto w = openWindow(reopened);
+            QVERIFY(w);
+            SoundTrackController *s = w->soundTrack();
+            QVERIFY2(s->hasTrack(), qPrintable(reopened));
+            QCOMPARE(s->track().file, QStringLiteral("sound/tone.wav"));
+            QCOMPARE(s->offset(), -7);
+            QCOMPARE(s->volume(), 0.25);
+            QCOMPARE(s->track().marks,
+                     (QMap<int, QString>{{3, QStringLiteral("AH")}, {12, QStringLiteral("beat")}}));
+            auto *wave = qobject_cast<WaveformStrip *>(item(*w, "waveformStrip"));
+            QVERIFY(wave);
+            QTRY_VERIFY_WITH_TIMEOUT(wave->hasPeaks(), 20000);
+            // A reopened project starts with an empty history: nothing to undo into.
+            uifix::key(*w, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(s->hasTrack());
+            // Removed and saved: the file says no sound any more.
+            if (reopened == path) {
+                s->remove();
+                QVERIFY(w->global()->projectChanged());
+                QVERIFY(w->saveProjectXmlFile(Ov::SaveProject));
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                ProjectFile::Document doc;
+                QVERIFY(ProjectFile::read(&file, doc).ok);
+                QVERIFY(doc.sound.isEmpty());
+            }
+            w->setAllowQuietExit(true);
+        }
+    }
+
+    // Stepping while the timeline stands plays one frame period of that frame's sound: exactly
+    // that many samples are taken by the output.
+    void scrubbingPlaysOnePeriod_data()
+    {
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<int>("key");
+        QTest::newRow("25 fps, right") << 25.0 << int(Qt::Key_Right);
+        QTest::newRow("24 fps, left") << 24.0 << int(Qt::Key_Left);
+        QTest::newRow("12.5 fps, right") << 12.5 << int(Qt::Key_Right);
+    }
+    void scrubbingPlaysOnePeriod()
+    {
+        QFETCH(double, fps);
+        QFETCH(int, key);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "scrub", 60));
+        QVERIFY(w);
+        QVERIFY(importThroughTab(*w, toneFile(dir.path())));
+        FramesModel *f = w->framesModel();
+        f->setTimelineFps(fps);
+        f->setCurrentIndex(30);
+        QTRY_COMPARE(f->currentIndex(), 30);
+        qint64 now = 0;
+        auto output = std::make_unique<PacedAudioOutput>([&now] { return now; });
+        PacedAudioOutput *paced = output.get();
+        qint64 taken = 0;
+        paced->setTap([&](const float *, qint64 frames) { taken += frames; });
+        w->soundTrack()->setOutput(std::move(output));
+        SoundPlayer *player = w->soundTrack()->player();
+        QVERIFY(player);
+
+        QMetaObject::invokeMethod(w->rootObject(), "returnFocus");
+        uifix::key(*w, key);
+        const int frame = key == Qt::Key_Right ? 31 : 29;
+        QCOMPARE(f->currentIndex(), frame);
+        QVERIFY(player->isPlaying());
+        // Let the decoder fill the span, then a whole second of the clock.
+        QVERIFY(QTest::qWaitFor([&] { return player->bufferedFrames() > 0; }, 5000));
+        for (int k = 0; k < 100; ++k) {
+            now += 10'000'000;
+            paced->pump();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(taken, std::llround(SoundPlayer::sampleRate() / fps));
+        QTRY_VERIFY(!player->isPlaying());
+        // The span was the frame's own: it began where that frame's sound begins.
+        QCOMPARE(player->position(), (frame + 1) / fps);
+    }
+
+    // Five minutes of looped playback, paced by a virtual audio clock: the frame on show is the
+    // frame the sound is at, within one frame, all the way.
+    void playbackFollowsTheAudioClock()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "sync", 50));
+        QVERIFY(w);
+        QVERIFY(importThroughTab(*w, toneFile(dir.path())));
+        FramesModel *f = w->framesModel();
+        SoundTrackController *s = w->soundTrack();
+        s->setOffset(5);
+        f->setTimelineFps(23.98);
+        f->setTimelineRangeStart(4);
+        f->setTimelineRangeEnd(45);
+        f->setLoop(true);
+        f->setPlayDirection(Ov::Forward);
+        f->setCurrentIndex(4);
+        qint64 now = 0;
+        auto output = std::make_unique<PacedAudioOutput>([&now] { return now; });
+        PacedAudioOutput *paced = output.get();
+        s->setOutput(std::move(output));
+        SoundPlayer *player = s->player();
+        f->play();
+        QTRY_VERIFY(f->playing());
+        QVERIFY(f->followsSound());
+        const double fps = f->timelineFps();
+        int restarts = 0;
+        double lastFrame = s->playedFrame();
+        while (now < 300'000'000'000LL) {
+            // The decoder's worker keeps ahead of the clock, as it does at the real pace.
+            QVERIFY(QTest::qWaitFor([&] { return player->bufferedFrames() >= 4800; }, 5000));
+            now += 37'000'000; // 37 ms: never a whole number of frame periods
+            paced->pump();
+            f->moveIndex();
+            QVERIFY(f->playing());
+            const double at = s->playedFrame();
+            if (at < lastFrame)
+                ++restarts;
+            lastFrame = at;
+            QVERIFY2(
+                std::abs(f->currentIndex() - std::floor(at)) <= 1,
+                qPrintable(QStringLiteral("shown %1, sound at %2").arg(f->currentIndex()).arg(at)));
+        }
+        // 42 frames at 23.98 fps loop about every 1.75 s.
+        QVERIFY2(std::abs(restarts - 300.0 / (42 / fps)) <= 2,
+                 qPrintable(QString::number(restarts)));
+        f->stop();
+        QVERIFY(!player->isPlaying());
+        QVERIFY(!f->followsSound());
     }
 
     void layoutWithATrack_data()

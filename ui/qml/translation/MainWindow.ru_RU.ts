@@ -490,6 +490,10 @@
         <source>Cannot copy &apos;%1&apos; into the project</source>
         <translation>Не удаётся скопировать «%1» в проект</translation>
     </message>
+    <message>
+        <source>The sound track names the file &apos;%1&apos;, whose name a project file cannot hold. Replace the sound</source>
+        <translation>Звуковая дорожка ссылается на файл «%1», имя которого не может храниться в файле проекта. Замените звук</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -775,6 +779,52 @@
     </message>
 </context>
 <context>
+    <name>QtAudioOutput</name>
+    <message>
+        <source>No sound output was found: the sound cannot be played.</source>
+        <translation>Устройство вывода звука не найдено: звук не может быть воспроизведён.</translation>
+    </message>
+    <message>
+        <source>The sound output %1 cannot play this sound.</source>
+        <translation>Устройство вывода звука %1 не может воспроизвести этот звук.</translation>
+    </message>
+    <message>
+        <source>The sound output %1 could not be started.</source>
+        <translation>Не удалось запустить устройство вывода звука %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SoundDecoder</name>
+    <message>
+        <source>The sound file %1 was not found.</source>
+        <translation>Звуковой файл %1 не найден.</translation>
+    </message>
+    <message>
+        <source>The sound file %1 cannot be read.</source>
+        <translation>Звуковой файл %1 не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty: it holds no sound.</source>
+        <translation>Файл %1 пуст: в нём нет звука.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a sound file that can be played.</source>
+        <translation>Файл %1 не является звуковым файлом, который можно воспроизвести.</translation>
+    </message>
+    <message>
+        <source>The sound in %1 is in a form that cannot be played.</source>
+        <translation>Звук в %1 записан в виде, который нельзя воспроизвести.</translation>
+    </message>
+    <message>
+        <source>The file %1 holds no sound.</source>
+        <translation>В файле %1 нет звука.</translation>
+    </message>
+    <message>
+        <source>The sound in %1 lasts %2; sounds longer than %3 hours cannot be used.</source>
+        <translation>Звук в %1 длится %2; звук длиннее %3 ч использовать нельзя.</translation>
+    </message>
+</context>
+<context>
     <name>VideoFormat</name>
     <message>
         <source>MP4 (H.264)</source>
@@ -858,6 +908,25 @@
     <message>
         <source>No frame was encoded</source>
         <translation>Ни один кадр не закодирован</translation>
+    </message>
+    <message>
+        <source>%1 carries no sound</source>
+        <translation>%1 не может содержать звук</translation>
+    </message>
+    <message>
+        <source>this system&apos;s libraries have no %1 sound encoder</source>
+        <translation>в библиотеках этой системы нет кодировщика звука %1</translation>
+    </message>
+    <message>
+        <source>Cannot make %1 with sound: %2</source>
+        <translation>Не удаётся создать %1 со звуком: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WaveformPeaks</name>
+    <message>
+        <source>The sound holds no samples.</source>
+        <translation>В звуке нет отсчётов.</translation>
     </message>
 </context>
 <context>
