@@ -101,6 +101,7 @@ bool waitFor(const std::function<bool()> &done, int ms)
 
 int main(int argc, char **argv)
 {
+    qputenv("QML_IMPORT_PATH", ZV_QML_IMPORT_DIR);
     QApplication app(argc, argv);
     Startup::registerQmlTypes();
     QTemporaryDir dir;
@@ -127,6 +128,45 @@ int main(int argc, char **argv)
     spin(500);
     w.framesModel()->setTimelineFps(25);
 
+    QQuickItem *view = w.rootObject()
+                           ? w.rootObject()->findChild<QQuickItem *>(QStringLiteral("framesView"))
+                           : nullptr;
+    if (!view)
+        return 1;
+    // Across the whole timeline in about 600 steps (a held scroll bar's pace), then back.
+    const auto scroll = [&](const char *what) {
+        const double contentWidth = view->property("contentWidth").toDouble();
+        const double width = view->width();
+        const double step = std::max(1.0, (contentWidth - width) / 600);
+        std::vector<double> passes;
+        int drawn = 0;
+        auto c = QObject::connect(&w, &QQuickWindow::frameSwapped, [&] { ++drawn; });
+        QElapsedTimer pass, total;
+        total.start();
+        for (int dirSign : {1, -1}) {
+            for (int k = 0; k <= 600; ++k) {
+                const double x = dirSign > 0 ? k * step : (600 - k) * step;
+                pass.start();
+                view->setProperty("contentX", std::min(x, contentWidth - width));
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                passes.push_back(pass.nsecsElapsed() / 1e6);
+                QElapsedTimer idle;
+                idle.start();
+                while (idle.elapsed() < 8) {
+                    pass.start();
+                    QCoreApplication::processEvents(QEventLoop::AllEvents);
+                    passes.push_back(pass.nsecsElapsed() / 1e6);
+                }
+            }
+        }
+        QObject::disconnect(c);
+        std::printf("scrolling 10,000 frames %s, %.1f s: longest GUI-thread pass %.1f ms, median "
+                    "%.2f ms, %d frames drawn (target <= 16 ms)\n",
+                    what, total.nsecsElapsed() / 1e9,
+                    *std::max_element(passes.begin(), passes.end()), median(passes), drawn);
+    };
+    scroll("without a sound track (for comparison)");
+
     SoundTrackController *sound = w.soundTrack();
     QElapsedTimer outline;
     outline.start();
@@ -138,42 +178,7 @@ int main(int argc, char **argv)
     }
     std::printf("import and outline of the hour: %.1f s\n", outline.nsecsElapsed() / 1e9);
     spin(500);
-
-    QQuickItem *view = w.rootObject()->findChild<QQuickItem *>(QStringLiteral("framesView"));
-    if (!view)
-        return 1;
-    const double contentWidth = view->property("contentWidth").toDouble();
-    const double width = view->width();
-    // Across the whole timeline in about 600 steps (a held scroll bar's pace), then back.
-    const double step = std::max(1.0, (contentWidth - width) / 600);
-    std::vector<double> passes;
-    int drawn = 0;
-    auto c = QObject::connect(&w, &QQuickWindow::frameSwapped, [&] { ++drawn; });
-    QElapsedTimer pass, total;
-    total.start();
-    for (int dirSign : {1, -1}) {
-        for (int k = 0; k <= 600; ++k) {
-            const double x = dirSign > 0 ? k * step : (600 - k) * step;
-            pass.start();
-            view->setProperty("contentX", std::min(x, contentWidth - width));
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            passes.push_back(pass.nsecsElapsed() / 1e6);
-            QElapsedTimer idle;
-            idle.start();
-            while (idle.elapsed() < 8) {
-                pass.start();
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-                passes.push_back(pass.nsecsElapsed() / 1e6);
-            }
-        }
-    }
-    QObject::disconnect(c);
-    const auto painted = wave->paintedFrames();
-    std::printf("scrolling 10,000 frames with the outline of an hour, %.1f s: longest GUI-thread "
-                "pass %.1f ms, median %.2f ms, %d frames drawn, last painted cells %d..%d "
-                "(target <= 16 ms)\n",
-                total.nsecsElapsed() / 1e9, *std::max_element(passes.begin(), passes.end()),
-                median(passes), drawn, painted.first, painted.second);
+    scroll("with the outline of an hour-long sound");
     w.closeProject();
     return 0;
 }
