@@ -220,11 +220,12 @@ void FramesModel::moveIndex()
         return;
     }
     if (m_followingSound) {
-        if (m_playDirection == Ov::Forward && !m_pendulum) {
+        if (m_playDirection == Ov::Forward && !m_pendulum && m_sound.available()) {
             followSound();
             return;
         }
-        // Turned backward or to pendulum while playing: the timer takes over, silent.
+        // Turned backward or to pendulum while playing, or the track removed: the timer takes
+        // over, silent.
         stopFollowingSound();
         m_clock.placeAt(m_currentIndex, m_playDirection);
         m_moveTimer.start(m_interval);

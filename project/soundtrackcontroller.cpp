@@ -45,10 +45,13 @@ QString freeName(const QString &folder, const QString &wanted)
 SoundTrackController::SoundTrackController(QObject *parent)
     : QObject(parent), m_checker(decoderCheck)
 {
-    connect(&m_importWatcher, &QFutureWatcher<ImportResult>::finished, this,
-            [this] { finishImport(m_importWatcher.result()); });
+    connect(&m_importWatcher, &QFutureWatcher<ImportResult>::finished, this, [this] {
+        // A finish of a run replaced meanwhile: the running one reports its own.
+        if (m_importWatcher.isFinished())
+            finishImport(m_importWatcher.result());
+    });
     connect(&m_peaksWatcher, &QFutureWatcher<Peaks>::finished, this, [this] {
-        if (m_peaksWatcher.isCanceled() || m_peaksCancel->load())
+        if (!m_peaksWatcher.isFinished() || m_peaksWatcher.isCanceled() || m_peaksCancel->load())
             return;
         m_peaks = m_peaksWatcher.result();
         emit peaksChanged();

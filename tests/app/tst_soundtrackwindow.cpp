@@ -181,6 +181,10 @@ private slots:
             s->setMark(12, QStringLiteral("beat"));
             QVERIFY(w->saveProjectXmlFile(Ov::SaveProject));
             QVERIFY(!w->global()->projectChanged());
+            // The cleanup keeps the track's file.
+            QVERIFY(w->saveProjectXmlFile(Ov::SaveProjectAndCleanup));
+            QTRY_VERIFY_WITH_TIMEOUT(w->currentThreadOperation() == Ov::ONoOperation, 20000);
+            QVERIFY(QFile::exists(dir.path() + QStringLiteral("/keep_files/sound/tone.wav")));
 
             // Save as: the new project has its own copy of the sound, under the same name.
             QDir().mkpath(dir.path() + QStringLiteral("/moved"));

@@ -59,6 +59,7 @@ private slots:
     void pictureFollowsTheSound_data();
     void pictureFollowsTheSound();
     void noLoopStopsAtTheRangeEnd();
+    void removedTrackHandsBackToTheTimer();
     void backwardAndPendulumAreSilent_data();
     void backwardAndPendulumAreSilent();
 };
@@ -192,6 +193,29 @@ void TestFramesSoundSync::noLoopStopsAtTheRangeEnd()
     QVERIFY(!f->playing());
     QVERIFY(!sound.playing);
     QCOMPARE(f->currentIndex(), 19);
+}
+
+void TestFramesSoundSync::removedTrackHandsBackToTheTimer()
+{
+    Fixture f(20);
+    VirtualSound sound;
+    f->setPlaybackSound(sound.hooks());
+    f->setTimelineFps(10);
+    f->setTimelineRangeEnd(19);
+    f->setCurrentIndex(0);
+    f->setPlayDirection(Ov::Forward);
+    QVERIFY(startPlayback(*f.model));
+    sound.played = 0.5;
+    f->moveIndex();
+    QCOMPARE(f->currentIndex(), 5);
+    sound.present = false; // the track is removed (or undone) while playing
+    f->moveIndex();
+    QVERIFY(!f->followsSound());
+    QCOMPARE(sound.stops, 1);
+    f->moveIndex();
+    QCOMPARE(f->currentIndex(), 6); // the timer counts on from where the sound was
+    QVERIFY(f->playing());
+    f->stop();
 }
 
 void TestFramesSoundSync::backwardAndPendulumAreSilent_data()
