@@ -406,9 +406,8 @@ bool SoundDecoder::open(const QString &path, int outRate, int outChannels)
         seconds = st->duration * av_q2d(st->time_base);
     if (seconds > MaxSeconds) {
         close();
-        return m.fail(tr("The sound in %1 lasts %2; sounds longer than %3 hours cannot be used.")
-                          .arg(m.fileName, durationText(seconds))
-                          .arg(int(MaxSeconds / 3600)));
+        return m.fail(tr("The sound in %1 lasts %2; the longest sound that can be used lasts %3.")
+                          .arg(m.fileName, durationText(seconds), durationText(MaxSeconds)));
     }
 
     m.info.seconds = seconds;

@@ -755,6 +755,52 @@
     </message>
 </context>
 <context>
+    <name>QtAudioOutput</name>
+    <message>
+        <source>No sound output was found: the sound cannot be played.</source>
+        <translation>Устройство вывода звука не найдено: звук не может быть воспроизведён.</translation>
+    </message>
+    <message>
+        <source>The sound output %1 cannot play this sound.</source>
+        <translation>Устройство вывода звука %1 не может воспроизвести этот звук.</translation>
+    </message>
+    <message>
+        <source>The sound output %1 could not be started.</source>
+        <translation>Не удалось запустить устройство вывода звука %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SoundDecoder</name>
+    <message>
+        <source>The sound file %1 was not found.</source>
+        <translation>Звуковой файл %1 не найден.</translation>
+    </message>
+    <message>
+        <source>The sound file %1 cannot be read.</source>
+        <translation>Звуковой файл %1 не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty: it holds no sound.</source>
+        <translation>Файл %1 пуст: в нём нет звука.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a sound file that can be played.</source>
+        <translation>Файл %1 не является звуковым файлом, который можно воспроизвести.</translation>
+    </message>
+    <message>
+        <source>The sound in %1 is in a form that cannot be played.</source>
+        <translation>Звук в файле %1 записан в формате, который невозможно воспроизвести.</translation>
+    </message>
+    <message>
+        <source>The file %1 holds no sound.</source>
+        <translation>В файле %1 нет звука.</translation>
+    </message>
+    <message>
+        <source>The sound in %1 lasts %2; the longest sound that can be used lasts %3.</source>
+        <translation>Звук в файле %1 длится %2; самый длинный звук, который можно использовать, длится %3.</translation>
+    </message>
+</context>
+<context>
     <name>VideoFormat</name>
     <message>
         <source>MP4 (H.264)</source>
@@ -838,6 +884,13 @@
     <message>
         <source>No frame was encoded</source>
         <translation>Ни один кадр не закодирован</translation>
+    </message>
+</context>
+<context>
+    <name>WaveformPeaks</name>
+    <message>
+        <source>The sound holds no samples.</source>
+        <translation>В звуке нет ни одного отсчёта.</translation>
     </message>
 </context>
 <context>
