@@ -96,6 +96,8 @@ struct SoundDecoder::Impl {
         av_packet_free(&packet);
         av_frame_free(&frame);
         av_channel_layout_uninit(&outLayout);
+        av_channel_layout_uninit(&swrLayout);
+        swrRate = 0;
         stream = -1;
         pending.clear();
         pendingRead = 0;
@@ -113,22 +115,47 @@ struct SoundDecoder::Impl {
         return false;
     }
 
+    // What the resampler was set up for. Decoders may change their context's shape from one
+    // frame to the next (an MP3 whose frames disagree), so frames are checked against this.
+    int swrRate = 0;
+    int swrFormat = -1;
+    AVChannelLayout swrLayout{};
+
     bool setUpResampler()
     {
+        return setUpResampler(codec->sample_rate, codec->sample_fmt, codec->ch_layout);
+    }
+
+    bool setUpResampler(int rate, int format, const AVChannelLayout &layout)
+    {
         swr_free(&swr);
+        av_channel_layout_uninit(&swrLayout);
+        swrRate = 0;
+        if (rate <= 0 || rate > 1000000 || layout.nb_channels <= 0 || layout.nb_channels > 64 ||
+            format < 0)
+            return false;
         AVChannelLayout inLayout{};
-        if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&inLayout, codec->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&inLayout, &codec->ch_layout);
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&inLayout, layout.nb_channels);
+        else if (av_channel_layout_copy(&inLayout, &layout) < 0)
+            return false;
         const int err = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, outRate, &inLayout,
-                                            codec->sample_fmt, codec->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&inLayout);
+                                            AVSampleFormat(format), rate, 0, nullptr);
         if (err < 0 || swr_init(swr) < 0) {
+            av_channel_layout_uninit(&inLayout);
             swr_free(&swr);
             return false;
         }
+        swrLayout = inLayout;
+        swrRate = rate;
+        swrFormat = format;
         return true;
+    }
+
+    bool matchesResampler(const AVFrame *f) const
+    {
+        return swr && f->sample_rate == swrRate && f->format == swrFormat &&
+               av_channel_layout_compare(&f->ch_layout, &swrLayout) == 0;
     }
 
     // Converts `frame` (or, with null, what the resampler still holds) into `pending`.
@@ -193,17 +220,13 @@ struct SoundDecoder::Impl {
                         return false;
                     }
                 }
-                if (frame->sample_rate != codec->sample_rate ||
-                    frame->ch_layout.nb_channels != codec->ch_layout.nb_channels ||
-                    frame->format != codec->sample_fmt) {
+                if (!matchesResampler(frame) &&
+                    !(frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && swr &&
+                      frame->sample_rate == swrRate && frame->format == swrFormat &&
+                      frame->ch_layout.nb_channels == swrLayout.nb_channels)) {
                     // A stream that changes its shape midway (chained Ogg, broken headers):
                     // follow it, the output stays as asked.
-                    codec->sample_rate = frame->sample_rate;
-                    codec->sample_fmt = AVSampleFormat(frame->format);
-                    av_channel_layout_uninit(&codec->ch_layout);
-                    av_channel_layout_copy(&codec->ch_layout, &frame->ch_layout);
-                    if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0 ||
-                        !setUpResampler()) {
+                    if (!setUpResampler(frame->sample_rate, frame->format, frame->ch_layout)) {
                         av_frame_unref(frame);
                         failed = true;
                         return false;
@@ -406,9 +429,8 @@ bool SoundDecoder::open(const QString &path, int outRate, int outChannels)
         seconds = st->duration * av_q2d(st->time_base);
     if (seconds > MaxSeconds) {
         close();
-        return m.fail(tr("The sound in %1 lasts %2; sounds longer than %3 hours cannot be used.")
-                          .arg(m.fileName, durationText(seconds))
-                          .arg(int(MaxSeconds / 3600)));
+        return m.fail(tr("The sound in %1 lasts %2; the longest sound that can be used lasts %3.")
+                          .arg(m.fileName, durationText(seconds), durationText(MaxSeconds)));
     }
 
     m.info.seconds = seconds;

@@ -237,7 +237,7 @@ private slots:
             v = (v & ~((quint64(1) << 36) - 1)) | quint64(44100) * 36000;
             qToBigEndian<quint64>(v, bytes.data() + 18);
             QTest::newRow("ten hours by the header") << bytes << "long.flac"
-                                                     << "3 hours";
+                                                     << "10:00:00";
         }
         // A WAV header claiming ten hours over one second of samples: the file's size wins, and
         // the second that is there plays (see playsTheSecondThatIsThere).

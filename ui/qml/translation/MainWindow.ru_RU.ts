@@ -813,15 +813,15 @@
     </message>
     <message>
         <source>The sound in %1 is in a form that cannot be played.</source>
-        <translation>Звук в %1 записан в виде, который нельзя воспроизвести.</translation>
+        <translation>Звук в файле %1 записан в формате, который невозможно воспроизвести.</translation>
     </message>
     <message>
         <source>The file %1 holds no sound.</source>
         <translation>В файле %1 нет звука.</translation>
     </message>
     <message>
-        <source>The sound in %1 lasts %2; sounds longer than %3 hours cannot be used.</source>
-        <translation>Звук в %1 длится %2; звук длиннее %3 ч использовать нельзя.</translation>
+        <source>The sound in %1 lasts %2; the longest sound that can be used lasts %3.</source>
+        <translation>Звук в файле %1 длится %2; самый длинный звук, который можно использовать, длится %3.</translation>
     </message>
 </context>
 <context>
@@ -927,6 +927,13 @@
     <message>
         <source>The sound holds no samples.</source>
         <translation>В звуке нет отсчётов.</translation>
+    </message>
+</context>
+<context>
+    <name>WaveformPeaks</name>
+    <message>
+        <source>The sound holds no samples.</source>
+        <translation>В звуке нет ни одного отсчёта.</translation>
     </message>
 </context>
 <context>
