@@ -474,6 +474,10 @@
         <source>The exposure sheet could not be printed. Please check the printer and try again.</source>
         <translation>Не удалось напечатать лист экспозиции. Проверьте принтер и попробуйте снова.</translation>
     </message>
+    <message>
+        <source>The sound track names the file &apos;%1&apos;, whose name a project file cannot hold. Replace the sound</source>
+        <translation>Звуковая дорожка ссылается на файл «%1», имя которого не может храниться в файле проекта. Замените звук</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -669,6 +673,14 @@
         <source>The video was not made: a frame&apos;s picture cannot be read</source>
         <translation>Видео не создано: не удалось прочитать изображение кадра</translation>
     </message>
+    <message>
+        <source>The video was not made: its sound file &apos;%1&apos; cannot be read (%2). Replace the sound or remove it to export without it</source>
+        <translation>Видео не создано: его звуковой файл «%1» не читается (%2). Замените звук или удалите его, чтобы экспортировать без звука</translation>
+    </message>
+    <message>
+        <source>%1 carries no sound: the film is made without its sound track</source>
+        <translation>%1 не содержит звука: фильм создаётся без звуковой дорожки</translation>
+    </message>
 </context>
 <context>
     <name>OutputFile</name>
@@ -838,6 +850,18 @@
     <message>
         <source>No frame was encoded</source>
         <translation>Ни один кадр не закодирован</translation>
+    </message>
+    <message>
+        <source>%1 carries no sound</source>
+        <translation>%1 не содержит звука</translation>
+    </message>
+    <message>
+        <source>this system&apos;s libraries have no %1 sound encoder</source>
+        <translation>в библиотеках этой системы нет звукового кодировщика %1</translation>
+    </message>
+    <message>
+        <source>Cannot make %1 with sound: %2</source>
+        <translation>Не удаётся создать %1 со звуком: %2</translation>
     </message>
 </context>
 <context>
