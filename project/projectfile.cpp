@@ -791,7 +791,12 @@ QByteArray serialize(const Document &doc, QString *error)
     writeTyped(Render);
     writeTyped(Info);
     writeMap(QStringLiteral("Filters"), s.filters);
-    if (!doc.sound.file.isEmpty() || !doc.sound.marks.isEmpty())
+    // A track is written when it holds anything, and always ahead of a kept later track, which
+    // would otherwise be read back in the first one's place.
+    const bool laterTrack =
+        std::any_of(doc.unknownElements.cbegin(), doc.unknownElements.cend(),
+                    [](const XmlNode &n) { return n.name == QLatin1String(SoundElement); });
+    if (!(doc.sound == SoundTrack()) || laterTrack)
         writeSoundTrack(w, doc);
     for (const XmlNode &node : doc.unknownElements)
         writeNode(w, node);

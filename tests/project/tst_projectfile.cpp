@@ -371,6 +371,20 @@ private slots:
         const ReadResult r = read(xml, settingsOnly, true);
         QVERIFY(r.stoppedAtFrames);
         QCOMPARE(settingsOnly.sound, d.sound);
+
+        // A first track left with nothing but an offset (its file unsafe) still holds the first
+        // place: the kept later track is not read back as the first.
+        Document unsafeFirst;
+        QVERIFY(read(QByteArray("<ZoetrixProject><Version major=\"3\"/>"
+                                "<SoundTrack file=\"../x.wav\" offset=\"7\"/>"
+                                "<SoundTrack file=\"sound/b.wav\"/></ZoetrixProject>"),
+                     unsafeFirst)
+                    .ok);
+        QVERIFY(unsafeFirst.sound.file.isEmpty());
+        Document again;
+        QVERIFY(read(serialize(unsafeFirst), again).ok);
+        QCOMPARE(again.sound, unsafeFirst.sound);
+        QCOMPARE(again.unknownElements.size(), 1);
     }
 
     void hostileSoundTracks_data()

@@ -475,6 +475,10 @@
         <translation>Не удалось напечатать лист экспозиции. Проверьте принтер и попробуйте снова.</translation>
     </message>
     <message>
+        <source>The sound track names the file &apos;%1&apos;, whose name a project file cannot hold. Replace the sound</source>
+        <translation>Звуковая дорожка ссылается на файл «%1», имя которого не может храниться в файле проекта. Замените звук</translation>
+    </message>
+    <message>
         <source>Import Sound...</source>
         <translation>Импорт звука...</translation>
     </message>
@@ -489,10 +493,6 @@
     <message>
         <source>Cannot copy &apos;%1&apos; into the project</source>
         <translation>Не удаётся скопировать «%1» в проект</translation>
-    </message>
-    <message>
-        <source>The sound track names the file &apos;%1&apos;, whose name a project file cannot hold. Replace the sound</source>
-        <translation>Звуковая дорожка ссылается на файл «%1», имя которого не может храниться в файле проекта. Замените звук</translation>
     </message>
 </context>
 <context>
@@ -688,6 +688,14 @@
     <message>
         <source>The video was not made: a frame&apos;s picture cannot be read</source>
         <translation>Видео не создано: не удалось прочитать изображение кадра</translation>
+    </message>
+    <message>
+        <source>The video was not made: its sound file &apos;%1&apos; cannot be read (%2). Replace the sound or remove it to export without it</source>
+        <translation>Видео не создано: его звуковой файл «%1» не читается (%2). Замените звук или удалите его, чтобы экспортировать без звука</translation>
+    </message>
+    <message>
+        <source>%1 carries no sound: the film is made without its sound track</source>
+        <translation>%1 не содержит звука: фильм создаётся без звуковой дорожки</translation>
     </message>
 </context>
 <context>
@@ -911,22 +919,15 @@
     </message>
     <message>
         <source>%1 carries no sound</source>
-        <translation>%1 не может содержать звук</translation>
+        <translation>%1 не содержит звука</translation>
     </message>
     <message>
         <source>this system&apos;s libraries have no %1 sound encoder</source>
-        <translation>в библиотеках этой системы нет кодировщика звука %1</translation>
+        <translation>в библиотеках этой системы нет звукового кодировщика %1</translation>
     </message>
     <message>
         <source>Cannot make %1 with sound: %2</source>
         <translation>Не удаётся создать %1 со звуком: %2</translation>
-    </message>
-</context>
-<context>
-    <name>WaveformPeaks</name>
-    <message>
-        <source>The sound holds no samples.</source>
-        <translation>В звуке нет отсчётов.</translation>
     </message>
 </context>
 <context>
