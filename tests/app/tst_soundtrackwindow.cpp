@@ -11,8 +11,10 @@
 #include "testsupport.h"
 #include "timingfixture.h"
 #include "tonewav.h"
+#include "videoprobe.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QtTest>
 
 #include <cmath>
@@ -328,6 +330,47 @@ private slots:
         f->stop();
         QVERIFY(!player->isPlaying());
         QVERIFY(!f->followsSound());
+    }
+
+    // The video export from the render pane carries the track, placed by its offset and cut to
+    // the range.
+    void videoExportCarriesTheTrack()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "film", 25));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setTimelineFps(25);
+        f->setTimelineRangeStart(0);
+        f->setTimelineRangeEnd(24);
+        QTRY_COMPARE(f->timelineRangeSize(), 25);
+        QVERIFY(importThroughTab(*w, toneFile(dir.path())));
+        // The sound starts a second before frame 0: the range hears its tone.
+        w->soundTrack()->setOffset(-25);
+        w->global()->setRenderFileName(QStringLiteral("clip"));
+        click(*w, "paneTab4");
+        click(*w, "videoFormat_h264");
+        QTRY_VERIFY(item(*w, "exportVideo")->isEnabled());
+        click(*w, "exportVideo");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->lastVideoPath().isEmpty(), 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->currentRobotJob(), int(Ov::NoJob), 10000);
+        const zvtest::AudioProbe a = zvtest::probeAudio(w->lastVideoPath());
+        QVERIFY2(a.ok, qPrintable(a.error));
+        QCOMPARE(a.codec, QStringLiteral("aac"));
+        QVERIFY2(std::abs(a.seconds() - 1.0) < 0.05, qPrintable(QString::number(a.seconds())));
+        float loudest = 0;
+        for (float v : a.mono)
+            loudest = std::max(loudest, std::abs(v));
+        QVERIFY2(loudest > 0.5, qPrintable(QString::number(loudest)));
+
+        // The exposure sheet prints the marks in its dialogue column.
+        w->soundTrack()->setMark(4, QStringLiteral("EEZ"));
+        m_dialogs->save = dir.filePath(QStringLiteral("sheet.pdf"));
+        QVERIFY(w->printPDF(0));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {m_dialogs->save, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("EEZ")));
     }
 
     void layoutWithATrack_data()
