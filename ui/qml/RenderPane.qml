@@ -106,22 +106,40 @@ Rectangle {
         id: tabRow
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: DefFontSizeMicro }
         spacing: DefFontSizeNano
-        // Video sits beside the other exports; its page comes last in the stack.
+        // Video sits beside the other exports; its page comes last in the stack but the sound's.
+        // The sound's tab is a square with a note, so the five named tabs keep their room.
+        readonly property real soundTabW: DefFontSizeNormal_x2
+        readonly property real namedW: width - soundTabW - spacing * 5
+        // The named tabs share their room in proportion to their texts, so a long name is not
+        // cut while a short one has room to spare.
+        readonly property real namedImplicit: {
+            var total = 0
+            for (var i = 0; i < tabRepeater.count; ++i) {
+                var tab = tabRepeater.itemAt(i)
+                if (tab && tab.modelData.page !== 5)
+                    total += tab.implicitWidth
+            }
+            return total
+        }
         Repeater {
+            id: tabRepeater
             model: [
                 { name: qsTr("Animation"), page: 0 },
                 { name: qsTr("Sequence"), page: 1 },
                 { name: qsTr("Video"), page: 4 },
                 { name: qsTr("Filters"), page: 2 },
                 { name: qsTr("Frame Info"), page: 3 },
-                { name: qsTr("Sound"), page: 5 }
+                { name: "\u266A", tip: qsTr("Sound"), page: 5 }
             ]
             delegate: ZButton {
                 required property var modelData
                 objectName: "paneTab" + modelData.page
-                width: (tabRow.width - tabRow.spacing * 5) / 6
+                width: modelData.page === 5 ? tabRow.soundTabW
+                       : tabRow.namedImplicit > 0 ? tabRow.namedW * implicitWidth / tabRow.namedImplicit
+                                                  : tabRow.namedW / 5
                 fontSize: DefFontSizeSmaler
                 text: modelData.name
+                toolTip: modelData.tip || ""
                 checked: pane.currentTab === modelData.page
                 onClicked: pane.currentTab = modelData.page
             }
