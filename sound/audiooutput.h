@@ -15,7 +15,9 @@ public:
         int sampleRate = 48000;
         int channels = 2; // interleaved 32-bit float
     };
-    // Fills `out` with up to `frames` sample frames; returns how many it wrote.
+    // Fills `out` with up to `frames` sample frames; returns how many it wrote. Fewer than asked
+    // means the source is starved (or done): the output plays silence for the rest, which the
+    // clock (playedFrames) does not count.
     using Source = std::function<qint64(float *out, qint64 frames)>;
 
     using QObject::QObject;

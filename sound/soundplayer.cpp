@@ -161,7 +161,14 @@ void SoundPlayer::Impl::run()
             sought = false;
             reported = false;
         }
-        if (!target || target->finished.load() || target->space() < ChunkFrames / 4) {
+        if (!target || target->finished.load()) {
+            // Nothing to make until the next request (each is set under the lock, then woken).
+            wake.wait(lock);
+            continue;
+        }
+        if (target->space() < ChunkFrames / 4) {
+            // Full: the output's pull wakes us when it has taken half; the time-out covers a
+            // wake that came between the look at the ring and the wait.
             wake.wait_for(lock, std::chrono::milliseconds(20));
             continue;
         }

@@ -2,6 +2,7 @@
 // minutes, silence plays before and after the sound, scrubbing takes exactly one frame period of
 // samples and stops; the paced output itself; the sound card's output without a sound server.
 #include "sound/audiooutput.h"
+#include "sound/audiopulldevice.h"
 #include "sound/pacedaudiooutput.h"
 #include "sound/soundplayer.h"
 #include "soundfixtures.h"
@@ -223,6 +224,36 @@ private slots:
         output.stop();
         QVERIFY(output.playedFrames() <= given);
         QVERIFY(!output.isRunning());
+    }
+
+    // What the card's output hands the sink: silence where the source runs short, and the clock
+    // told which frames were the source's.
+    void pullDeviceFillsGapsWithUncountedSilence()
+    {
+        qint64 budget = 600;
+        AudioPullDevice device(2, [&](float *out, qint64 frames) {
+            const qint64 n = std::min(frames, budget);
+            std::fill(out, out + 2 * n, 0.5f);
+            budget -= n;
+            return n;
+        });
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        std::vector<float> got(2 * 1000, -1.0f);
+        QCOMPARE(device.read(reinterpret_cast<char *>(got.data()), 8 * 1000), qint64(8 * 1000));
+        QCOMPARE(got[2 * 599 + 1], 0.5f);
+        QCOMPARE(got[2 * 600], 0.0f);
+        QCOMPARE(got[2 * 999 + 1], 0.0f);
+        QCOMPARE(device.givenFrames(), qint64(600));
+        budget = 1000;
+        QCOMPARE(device.read(reinterpret_cast<char *>(got.data()), 8 * 500), qint64(8 * 500));
+        QCOMPARE(got[2 * 499], 0.5f);
+        // Only whole frames are handed out.
+        QCOMPARE(device.read(reinterpret_cast<char *>(got.data()), 13), qint64(8));
+        QCOMPARE(device.givenFrames(), qint64(1101));
+        const std::pair<qint64, qint64> within[] = {{300, 300},  {600, 600},  {800, 600},
+                                                    {1000, 600}, {1200, 800}, {1501, 1101}};
+        for (const auto &[handed, source] : within)
+            QCOMPARE(device.sourceFramesWithin(handed), source);
     }
 
     void cardOutputFailsCleanlyWithoutASoundServer()
