@@ -23,7 +23,8 @@ bool SoundFeed::open(const QString &path, const SoundTrack &track, int firstFram
         return false;
     }
     const double start = fps > 0 ? track.secondsAt(firstFrame, fps) : 0.0;
-    if (start >= m_decoder->info().seconds) {
+    const double length = m_decoder->info().seconds;
+    if (length > 0 && start >= length) {
         m_ended = true; // the film begins after the sound's end
         return true;
     }

@@ -335,6 +335,12 @@ private slots:
         const VideoProbe v = probeVideo(path);
         QVERIFY(v.ok);
         QCOMPARE(v.decodedFrames, int(holds.size()));
+        // The film's length as players show it (MP4 and MOV) is the video's, exactly.
+        if (v.movieTimescale > 0)
+            QVERIFY2(v.movieDuration == av_rescale(periods, v.movieTimescale * rate.den, rate.num),
+                     qPrintable(QStringLiteral("movie lasts %1/%2")
+                                    .arg(v.movieDuration)
+                                    .arg(v.movieTimescale)));
         const QString probed = ffprobeAudio(path);
         if (!probed.isEmpty()) {
             QVERIFY2(probed.contains("codec_name=" + decoder), qPrintable(probed));
