@@ -221,6 +221,11 @@ int run(const CommandLine &cl)
                                             project.layout.projectName);
     s.backgroundDir = project.layout.backgroundDir;
     s.cleanedDirs = project.layout.cleanedFolders();
+    // The sound track goes into video exports; its file lies below the content folder (the
+    // reader took only such paths).
+    s.sound = project.doc.sound;
+    if (!s.sound.isEmpty())
+        s.soundPath = project.layout.contentDir + s.sound.file;
     // The project's range means what it means in the window: the frames model's range, whose
     // size is 0 for a range of one frame, as for a project that stores no range (the model's
     // own range is then 0 to 0). The window then refuses the animation, and the sequence "in

@@ -109,6 +109,13 @@ QString importImages()
                  QStringLiteral(" *.png *.jpg *.jpeg *.webp *.crw *.cr2 *.jfif"));
 }
 
+QString soundFiles()
+{
+    return entry(ov(QT_TRANSLATE_NOOP("Ov", "Sound files")),
+                 QStringLiteral("*.wav *.flac *.mp3 *.ogg *.opus *.oga *.m4a *.aac")) +
+           ov(QT_TRANSLATE_NOOP("Ov", "All Files")) + QStringLiteral(" (*)");
+}
+
 QString pdfFiles()
 {
     return entry(ov(QT_TRANSLATE_NOOP("Ov", "PDF files")), QStringLiteral("*.pdf"));
@@ -133,6 +140,9 @@ FileDialogSpec specFor(int filterType)
                 QString(),
                 FileDialogSpec::NoStartFolder,
                 {}};
+    case Ov::SoundFilesFilter:
+        return {caption(QT_TRANSLATE_NOOP("MainWindow", "Import Sound...")), soundFiles(),
+                FileDialogSpec::RememberedFile, QStringLiteral("lastsoundpath")};
     case Ov::ExpoImagesFilter:
         return {caption(QT_TRANSLATE_NOOP("MainWindow", "Open file...")), expoImages(),
                 FileDialogSpec::RememberedFile, QStringLiteral("lastbackgrounddir")};

@@ -77,6 +77,7 @@ QString iccProfiles();
 QString expoImages();
 QString importImages();
 QString pdfFiles();
+QString soundFiles();
 
 FileDialogSpec specFor(int filterType);
 } // namespace FileFilters

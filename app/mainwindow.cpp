@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
             m_global->afterConfirmAction() == Ov::NoAfterConfirmAction)
             saveProjectXmlFile(Ov::SaveProjectXMLonly);
     });
+    setupSound();
     setupProject();
     m_threadCount = QThread::idealThreadCount();
     m_dpiClass = screenDpiClass();
@@ -99,6 +100,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     ctx->setContextProperty(QStringLiteral("FramesModel"), m_frames.data());
     ctx->setContextProperty(QStringLiteral("WebcamGlobal"), m_global.data());
     ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
+    ctx->setContextProperty(QStringLiteral("SoundTrackController"), m_sound);
     chooseSizes();
     publishConstants();
 
@@ -724,11 +726,12 @@ void MainWindow::projectChanged()
 {
     if (!projectLoaded())
         return;
-    // The frames model speaks of its frames: every change is an edit. The global state also
-    // announces what only follows the user around (a panel opened, the camera's size, a
-    // closed dialog): that counts only when what a save writes is no longer what was saved.
-    if (sender() != m_frames.data() && !m_modified && !m_cleanSettings.isEmpty() &&
-        savedSettingsFingerprint() == m_cleanSettings)
+    // The frames model speaks of its frames and the sound track of itself: every change is an
+    // edit. The global state also announces what only follows the user around (a panel opened,
+    // the camera's size, a closed dialog): that counts only when what a save writes is no
+    // longer what was saved.
+    if (sender() != m_frames.data() && sender() != m_sound && !m_modified &&
+        !m_cleanSettings.isEmpty() && savedSettingsFingerprint() == m_cleanSettings)
         return;
     m_global->setProjectChanged(true);
     setAllowQuietExit(false);

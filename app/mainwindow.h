@@ -16,17 +16,18 @@
 #include <memory>
 
 #include "app/filedialogs.h"
+#include "app/uiconstants.h"
 #include "core/settingswriter.h"
 #include "export/exportsnapshot.h"
 #include "export/exposuresheet.h"
+#include "guides/curves.h"
 #include "import/importplacer.h"
 #include "import/pictureimportjob.h"
-#include "project/projectcontroller.h"
-#include "project/projecthost.h"
-#include "app/uiconstants.h"
-#include "guides/curves.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
+#include "project/projectcontroller.h"
+#include "project/projecthost.h"
+#include "project/soundtrackcontroller.h"
 
 class CapturedFrameRecorder;
 class MovaRobot;
@@ -264,6 +265,10 @@ public:
     bool fireAutosaveTimer();
     int readProjectXmlFile();
     ProjectController *project() const { return m_project; }
+    // The project's sound track (bodies in mainwindow_sound.cpp).
+    SoundTrackController *soundTrack() const { return m_sound; }
+    // Asks for a sound file and imports it as the project's track (replacing the one there).
+    Q_INVOKABLE void importSound();
     // Tests answer the project's save dialog and message box here.
     void setProjectDialogHooks(std::function<QString(const QString &caption)> saveDialog,
                                std::function<void(const QString &title, const QString &text)> criticalBox);
@@ -473,6 +478,9 @@ protected:
 private:
     friend class MainWindowProjectHost;
     void setupProject();
+    void setupSound();
+    void scrubSound();
+    SoundTrackController *m_sound = nullptr;
     void applyProjectPaths(bool emitUpdateSignal, bool foldersOk);
     void chooseSizes();
     void publishConstants();

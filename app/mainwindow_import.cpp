@@ -257,7 +257,9 @@ ExposureSheet MainWindow::exposureSheet() const
         }
         frames.append(f);
     }
-    return ExposureSheet(header, frames, m_frames->startIndex());
+    ExposureSheet sheet(header, frames, m_frames->startIndex());
+    sheet.setMarks(m_sound->track().marks);
+    return sheet;
 }
 
 bool MainWindow::printPDF(int pageSize)

@@ -164,6 +164,8 @@ void MainWindow::beginRobotJob(int jobtype, int importTarget)
                                                 m_capFullDirPath, m_projName);
         s.backgroundDir = CurrentProject::backgroundDir();
         s.cleanedDirs = ProjectLayout::forProjectFile(m_projPath).cleanedFolders();
+        s.sound = m_sound->track();
+        s.soundPath = m_sound->trackPath();
         return s;
     };
     switch (jobtype) {

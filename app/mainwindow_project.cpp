@@ -39,7 +39,10 @@ public:
         ProjectBinding::applySettings(doc, m_w->m_global, m_w->m_frames, m_w);
         applyGuidePaths(doc.settings.guidePaths);
         nameAnimation();
+        m_w->m_sound->setTrack(doc.sound);
     }
+
+    SoundTrack soundTrack() override { return m_w->m_sound->track(); }
 
     // The animation is named after its project unless the user named it.
     void nameAnimation()
@@ -70,6 +73,7 @@ public:
     {
         m_w->m_global->resetToDefaults(WebcamGlobal::ProjectReset);
         m_w->m_curves->resetForProject();
+        m_w->m_sound->setTrack(SoundTrack{});
         m_w->m_frames->clear();
     }
 
@@ -301,6 +305,7 @@ void MainWindow::applyProjectPaths(bool emitUpdateSignal, bool foldersOk)
     m_refTumbDirPath = l.referenceThumbDir;
     m_videoDirPath = l.videoDir;
     m_extractedDirPath = l.extractedDir;
+    m_sound->setFolders(l.contentDir, l.cacheDir);
     emit projPathChanged(emitUpdateSignal);
     emit projNameChanged();
     emit projDirPathChanged();

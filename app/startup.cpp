@@ -1,23 +1,24 @@
 #include "app/startup.h"
 
+#include "capture/webcamwindow.h"
 #include "core/appidentity.h"
 #include "core/ov.h"
-#include "capture/webcamwindow.h"
 #include "guides/pathrenderer.h"
 #include "model/onionskinstrip.h"
 #include "preview/cyclobar.h"
 #include "preview/progress.h"
 #include "preview/rampreview.h"
 #include "preview/timelineeditor.h"
+#include "preview/waveformstrip.h"
 #include "scopes/bufferplayer.h"
 #include "scopes/histogram.h"
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
 #include "ui/items/panelogic.h"
+#include "ui/items/qnumimput.h"
 #include "ui/items/recentprojectrecord.h"
 #include "ui/items/shotnaming.h"
-#include "ui/items/qnumimput.h"
 #include "ui/items/timelapseclock.h"
 #include "ui/items/wheelarea.h"
 
@@ -158,6 +159,7 @@ void registerQmlTypes()
     qmlRegisterType<ASlider>("Aslider", 1, 0, "Aslider");
     qmlRegisterType<QNumImput>("QNumImput", 1, 0, "QNumImput");
     qmlRegisterType<OverviewStrip>("OverviewStrip", 1, 0, "OverviewStrip");
+    qmlRegisterType<WaveformStrip>("WaveformStrip", 1, 0, "WaveformStrip");
     qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
     // The guide-path item; its geometries are the painter path and point-list types above.
     qmlRegisterType<PathRenderer>("PathRenderer", 1, 0, "PathRenderer");

@@ -66,8 +66,14 @@ public:
     enum TimelineInRangePosition { FirstInRange, LastInRange, InRange, NotInRange };
     Q_ENUM(TimelineInRangePosition)
     enum FilesFilterTypes {
-        ProjectFilesFilter, NewProjectFilesFilter, VideoFilesFilter, ImageFilesFilter,
-        IccProfilesFilter, ExecudablesFilter, ExpoImagesFilter
+        ProjectFilesFilter,
+        NewProjectFilesFilter,
+        VideoFilesFilter,
+        ImageFilesFilter,
+        IccProfilesFilter,
+        ExecudablesFilter,
+        ExpoImagesFilter,
+        SoundFilesFilter
     };
     Q_ENUM(FilesFilterTypes)
     enum MessageTypes { FatalError, Error, Warning, Info };

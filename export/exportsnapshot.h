@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "export/exportpolicy.h"
+#include "sound/soundtrack.h"
 
 class FramesModel;
 class WebcamGlobal;
@@ -74,6 +75,11 @@ struct ExportSnapshot
     double videoFps = 0;       // 0: the frames model's rate
     int videoLoopCount = 0;    // GIF
     QString videoOutputPath;   // the whole path, suffix included; empty: the project's video folder
+
+    // The project's sound track (empty: none) and its file's absolute path; the video export
+    // muxes it, the exposure sheet prints its marks.
+    SoundTrack sound;
+    QString soundPath;
 
     // Set by the command-line exports only
     QString renderOutputPath;  // the render writes "<renderOutputPath>.webp", not into the project

@@ -29,7 +29,14 @@ QRectF ExposureSheet::Geometry::numberArea(int column, int row) const
 QRectF ExposureSheet::Geometry::markArea(int column, int row) const
 {
     const QRectF c = cell(column, row);
-    return QRectF(c.x() + numberWidth, c.y(), columnWidth - numberWidth, cellHeight);
+    return QRectF(c.x() + numberWidth, c.y(), columnWidth - numberWidth - dialogueWidth,
+                  cellHeight);
+}
+
+QRectF ExposureSheet::Geometry::dialogueArea(int column, int row) const
+{
+    const QRectF c = cell(column, row);
+    return QRectF(c.right() - dialogueWidth, c.y(), dialogueWidth, cellHeight);
 }
 
 QRectF ExposureSheet::Geometry::footer() const
@@ -37,7 +44,7 @@ QRectF ExposureSheet::Geometry::footer() const
     return QRectF(int(margin), int(height - 1.5 * line), int(width - 2 * margin), int(line));
 }
 
-ExposureSheet::Geometry ExposureSheet::geometry(const QSizeF &paper)
+ExposureSheet::Geometry ExposureSheet::geometry(const QSizeF &paper, bool dialogue)
 {
     Geometry g;
     g.width = paper.width();
@@ -48,6 +55,8 @@ ExposureSheet::Geometry ExposureSheet::geometry(const QSizeF &paper)
     g.cellHeight = g.line * 9 / RowsPerColumn;
     g.columnWidth = g.margin * 6 / Columns;
     g.numberWidth = g.cellHeight * 2.4;
+    // The marking area keeps room for a key's oval (a cell's height wide) at any paper.
+    g.dialogueWidth = dialogue ? (g.columnWidth - g.numberWidth) / 2 : 0;
     return g;
 }
 
@@ -66,6 +75,20 @@ QString ExposureSheet::withPdfSuffix(const QString &name)
 ExposureSheet::ExposureSheet(const Header &header, const QList<Frame> &frames, int startIndex)
     : m_header(header), m_frames(frames), m_startIndex(startIndex)
 {
+}
+
+void ExposureSheet::setMarks(const QMap<int, QString> &marks)
+{
+    for (qsizetype i = 0; i < m_frames.size(); ++i)
+        m_frames[i].dialogue = marks.value(int(i));
+}
+
+bool ExposureSheet::hasDialogue() const
+{
+    for (const Frame &f : m_frames)
+        if (!f.dialogue.isEmpty())
+            return true;
+    return false;
 }
 
 bool ExposureSheet::writePdf(const QString &path, int pageSize, int resolution,
@@ -111,7 +134,7 @@ bool ExposureSheet::paint(QPagedPaintDevice *device) const
     QPainter painter;
     if (!painter.begin(device))
         return false;
-    const Geometry g = geometry(QSizeF(device->width(), device->height()));
+    const Geometry g = geometry(QSizeF(device->width(), device->height()), hasDialogue());
     const int pages = pageCount(int(m_frames.size()));
     int next = drawPage(painter, g, 0, 1, pages);
     for (int page = 2; next < m_frames.size(); ++page) {
@@ -166,6 +189,9 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
     // Grid.
     painter.setFont(valueFont);
     const QFontMetricsF valueMetrics(valueFont, painter.device());
+    // Dialogue in a smaller face: a word or a phoneme per cell, cut short with an ellipsis.
+    const QFont dialogueFont(family, 10, QFont::Normal);
+    const QFontMetricsF dialogueMetrics(dialogueFont, painter.device());
     const int rows = RowsPerColumn - HeaderRows;
     int f = first;
     for (int column = 0; column < Columns; ++column) {
@@ -176,6 +202,17 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
             const Frame &frame = m_frames.at(f);
             const int number = f + m_startIndex;
             ++f;
+            // The sound plays over a hidden frame's place too: its dialogue stays.
+            if (g.dialogueWidth > 0 && !frame.dialogue.isEmpty()) {
+                const QRectF area = g.dialogueArea(column, row);
+                const double pad = g.cellHeight * 0.15;
+                const QRectF inner = area.adjusted(pad, 0, -pad, 0);
+                painter.setFont(dialogueFont);
+                painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                                 dialogueMetrics.elidedText(frame.dialogue.simplified(),
+                                                            Qt::ElideRight, inner.width()));
+                painter.setFont(valueFont);
+            }
             if (frame.hidden)
                 continue;
             painter.drawText(g.numberArea(column, row), Qt::AlignCenter, QString::number(number));
@@ -206,6 +243,13 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
         const double x = g.cell(column, 0).x() + g.numberWidth;
         painter.drawLine(QPointF(x, g.headerHeight),
                          QPointF(x, g.headerHeight + rows * g.cellHeight));
+        if (g.dialogueWidth > 0) {
+            const double d = g.dialogueArea(column, 0).x();
+            painter.setPen(QPen(Qt::black, 0.6, Qt::DashLine));
+            painter.drawLine(QPointF(d, g.headerHeight),
+                             QPointF(d, g.headerHeight + rows * g.cellHeight));
+            painter.setPen(pen);
+        }
     }
 
     // Footer.

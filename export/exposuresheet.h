@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -11,6 +12,9 @@ class QPainter;
 // The exposure sheet: the film's frame-by-frame timing chart as a PDF. A header with the
 // production data, then three columns of 26 numbered cells per page; a hidden frame leaves its
 // cell empty, a held frame shows a vertical hold line, a key frame a black oval with its phase.
+// A film with a sound track's marks gets a dialogue column: the right half of each cell's
+// marking area holds the text marked on that frame (the phoneme or word to time), behind a
+// thin line; a sheet without marks is drawn as before.
 //
 // A pure writer: it takes a copy of what it draws, so it needs no window and no model, and runs
 // on whatever thread calls it. The PDF is written to a temporary file and put in place whole,
@@ -29,6 +33,7 @@ public:
         bool hidden = false;
         int staticState = -1; // < 0 not held, 0 key, > 0 held
         int phase = 0;
+        QString dialogue; // the sound track's mark on this frame; empty: none
     };
 
     struct Header {
@@ -46,20 +51,27 @@ public:
         double cellHeight = 0;        // L * 9 / 28
         double columnWidth = 0;       // m * 6 / 3
         double numberWidth = 0;       // cell height * 2.4
+        double dialogueWidth = 0;     // half what follows the number; 0: no dialogue column
 
         // The cell of `row` (0 at the top of the grid) in `column`.
         QRectF cell(int column, int row) const;
         QRectF numberArea(int column, int row) const;
         QRectF markArea(int column, int row) const;
+        QRectF dialogueArea(int column, int row) const; // empty without a dialogue column
         QRectF footer() const;
     };
-    static Geometry geometry(const QSizeF &paper);
+    static Geometry geometry(const QSizeF &paper, bool dialogue = false);
 
     static int pageCount(int frameCount);
     // `name` with ".pdf" appended unless it already ends in it, in any case.
     static QString withPdfSuffix(const QString &name);
 
     ExposureSheet(const Header &header, const QList<Frame> &frames, int startIndex);
+
+    // Puts the sound track's marks (timeline frame -> text) in the frames' dialogue.
+    void setMarks(const QMap<int, QString> &marks);
+    // Whether a frame has dialogue: the sheet then has its dialogue column.
+    bool hasDialogue() const;
 
     // Writes the sheet. `pageSize` 0 gives A4, anything else Letter; `resolution` in dots per
     // inch. False with the message for the user in `error` when the project has no frames or

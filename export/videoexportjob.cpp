@@ -2,13 +2,61 @@
 
 #include "core/trcontexts.h"
 #include "export/sequenceexporter.h"
+#include "export/soundfeed.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <vector>
+
 VideoExportJob::VideoExportJob(const ExportSnapshot &snapshot) : FrameRangeJob(snapshot) {}
 
 VideoExportJob::~VideoExportJob() = default;
+
+bool VideoExportJob::openSound(JobSession &session, int first, double fps)
+{
+    const ExportSnapshot &s = m_snapshot;
+    m_soundPath = !s.soundPath.isEmpty() ? s.soundPath : s.contentsDir + s.sound.file;
+    m_sound = std::make_unique<SoundFeed>();
+    QString why;
+    if (!m_sound->open(m_soundPath, s.sound, first, fps, m_writer.audioRate(),
+                       m_writer.audioChannels(), &why)) {
+        session.fail(MovaRobotTr::tr("The video was not made: its sound file '%1' cannot be read "
+                                     "(%2). Replace the sound or remove it to export without it")
+                         .arg(QDir::toNativeSeparators(m_soundPath), why));
+        return false;
+    }
+    return true;
+}
+
+bool VideoExportJob::feedSound(JobSession &session)
+{
+    if (!m_sound)
+        return true;
+    const qint64 end = m_writer.audioFramesFor(m_writer.periodsWritten());
+    const int channels = m_writer.audioChannels();
+    constexpr qint64 Piece = 8192;
+    std::vector<float> samples;
+    while (m_soundFed < end) {
+        const qint64 n = std::min(Piece, end - m_soundFed);
+        samples.resize(size_t(n * channels));
+        QString why;
+        if (!m_sound->read(samples.data(), n, &why)) {
+            session.fail(MovaRobotTr::tr("The video was not made: its sound file '%1' cannot be "
+                                         "read (%2). Replace the sound or remove it to export "
+                                         "without it")
+                             .arg(QDir::toNativeSeparators(m_soundPath), why));
+            return false;
+        }
+        if (!m_writer.addAudio(samples.data(), n)) {
+            session.fail(MovaRobotTr::tr("Error creating video") + QStringLiteral(": ") +
+                         m_writer.errorString());
+            return false;
+        }
+        m_soundFed += n;
+    }
+    return true;
+}
 
 QString VideoExportJob::targetPath(const ExportSnapshot &s, const QString &contentsDir,
                                    const QString &projectName)
@@ -67,10 +115,28 @@ void VideoExportJob::run(JobSession &session)
         session.fail(MovaRobotTr::tr("FPS is too low"));
         return;
     }
+    const bool withSound = !s.sound.isEmpty() && VideoFormat::preset(codec).audioEncoder;
+    if (withSound) {
+        options.audio.sampleRate = 48000;
+        options.audio.channels = 2;
+    }
     if (!m_writer.open(m_target, options)) {
         session.fail(m_writer.errorString());
         return;
     }
+    // The sound starts where the range's first frame sits on the sound track, at the film's
+    // rate, and then plays on unbroken for as long as the video lasts: the video is the sum of
+    // its frames' holds, and frames left out (hidden, no picture) take no time in it, so the
+    // sound does not jump over their places either.
+    if (withSound && !openSound(session, first, fps)) {
+        m_writer.abort();
+        return;
+    }
+    if (!s.sound.isEmpty() && !withSound)
+        session.report(MovaRobotTr::tr("%1 carries no sound: the film is made without its sound "
+                                       "track")
+                           .arg(VideoFormat::title(codec)),
+                       Ov::Info);
     runFrames(session, first, last, withFont(settings));
 }
 
@@ -105,7 +171,7 @@ bool VideoExportJob::flushPending(JobSession &session)
     if (!ok)
         session.fail(MovaRobotTr::tr("Error creating video") + QStringLiteral(": ") +
                      m_writer.errorString());
-    return ok;
+    return ok && feedSound(session);
 }
 
 bool VideoExportJob::goOnWithout(JobSession &session, const QString &path)

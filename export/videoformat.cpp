@@ -12,10 +12,12 @@ namespace VideoFormat
 const QList<Preset> &presets()
 {
     static const QList<Preset> list{
-        {H264, "h264", "mp4", "mp4", "libx264", 20, 0, 51, true},
-        {VP9, "vp9", "webm", "webm", "libvpx-vp9", 31, 0, 63, true},
-        {ProRes, "prores", "mov", "mov", "prores_ks", 3, 0, 3, false},
-        {Gif, "gif", "gif", "gif", "gif", 256, 2, 256, false},
+        // Sound: AAC where the container is for players and editors, Opus in WebM (the libraries'
+        // own Opus encoder is still experimental; libopus is the one to use).
+        {H264, "h264", "mp4", "mp4", "libx264", 20, 0, 51, true, "aac"},
+        {VP9, "vp9", "webm", "webm", "libvpx-vp9", 31, 0, 63, true, "libopus"},
+        {ProRes, "prores", "mov", "mov", "prores_ks", 3, 0, 3, false, "aac"},
+        {Gif, "gif", "gif", "gif", "gif", 256, 2, 256, false, nullptr},
     };
     return list;
 }

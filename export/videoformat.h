@@ -19,6 +19,7 @@ struct Preset {
     int minQuality;
     int maxQuality;
     bool lowerIsBetter; // a constant rate factor, rather than a profile or a palette size
+    const char *audioEncoder = nullptr; // the sound stream's encoder; nullptr: no sound (GIF)
 };
 
 // Every preset, in the order the interface lists them.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -16,6 +17,8 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -43,6 +46,35 @@ void quietLibraries()
     // The encoders' statistics and notes would go to the terminal of every export.
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+// The rate the encoder takes nearest to `wanted`.
+int encoderRate(const AVCodec *codec, int wanted)
+{
+    if (!codec->supported_samplerates)
+        return wanted;
+    int best = 0;
+    for (const int *r = codec->supported_samplerates; *r; ++r) {
+        if (*r == wanted)
+            return wanted;
+        if (best == 0 || std::abs(*r - wanted) < std::abs(best - wanted))
+            best = *r;
+    }
+    return best > 0 ? best : wanted;
+}
+
+// Floats as the encoder takes them: planar (AAC) or interleaved (Opus).
+AVSampleFormat encoderSampleFormat(const AVCodec *codec)
+{
+    if (!codec->sample_fmts)
+        return AV_SAMPLE_FMT_FLTP;
+    bool interleaved = false;
+    for (const AVSampleFormat *f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f) {
+        if (*f == AV_SAMPLE_FMT_FLTP)
+            return AV_SAMPLE_FMT_FLTP;
+        interleaved = interleaved || *f == AV_SAMPLE_FMT_FLT;
+    }
+    return interleaved ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_NONE;
 }
 
 } // namespace
@@ -74,11 +106,90 @@ struct VideoWriter::Output {
     int64_t nextPts = 0;
     int64_t lastPts = 0;
     bool headerWritten = false;
+    // Sound: samples wait in the FIFO until they fill an encoder frame and the video has
+    // reached their time.
+    EncodedStream *audio = nullptr;
+    AVAudioFifo *fifo = nullptr;
+    AVFrame *audioFrame = nullptr;
+    int audioFrameSize = 0;
+    int64_t audioPts = 0; // samples encoded
+    std::vector<float> planar;
 
     EncodedStream &video() { return *streams.front(); }
 
+    // Sample frames up to the end of frame period `periods`.
+    int64_t audioFramesFor(int64_t periods) const
+    {
+        if (!audio)
+            return 0;
+        return av_rescale(periods, int64_t(options.rate.den) * audio->encoder->sample_rate,
+                          options.rate.num);
+    }
+
+    // Encodes `n` samples from the FIFO, filling what it lacks with silence.
+    int encodeAudioFrame(int n)
+    {
+        AVCodecContext *a = audio->encoder;
+        if (av_audio_fifo_size(fifo) < n) {
+            const int missing = n - av_audio_fifo_size(fifo);
+            std::vector<float> silence(size_t(missing) * a->ch_layout.nb_channels, 0.0f);
+            std::vector<void *> planes(a->ch_layout.nb_channels, silence.data());
+            if (av_audio_fifo_write(fifo, planes.data(), missing) < missing)
+                return AVERROR(ENOMEM);
+        }
+        av_frame_unref(audioFrame);
+        audioFrame->nb_samples = n;
+        audioFrame->format = a->sample_fmt;
+        audioFrame->sample_rate = a->sample_rate;
+        int r = av_channel_layout_copy(&audioFrame->ch_layout, &a->ch_layout);
+        if (r >= 0)
+            r = av_frame_get_buffer(audioFrame, 0);
+        if (r < 0)
+            return r;
+        if (av_audio_fifo_read(fifo, reinterpret_cast<void **>(audioFrame->data), n) < n)
+            return AVERROR_BUG;
+        audioFrame->pts = audioPts;
+        audioPts += n;
+        return encode(*audio, audioFrame);
+    }
+
+    // Encodes the whole encoder frames the FIFO holds that end by the video's end so far; the
+    // rest waits for more sound or more video. `last`: the film is complete, so the sound is
+    // brought to the video's length, the last frame short where the encoder allows it.
+    int pumpAudio(bool last)
+    {
+        if (!audio)
+            return 0;
+        const int64_t end = audioFramesFor(nextPts);
+        while (audioPts < end) {
+            const int64_t left = end - audioPts;
+            if (left < audioFrameSize || av_audio_fifo_size(fifo) < audioFrameSize) {
+                if (!last)
+                    return 0;
+                const bool smallLast =
+                    audio->encoder->codec->capabilities &
+                    (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+                const int n = int(std::min<int64_t>(left, audioFrameSize));
+                const int r =
+                    encodeAudioFrame(smallLast || n == audioFrameSize ? n : audioFrameSize);
+                if (r < 0)
+                    return r;
+                continue;
+            }
+            const int r = encodeAudioFrame(audioFrameSize);
+            if (r < 0)
+                return r;
+        }
+        if (last)
+            av_audio_fifo_reset(fifo); // sound past the video's end
+        return 0;
+    }
+
     ~Output()
     {
+        if (fifo)
+            av_audio_fifo_free(fifo);
+        av_frame_free(&audioFrame);
         sws_freeContext(sws);
         av_frame_free(&frame);
         av_frame_free(&filtered);
@@ -162,6 +273,84 @@ QSize VideoWriter::encodedSize(VideoFormat::Codec codec, QSize size)
         break;
     }
     return QSize(w, h);
+}
+
+bool VideoWriter::audioEncoderAvailable(VideoFormat::Codec codec, QString *why)
+{
+    const VideoFormat::Preset &p = VideoFormat::preset(codec);
+    if (!p.audioEncoder) {
+        if (why)
+            *why = tr("%1 carries no sound").arg(VideoFormat::title(codec));
+        return false;
+    }
+    if (avcodec_find_encoder_by_name(p.audioEncoder))
+        return true;
+    if (why)
+        *why = tr("this system's libraries have no %1 sound encoder")
+                   .arg(QString::fromLatin1(p.audioEncoder));
+    return false;
+}
+
+bool VideoWriter::hasAudio() const
+{
+    return m_out && m_out->audio;
+}
+
+int VideoWriter::audioRate() const
+{
+    return hasAudio() ? m_out->audio->encoder->sample_rate : 0;
+}
+
+int VideoWriter::audioChannels() const
+{
+    return hasAudio() ? m_out->audio->encoder->ch_layout.nb_channels : 0;
+}
+
+qint64 VideoWriter::audioFramesFor(qint64 periods) const
+{
+    return m_out ? m_out->audioFramesFor(periods) : 0;
+}
+
+qint64 VideoWriter::audioFramesWritten() const
+{
+    return hasAudio() ? m_out->audioPts : 0;
+}
+
+bool VideoWriter::addAudio(const float *interleaved, qint64 frames)
+{
+    if (!m_out)
+        return fail(m_error.isEmpty() ? tr("The video is not open") : m_error);
+    Output &o = *m_out;
+    if (!o.audio || frames <= 0)
+        return true;
+    const int channels = o.audio->encoder->ch_layout.nb_channels;
+    // In pieces, so a long stretch never needs a second copy of itself.
+    constexpr qint64 Piece = 8192;
+    for (qint64 done = 0; done < frames;) {
+        const int n = int(std::min(Piece, frames - done));
+        const float *from = interleaved + done * channels;
+        int written = 0;
+        if (o.audio->encoder->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+            o.planar.resize(size_t(n) * channels);
+            std::vector<void *> planes(channels);
+            for (int c = 0; c < channels; ++c) {
+                float *plane = o.planar.data() + size_t(c) * n;
+                for (int i = 0; i < n; ++i)
+                    plane[i] = from[size_t(i) * channels + c];
+                planes[c] = plane;
+            }
+            written = av_audio_fifo_write(o.fifo, planes.data(), n);
+        } else {
+            void *plane = const_cast<float *>(from);
+            written = av_audio_fifo_write(o.fifo, &plane, n);
+        }
+        if (written < n)
+            return failAv(QString(), written < 0 ? written : AVERROR(ENOMEM));
+        done += n;
+        if (const int r = o.pumpAudio(false); r < 0)
+            return failAv(tr("Cannot write %1").arg(m_target), r);
+    }
+    return true;
 }
 
 bool VideoWriter::encoderAvailable(VideoFormat::Codec codec, QString *why)
@@ -348,6 +537,47 @@ bool VideoWriter::open(const QString &target, const Options &options)
     out->frame->width = enc->width;
     out->frame->height = enc->height;
 
+    if (options.audio.sampleRate > 0 && preset.audioEncoder) {
+        QString why;
+        if (!audioEncoderAvailable(options.codec, &why))
+            return fail(
+                tr("Cannot make %1 with sound: %2").arg(VideoFormat::title(options.codec), why));
+        const AVCodec *audioCodec = avcodec_find_encoder_by_name(preset.audioEncoder);
+        auto audio = std::make_unique<EncodedStream>();
+        audio->stream = avformat_new_stream(out->format, nullptr);
+        audio->encoder = avcodec_alloc_context3(audioCodec);
+        out->audioFrame = av_frame_alloc();
+        if (!audio->stream || !audio->encoder || !out->audioFrame)
+            return failAv(QString(), AVERROR(ENOMEM));
+        AVCodecContext *a = audio->encoder;
+        const int channels = std::clamp(options.audio.channels, 1, 2);
+        a->sample_rate = encoderRate(audioCodec, options.audio.sampleRate);
+        a->sample_fmt = encoderSampleFormat(audioCodec);
+        av_channel_layout_default(&a->ch_layout, channels);
+        a->bit_rate = channels * 96000; // 192 kb/s stereo: transparent for speech and music
+        a->time_base = AVRational{1, a->sample_rate};
+        if (out->format->oformat->flags & AVFMT_GLOBALHEADER)
+            a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (a->sample_fmt == AV_SAMPLE_FMT_NONE)
+            return fail(
+                tr("Cannot start the %1 encoder").arg(QString::fromLatin1(preset.audioEncoder)));
+        r = avcodec_open2(a, audioCodec, nullptr);
+        if (r < 0)
+            return failAv(
+                tr("Cannot start the %1 encoder").arg(QString::fromLatin1(preset.audioEncoder)), r);
+        r = avcodec_parameters_from_context(audio->stream->codecpar, a);
+        if (r < 0)
+            return failAv(QString(), r);
+        audio->stream->time_base = a->time_base;
+        // An encoder that takes any length still gets frames of a usual size.
+        out->audioFrameSize = a->frame_size > 0 ? a->frame_size : 1024;
+        out->fifo = av_audio_fifo_alloc(a->sample_fmt, channels, out->audioFrameSize * 2);
+        if (!out->fifo)
+            return failAv(QString(), AVERROR(ENOMEM));
+        out->audio = audio.get();
+        out->streams.push_back(std::move(audio));
+    }
+
     r = avio_open(&out->format->pb, url.constData(), AVIO_FLAG_WRITE);
     if (r < 0)
         return failAv(tr("Cannot write %1").arg(target), r);
@@ -422,6 +652,10 @@ bool VideoWriter::addFrame(const QImage &source, int hold)
     o.nextPts += periods;
     ++m_frames;
     m_periods += periods;
+    // Sound that waited for this frame's time goes in now.
+    r = o.pumpAudio(false);
+    if (r < 0)
+        return failAv(tr("Cannot write %1").arg(m_target), r);
     return true;
 }
 
@@ -446,6 +680,8 @@ bool VideoWriter::finish()
                            0);
         }
     }
+    if (r >= 0)
+        r = o.pumpAudio(true);
     for (const auto &stream : o.streams) {
         if (r >= 0)
             r = o.encode(*stream, nullptr);

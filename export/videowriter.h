@@ -22,8 +22,12 @@
 // (errorString): an encoder this system's libraries lack, a folder that cannot be written,
 // a full disk.
 //
-// The container holds a list of streams; the video stream is the only one yet, and a sound
-// stream can join the same output beside it. Used on one thread (the export job's).
+// A sound stream can join the video (Options::audio): AAC in MP4 and MOV, Opus in WebM, none in
+// GIF. Its samples arrive in order through addAudio(), interleaved floats at audioRate() with
+// audioChannels() channels; the writer cuts them into the encoder's frames and the muxer
+// interleaves the two streams by time. The sound lasts exactly as long as the video: samples
+// beyond the video's end are dropped, and a sound that ends early is filled with silence.
+// Used on one thread (the export job's).
 class VideoWriter
 {
     Q_DECLARE_TR_FUNCTIONS(VideoWriter)
@@ -36,6 +40,10 @@ public:
         int quality = -1; // the preset's scale (VideoFormat); out of range: the default
         QString speed = QStringLiteral("medium"); // H.264's speed preset
         int loopCount = 0;                        // GIF: 0 plays forever, -1 once, N: N more times
+        struct Audio {
+            int sampleRate = 0; // 0: no sound stream; a rate the encoder lacks: the nearest it has
+            int channels = 2;   // 1 or 2
+        } audio;
     };
 
     VideoWriter();
@@ -47,7 +55,10 @@ public:
     bool open(const QString &target, const Options &options);
     // Encodes `image` to last `hold` frame periods (at least 1).
     bool addFrame(const QImage &image, int hold = 1);
-    // Drains the encoder, closes the container and puts the file in place.
+    // Adds `frames` sample frames of sound (frames * audioChannels() floats, -1 .. 1), following
+    // those added before. Without a sound stream they are ignored.
+    bool addAudio(const float *interleaved, qint64 frames);
+    // Drains the encoders, closes the container and puts the file in place.
     bool finish();
     // Drops the output; the target stays as it was.
     void abort();
@@ -59,9 +70,18 @@ public:
     QSize encodedSize() const { return m_encodedSize; }
     qint64 framesWritten() const { return m_frames; }
     qint64 periodsWritten() const { return m_periods; }
+    bool hasAudio() const;
+    int audioRate() const;     // 0 without a sound stream
+    int audioChannels() const; // 0 without a sound stream
+    // Sample frames from the film's start to the end of frame period `periods`: how much sound
+    // goes with the video so far.
+    qint64 audioFramesFor(qint64 periods) const;
+    qint64 audioFramesWritten() const; // encoded so far
 
     // Whether this system's libraries have the format's encoder; `why` says which is missing.
     static bool encoderAvailable(VideoFormat::Codec codec, QString *why = nullptr);
+    // Whether the format carries sound and this system has its encoder.
+    static bool audioEncoderAvailable(VideoFormat::Codec codec, QString *why = nullptr);
     // The size a frame of `size` is encoded at in `codec`.
     static QSize encodedSize(VideoFormat::Codec codec, QSize size);
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,11 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     if (bad(doc.settings.backgroundImage) || bad(doc.settings.exportVideoFileName))
         std::abort();
+    // The sound file is a path below the content folder; its marks stay in their bounds.
+    if (!doc.sound.file.isEmpty() && !ProjectFile::isSafeRelativePath(doc.sound.file))
+        std::abort();
+    if (doc.sound.marks.size() > ProjectFile::MaxMarks || !(doc.sound.volume >= 0) ||
+        doc.sound.volume > 1 || std::abs(doc.sound.offset) > ProjectFile::MaxSoundOffset)
+        std::abort();
+    for (auto it = doc.sound.marks.cbegin(); it != doc.sound.marks.cend(); ++it)
+        if (it.key() < 0 || it.value().size() > ProjectFile::MaxMarkText)
+            std::abort();
     const QByteArray written = ProjectFile::serialize(doc);
     ProjectFile::Document again;
     if (!ProjectFile::read(written, again).ok)
         std::abort();
-    if (again.frames != doc.frames || ProjectFile::serialize(again) != written)
+    if (again.frames != doc.frames || !(again.sound == doc.sound) ||
+        ProjectFile::serialize(again) != written)
         std::abort();
     return 0;
 }

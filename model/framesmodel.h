@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -190,6 +191,27 @@ public:
     void coverAddedFrames(int first, int last);
     // Every frame snapshot that undo and redo can bring back, oldest step first.
     QList<QVariantMap> historySnapshots() const;
+
+    // Another part of the project (the sound track) keeps its edits in this history, so that one
+    // undo takes back the latest edit whatever it touched. Its two snapshots are opaque here and
+    // come back to `apply` when the step is undone or redone.
+    void setForeignStepApplier(std::function<void(const QVariantMap &)> apply)
+    {
+        m_foreignApply = std::move(apply);
+    }
+    void recordForeignStep(const QVariantMap &undo, const QVariantMap &redo);
+
+    // The sound that forward playback follows, set from above (the model knows no sound). While
+    // it plays, each tick shows the frame the sound is at instead of counting ticks, so the
+    // picture never drifts from what is heard.
+    struct PlaybackSound {
+        std::function<bool()> available;                    // a track is set
+        std::function<void(double frame, qreal fps)> start; // plays from timeline frame `frame`
+        std::function<void()> stop;
+        std::function<double()> frame; // where the sound is, in timeline frames
+    };
+    void setPlaybackSound(PlaybackSound sound) { m_sound = std::move(sound); }
+    bool followsSound() const { return m_followingSound; }
     void beginThumbnailJob() { beginResetModel(); }
     void endThumbnailJob();
     void announceCurrentRewritten() { emit currentShouldBeUpdated(); }
@@ -385,6 +407,9 @@ private:
 
     // --- playback ---------------------------------------------------------------------------
     void startPlaybackFromJumps();
+    bool startFollowingSound();
+    void stopFollowingSound();
+    void followSound();
     void coverInsertedRows(const QModelIndex &parent, int first, int last);
 
     // Frame list and guid index
@@ -414,6 +439,7 @@ private:
     // Undo
     UndoHistory m_history;
     bool m_applyingHistory = false;
+    std::function<void(const QVariantMap &)> m_foreignApply;
 
     // Selection and actions
     QList<int> m_selection;
@@ -458,6 +484,8 @@ private:
     bool m_playingCaptured = true, m_flipFlopRunning = false;
     int m_actualFps = 0, m_framesShown = 0;
     PlaybackClock m_clock;
+    PlaybackSound m_sound;
+    bool m_followingSound = false;
     QTimer m_moveTimer;
     QTimer m_rateTimer;
 };

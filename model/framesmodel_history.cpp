@@ -13,6 +13,8 @@ const QString kPrevGuid = QStringLiteral("prevGuid");
 const QString kCudaGuid = QStringLiteral("cudaGuid");
 const QString kCudaPrevGuid = QStringLiteral("cudaPrevGuid");
 const QString kIngroup = QStringLiteral("ingroup");
+// A step of another part of the project: its snapshot under this key, and no frame.
+const QString kForeign = QStringLiteral("foreign");
 } // namespace
 
 QVariantMap FramesModel::snapshot(int index, int type, int destination) const
@@ -72,11 +74,24 @@ QList<QVariantMap> FramesModel::historySnapshots() const
     QList<QVariantMap> out;
     for (int k = 0; k < m_history.count(); ++k) {
         const UndoHistory::Step *step = m_history.step(k);
+        if (step->undo.contains(kForeign))
+            continue; // names no frame
         out.append(step->undo);
         if (step->hasRedo)
             out.append(step->redo);
     }
     return out;
+}
+
+void FramesModel::recordForeignStep(const QVariantMap &undo, const QVariantMap &redo)
+{
+    if (m_applyingHistory)
+        return;
+    if (m_history.open(QVariantMap{{kForeign, undo}}))
+        emitHistoryCount();
+    m_history.close(QVariantMap{{kForeign, redo}});
+    emitHistoryCount();
+    emit undoCurrentChanged();
 }
 
 void FramesModel::dismissUndos(const QModelIndex &, int, int)
@@ -127,6 +142,14 @@ bool FramesModel::applyHalfStep(int k, bool undoSection)
         return false;
     }
     QVariantMap snap = undoSection ? step->undo : step->redo;
+    if (snap.contains(kForeign)) {
+        if (!m_foreignApply)
+            return false;
+        m_applyingHistory = true;
+        m_foreignApply(snap.value(kForeign).toMap());
+        m_applyingHistory = false;
+        return true;
+    }
     if (!snap.contains(kUndoAct)) {
         qCDebug(lcFrames) << "Error: Undo object has no undo type";
         return false;

@@ -5,6 +5,7 @@
 #include "model/framesmodel.h"
 #include "model/timelinerange.h"
 
+#include <algorithm>
 #include <cmath>
 
 void FramesModel::setTimelineFps(qreal value)
@@ -136,7 +137,65 @@ void FramesModel::startPlaybackFromJumps()
     m_clock.placeAt(m_currentIndex, m_playDirection);
     m_playing = true;
     emit playingChanged();
-    m_moveTimer.start(m_interval);
+    if (!startFollowingSound())
+        m_moveTimer.start(m_interval);
+}
+
+bool FramesModel::startFollowingSound()
+{
+    // Backward and pendulum play run on the timer, silent: the sound cannot play backwards.
+    if (m_playDirection != Ov::Forward || m_pendulum || !m_sound.available || !m_sound.start ||
+        !m_sound.frame || !m_sound.available())
+        return false;
+    const int at = m_clock.indexAtPosition();
+    m_sound.start(at >= 0 ? at : m_timelineRangeStart, m_timelineFps);
+    m_followingSound = true;
+    // The clock is read several times a frame, so a frame shows within a fraction of a period
+    // of the sound reaching it; ticks that find the same frame change nothing.
+    m_moveTimer.start(std::clamp(m_interval / 4, 4, 15));
+    return true;
+}
+
+void FramesModel::stopFollowingSound()
+{
+    if (!m_followingSound)
+        return;
+    m_followingSound = false;
+    if (m_sound.stop)
+        m_sound.stop();
+}
+
+void FramesModel::followSound()
+{
+    const QList<int> &jumps = m_clock.jumps();
+    double at = m_sound.frame();
+    const double end = m_timelineRangeEnd + 1.0;
+    if (at >= end) {
+        if (!m_loop) {
+            stop();
+            return;
+        }
+        // The sound starts over at the range start, carrying what it played past the end, so
+        // the length of a loop stays exact however late the tick came.
+        const double span = end - m_timelineRangeStart;
+        at = m_timelineRangeStart + (span > 0 ? std::fmod(at - end, span) : 0.0);
+        m_sound.start(at, m_timelineFps);
+    }
+    // The frame the sound is at; a hidden frame shows the last visible one before it.
+    const int frame = int(std::floor(at));
+    auto it = std::upper_bound(jumps.begin(), jumps.end(), frame);
+    const qsizetype position = it == jumps.begin() ? 0 : (it - jumps.begin()) - 1;
+    m_clock.setPosition(int(position));
+    const int index = jumps.at(position);
+    if (!isRow(index)) {
+        stop();
+        return;
+    }
+    if (index != m_currentIndex) {
+        m_currentIndex = index;
+        emit currentIndexChanged();
+        ++m_framesShown;
+    }
 }
 
 void FramesModel::moveIndex()
@@ -159,6 +218,17 @@ void FramesModel::moveIndex()
         if (m_playing)
             stop();
         return;
+    }
+    if (m_followingSound) {
+        if (m_playDirection == Ov::Forward && !m_pendulum && m_sound.available()) {
+            followSound();
+            return;
+        }
+        // Turned backward or to pendulum while playing, or the track removed: the timer takes
+        // over, silent.
+        stopFollowingSound();
+        m_clock.placeAt(m_currentIndex, m_playDirection);
+        m_moveTimer.start(m_interval);
     }
     const int at = m_clock.indexAtPosition();
     if (at < 0 || !isRow(at)) {
@@ -195,6 +265,7 @@ void FramesModel::stop()
         endAction();
     m_moveTimer.stop();
     m_rateTimer.stop();
+    stopFollowingSound();
     m_paused = true;
     m_playing = false;
     m_clock.setPosition(0);

@@ -493,6 +493,7 @@ ProjectFile::Document ProjectController::buildDocument(bool withFrames)
     ProjectFile::Document doc = m_kept;
     doc.rootName = QStringLiteral("ZoetrixProject");
     m_host->collectSettings(doc.settings);
+    doc.sound = m_host->soundTrack(); // removed in the window: written as none
     if (withFrames) {
         const QSet<QString> unwritten = m_host->unwrittenPictures();
         doc.frames = m_host->frames();

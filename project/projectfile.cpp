@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcProjectFile, "zv.project.file")
@@ -412,6 +413,132 @@ void writePath(QXmlStreamWriter &w, const Document &doc)
     w.writeEndElement();
 }
 
+const char *const SoundElement = "SoundTrack";
+const char *const MarkElement = "Mark";
+
+bool isTypedSoundAttribute(const QString &key)
+{
+    return key == QLatin1String("file") || key == QLatin1String("offset") ||
+           key == QLatin1String("volume");
+}
+
+// A mark's text as stored: at most MaxMarkText characters, never ending in half a pair.
+QString boundedMarkText(const QString &text)
+{
+    if (text.size() <= MaxMarkText)
+        return text;
+    qsizetype n = MaxMarkText;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+double boundedVolume(double volume)
+{
+    return std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 1.0;
+}
+
+// The typed content of a SoundTrack element, taken out of the kept node: what stays in the node
+// (other attributes and children) is written back as it was read. Values out of bounds are
+// clamped or left out, with one warning per kind.
+SoundTrack takeSoundTrack(XmlNode &node, QStringList &warnings)
+{
+    SoundTrack t;
+    Attributes rest;
+    for (const auto &a : std::as_const(node.attributes)) {
+        const QString &key = a.first;
+        if (key == QLatin1String("file")) {
+            if (isSafeRelativePath(a.second))
+                t.file = a.second;
+            else if (!a.second.isEmpty())
+                warnings << QStringLiteral("Ignored unsafe sound file name '%1'")
+                                .arg(TextUtils::toXmlText(a.second.left(MaxSoundPath)));
+        } else if (key == QLatin1String("offset")) {
+            // A number beyond an int is still a direction: clamped, not dropped.
+            bool ok = false;
+            const double v = a.second.trimmed().toDouble(&ok);
+            if (ok && !std::isnan(v)) {
+                t.offset =
+                    int(std::clamp(std::trunc(v), double(-MaxSoundOffset), double(MaxSoundOffset)));
+                if (std::trunc(v) != t.offset)
+                    warnings << QStringLiteral("Sound offset %1 clamped to %2")
+                                    .arg(a.second.left(40))
+                                    .arg(t.offset);
+            }
+        } else if (key == QLatin1String("volume")) {
+            bool ok = false;
+            const double v = a.second.trimmed().toDouble(&ok);
+            if (ok)
+                t.volume = boundedVolume(v);
+        } else {
+            rest.append(a);
+        }
+    }
+    node.attributes = rest;
+    QList<XmlNode> children;
+    int dropped = 0, cut = 0;
+    for (XmlNode &c : node.children) {
+        if (c.name != QLatin1String(MarkElement)) {
+            children.append(std::move(c));
+            continue;
+        }
+        int frame = -1;
+        QString text;
+        bool hasFrame = false;
+        for (const auto &a : std::as_const(c.attributes)) {
+            if (a.first == QLatin1String("frame"))
+                hasFrame = parseInt(a.second, &frame);
+            else if (a.first == QLatin1String("text"))
+                text = a.second;
+        }
+        // Marks sit on timeline frames, which start at 0; one frame holds one mark.
+        if (!hasFrame || frame < 0 || frame > MaxMarkFrame || text.isEmpty() ||
+            t.marks.contains(frame) || t.marks.size() >= MaxMarks) {
+            ++dropped;
+            continue;
+        }
+        if (text.size() > MaxMarkText)
+            ++cut;
+        t.marks.insert(frame, boundedMarkText(text));
+    }
+    node.children = children;
+    if (dropped > 0)
+        warnings << QStringLiteral("Ignored %1 sound marks: no frame, a frame out of range, "
+                                   "no text, a second mark on a frame, or more than %2 marks")
+                        .arg(dropped)
+                        .arg(MaxMarks);
+    if (cut > 0)
+        warnings
+            << QStringLiteral("Cut %1 sound mark texts to %2 characters").arg(cut).arg(MaxMarkText);
+    return t;
+}
+
+void writeSoundTrack(QXmlStreamWriter &w, const Document &doc)
+{
+    const SoundTrack &t = doc.sound;
+    w.writeStartElement(QLatin1String(SoundElement));
+    w.writeAttribute(QStringLiteral("file"), t.file);
+    w.writeAttribute(QStringLiteral("offset"),
+                     QString::number(std::clamp(t.offset, -MaxSoundOffset, MaxSoundOffset)));
+    w.writeAttribute(QStringLiteral("volume"), formatDouble(boundedVolume(t.volume)));
+    for (const auto &a : doc.soundNode.attributes)
+        if (!isTypedSoundAttribute(a.first))
+            w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
+    int written = 0;
+    for (auto it = t.marks.cbegin(); it != t.marks.cend() && written < MaxMarks; ++it) {
+        if (it.key() < 0 || it.key() > MaxMarkFrame || it.value().isEmpty())
+            continue;
+        w.writeStartElement(QLatin1String(MarkElement));
+        w.writeAttribute(QStringLiteral("frame"), QString::number(it.key()));
+        w.writeAttribute(QStringLiteral("text"), TextUtils::toXmlText(boundedMarkText(it.value())));
+        w.writeEndElement();
+        ++written;
+    }
+    for (const XmlNode &c : doc.soundNode.children)
+        writeNode(w, c);
+    w.writeEndElement();
+}
+
 ReadResult finish(QXmlStreamReader &xml, bool stoppedAtFrames)
 {
     ReadResult r;
@@ -444,6 +571,9 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
     }
     doc.rootName = xml.name().toString();
     doc.frames.clear();
+    doc.sound = SoundTrack();
+    doc.soundNode = XmlNode();
+    bool soundRead = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::EndElement)
@@ -467,6 +597,15 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
             doc.settings.guidePaths = takeGuidePaths(node);
             doc.path = std::move(node);
             doc.hasPath = true;
+        } else if (name == QLatin1String(SoundElement) && !soundRead) {
+            // One track per project for now; a later one (a newer program's second track) is
+            // kept as it was, like any element this program does not know.
+            XmlNode node;
+            if (!captureNode(xml, node, 2, doc))
+                return finish(xml, false);
+            doc.sound = takeSoundTrack(node, doc.warnings);
+            doc.soundNode = std::move(node);
+            soundRead = true;
         } else if (knownElementOrder().contains(name) && name != QLatin1String("Version")) {
             readSettingsElement(xml, name, doc);
             XmlNode ignored; // children of settings elements carry nothing we use
@@ -494,6 +633,18 @@ const QList<Field> &fields()
 }
 
 QString formatDouble(double v) { return QString::number(v, 'g', 6); }
+
+bool isSafeRelativePath(const QString &path)
+{
+    if (path.isEmpty() || path.size() > MaxSoundPath)
+        return false;
+    // Every part a bare name: no empty part (a leading "/" or "//"), no "." or "..", no "\".
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString &part : parts)
+        if (!ProjectLayout::isBareFileName(part))
+            return false;
+    return true;
+}
 
 VersionCheck checkVersion(const Document &doc)
 {
@@ -573,6 +724,11 @@ QByteArray serialize(const Document &doc, QString *error)
                                 .arg(TextUtils::toXmlText(*name)));
         }
     }
+    // The sound file is joined to the content folder when the project is read again.
+    if (!doc.sound.file.isEmpty() && !isSafeRelativePath(doc.sound.file))
+        return fail(MainWindowTr::tr("The sound track names the file '%1', whose name a project "
+                                     "file cannot hold. Replace the sound")
+                        .arg(TextUtils::toXmlText(doc.sound.file)));
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
@@ -635,6 +791,13 @@ QByteArray serialize(const Document &doc, QString *error)
     writeTyped(Render);
     writeTyped(Info);
     writeMap(QStringLiteral("Filters"), s.filters);
+    // A track is written when it holds anything, and always ahead of a kept later track, which
+    // would otherwise be read back in the first one's place.
+    const bool laterTrack =
+        std::any_of(doc.unknownElements.cbegin(), doc.unknownElements.cend(),
+                    [](const XmlNode &n) { return n.name == QLatin1String(SoundElement); });
+    if (!(doc.sound == SoundTrack()) || laterTrack)
+        writeSoundTrack(w, doc);
     for (const XmlNode &node : doc.unknownElements)
         writeNode(w, node);
 

@@ -9,6 +9,8 @@
 #include <climits>
 #include <variant>
 
+#include "sound/soundtrack.h"
+
 class QIODevice;
 
 // The project file: an XML document with root "ZoetrixProject" (legacy: "Project") mapped to and
@@ -20,7 +22,11 @@ class QIODevice;
 // program does not know are kept as they were read and written back in place.
 //
 // Names read from a file are outside input: frame file names, the background picture and the
-// export file name must be bare file names; anything else is dropped with a warning.
+// export file name must be bare file names; anything else is dropped with a warning. The sound
+// track's file is a path below the content folder, each of its parts a bare name.
+//
+// The sound track is the project's own, not a setting: a file without a SoundTrack element has
+// no sound, whatever the Document held before reading.
 namespace ProjectFile {
 
 using Attributes = QList<QPair<QString, QString>>;
@@ -148,8 +154,23 @@ struct Document
     QList<XmlNode> unknownElements;     // root children this program does not know
     QList<QPair<QString, Attributes>> unknownAttributes; // per known element
     QList<Frame> frames;
+    SoundTrack sound;  // the first SoundTrack element; later ones stay unknown
+    XmlNode soundNode; // that element's other attributes and children, kept as read
     QStringList warnings;               // unsafe names dropped, nesting cut, ...
 };
+
+// Bounds on what a SoundTrack element may carry. Beyond them a value is clamped (offset, mark
+// text) or left out (marks) with a warning: a hostile file cannot make the program keep or draw
+// millions of marks or run the timeline's arithmetic past an int.
+constexpr int MaxSoundOffset = 10'000'000; // frames either way: over 46 hours at 60 fps
+constexpr int MaxMarkFrame = 10'000'000;
+constexpr int MaxMarks = 100'000;
+constexpr int MaxMarkText = 1000;  // characters
+constexpr int MaxSoundPath = 1024; // characters
+
+// True for a path that names a file inside a folder without leaving it: relative, "/" between
+// parts, each part a bare file name (no "..", ".", empty part, backslash or control character).
+bool isSafeRelativePath(const QString &path);
 
 // Result of the version check: an Ov::OpenFileEvents code, the user-facing text (translated by
 // the caller in the "MainWindow" context, may be empty) and a diagnostic (may be empty).

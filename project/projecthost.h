@@ -6,6 +6,7 @@
 
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
+#include "sound/soundtrack.h"
 
 // What the project controller needs from the objects around it: the global state, the frames
 // model, the guide paths, dialogs and the message list. The main window implements it over the
@@ -22,6 +23,9 @@ public:
     virtual void applyProjectInfo(const ProjectFile::Settings &s) = 0;
     // Global state to its project defaults, guide paths and frames emptied.
     virtual void resetState() = 0;
+
+    // The sound track: every save writes the one in the window; resetState() empties it.
+    virtual SoundTrack soundTrack() { return {}; }
 
     // Frames model.
     virtual QList<ProjectFile::Frame> frames() = 0;

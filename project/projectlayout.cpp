@@ -80,6 +80,7 @@ ProjectLayout ProjectLayout::forProjectFile(const QString &projectFilePath)
     l.referenceThumbDir = joinDir(l.referenceDir, QStringLiteral("tmb"));
     l.backgroundDir = joinDir(l.contentDir, QStringLiteral("bg"));
     l.videoDir = joinDir(l.contentDir, QStringLiteral("video"));
+    l.soundDir = joinDir(l.contentDir, QStringLiteral("sound"));
     l.tempDir = joinDir(l.contentDir, QStringLiteral("tmp"));
     l.cacheDir = joinDir(l.tempDir, QStringLiteral("cache"));
     l.extractedDir = joinDir(l.tempDir, QStringLiteral("extracted"));

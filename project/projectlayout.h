@@ -23,6 +23,7 @@ struct ProjectLayout
     QString referenceThumbDir; // referenceDir + "tmb/"
     QString backgroundDir; // contentDir + "bg/"
     QString videoDir;      // contentDir + "video/"
+    QString soundDir;      // contentDir + "sound/" (the sound track's files)
     QString tempDir;       // contentDir + "tmp/"
     QString cacheDir;      // tempDir + "cache/"
     QString extractedDir;  // tempDir + "extracted/"

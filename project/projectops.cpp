@@ -183,11 +183,10 @@ ProjectOps::Result ProjectOps::runSaveAsCopy(const ProjectLayout &from, const Pr
 {
     Result r;
     r.operation = Ov::OCopyFramesOnSaveAs;
-    const QList<QPair<QString, QString>> pairs{{from.capturedDir, to.capturedDir},
-                                               {from.referenceDir, to.referenceDir},
-                                               {from.videoDir, to.videoDir},
-                                               {from.tempDir, to.tempDir},
-                                               {from.backgroundDir, to.backgroundDir}};
+    const QList<QPair<QString, QString>> pairs{
+        {from.capturedDir, to.capturedDir}, {from.referenceDir, to.referenceDir},
+        {from.videoDir, to.videoDir},       {from.soundDir, to.soundDir},
+        {from.tempDir, to.tempDir},         {from.backgroundDir, to.backgroundDir}};
     r.ok = true;
     for (const auto &p : pairs) {
         if (m_stop)

@@ -10,7 +10,7 @@ ZV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache libturbojpeg0-dev
     qml6-module-qt-labs-folderlistmodel
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
     libopencv-photo-dev libwebp-dev libavcodec-dev libavformat-dev libavutil-dev
-    libswscale-dev libavfilter-dev libudev-dev libraw-dev zlib1g-dev libpng-dev
+    libswscale-dev libavfilter-dev libswresample-dev qt6-multimedia-dev libudev-dev libraw-dev zlib1g-dev libpng-dev
     qt6-translations-l10n)
 ZV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils webp poppler-utils
     desktop-file-utils appstream shared-mime-info

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cmath>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -147,6 +148,124 @@ inline VideoProbe probeVideo(const QString &path)
     avformat_close_input(&fmt);
     p.ok = true;
     return p;
+}
+
+// The first sound stream read back with the libraries' demuxer and decoder, as a player hears
+// it: the encoder's priming taken off as the container says (edit list, codec delay).
+struct AudioProbe {
+    bool ok = false;
+    QString error;
+    QString codec; // the decoder's name: "aac", "opus"
+    int sampleRate = 0;
+    int channels = 0;
+    double endSeconds = 0;        // the last packet's end on the container's clock
+    double videoStartSeconds = 0; // the video stream's start, for comparison
+    std::vector<float> mono;      // every decoded sample, the channels averaged
+    double seconds() const { return sampleRate > 0 ? double(mono.size()) / sampleRate : 0; }
+};
+
+inline AudioProbe probeAudio(const QString &path)
+{
+    AudioProbe p;
+    AVFormatContext *fmt = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (avformat_open_input(&fmt, name.constData(), nullptr, nullptr) < 0) {
+        p.error = QStringLiteral("cannot open");
+        return p;
+    }
+    avformat_find_stream_info(fmt, nullptr);
+    const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        p.error = QStringLiteral("no audio stream");
+        avformat_close_input(&fmt);
+        return p;
+    }
+    AVStream *st = fmt->streams[index];
+    const int videoIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (videoIndex >= 0) {
+        AVStream *vs = fmt->streams[videoIndex];
+        if (vs->start_time != AV_NOPTS_VALUE)
+            p.videoStartSeconds = vs->start_time * av_q2d(vs->time_base);
+    }
+    const AVCodec *decoder = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext *dec = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(dec, st->codecpar);
+    avcodec_open2(dec, decoder, nullptr);
+    p.codec = QString::fromLatin1(decoder->name);
+    p.sampleRate = st->codecpar->sample_rate;
+    p.channels = st->codecpar->ch_layout.nb_channels;
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    qint64 first = AV_NOPTS_VALUE, end = 0;
+    const auto take = [&] {
+        while (avcodec_receive_frame(dec, frame) >= 0) {
+            const int ch = frame->ch_layout.nb_channels;
+            const auto fmtId = AVSampleFormat(frame->format);
+            for (int i = 0; i < frame->nb_samples; ++i) {
+                double sum = 0;
+                for (int c = 0; c < ch; ++c) {
+                    if (fmtId == AV_SAMPLE_FMT_FLTP)
+                        sum += reinterpret_cast<const float *>(frame->extended_data[c])[i];
+                    else if (fmtId == AV_SAMPLE_FMT_FLT)
+                        sum += reinterpret_cast<const float *>(frame->data[0])[i * ch + c];
+                    else if (fmtId == AV_SAMPLE_FMT_S16)
+                        sum +=
+                            reinterpret_cast<const int16_t *>(frame->data[0])[i * ch + c] / 32768.0;
+                    else if (fmtId == AV_SAMPLE_FMT_S16P)
+                        sum +=
+                            reinterpret_cast<const int16_t *>(frame->extended_data[c])[i] / 32768.0;
+                }
+                p.mono.push_back(float(sum / std::max(1, ch)));
+            }
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == index) {
+            if (first == AV_NOPTS_VALUE)
+                first = pkt->pts;
+            end = std::max<qint64>(end, pkt->pts + pkt->duration);
+            avcodec_send_packet(dec, pkt);
+            take();
+        }
+        av_packet_unref(pkt);
+    }
+    avcodec_send_packet(dec, nullptr);
+    take();
+    if (first != AV_NOPTS_VALUE)
+        p.endSeconds = end * av_q2d(st->time_base);
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    avformat_close_input(&fmt);
+    p.ok = true;
+    return p;
+}
+
+// The time (seconds) of the loudest sample of a decoded sound: where a click landed.
+inline double loudestAt(const AudioProbe &p)
+{
+    size_t at = 0;
+    for (size_t i = 1; i < p.mono.size(); ++i)
+        if (std::abs(p.mono[i]) > std::abs(p.mono[at]))
+            at = i;
+    return p.sampleRate > 0 ? double(at) / p.sampleRate : 0;
+}
+
+// What ffprobe says of the first sound stream ("codec_name=aac\nduration=..."), or empty when
+// ffprobe is not installed.
+inline QString ffprobeAudio(const QString &path)
+{
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (exe.isEmpty())
+        return {};
+    QProcess p;
+    p.start(exe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                  QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                  QStringLiteral("stream=codec_name,sample_rate,channels"), QStringLiteral("-of"),
+                  QStringLiteral("default=noprint_wrappers=1"), path});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Peak signal-to-noise ratio of two RGB pictures of one size, over the three colours.

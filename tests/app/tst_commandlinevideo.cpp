@@ -2,7 +2,9 @@
 // with the libraries' own demuxer, and refuses wrong command lines with the exports' exit codes.
 #include "core/ov.h"
 #include "exportfixtures.h"
+#include "project/projectlayout.h"
 #include "readonlydir.h"
+#include "sound/soundfixtures.h"
 #include "testsupport.h"
 #include "videoprobe.h"
 
@@ -69,6 +71,56 @@ private slots:
         QCOMPARE(r.code, 0);
         for (const char *option : {"--export-video", "--codec h264|vp9|prores|gif"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
+    }
+
+    // The project's sound track goes into the film, cut to the range; a sound file that cannot
+    // be read fails the export (status 1) and keeps the earlier file.
+    void soundTrack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("soundFile");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("decoder");
+        QTest::newRow("MP4") << "out.mp4" << true << 0 << "aac";
+        QTest::newRow("WebM") << "out.webm" << true << 0 << "opus";
+        QTest::newRow("sound file missing") << "out.mp4" << false << 1 << "";
+    }
+    void soundTrack()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, soundFile);
+        QFETCH(int, code);
+        QFETCH(QString, decoder);
+        QTemporaryDir dir;
+        const QString project = makeProject(dir.path(), QStringLiteral("film"), 4, QSize(160, 120),
+                                            [](ProjectFile::Document &d) {
+                                                d.settings.fps = 12;
+                                                d.sound.file = QStringLiteral("sound/tone.wav");
+                                                d.sound.offset = -3;
+                                            });
+        const ProjectLayout layout = ProjectLayout::forProjectFile(project);
+        QDir().mkpath(layout.contentDir + "sound");
+        if (soundFile)
+            QVERIFY(soundtest::writeToneWav(layout.contentDir + "sound/tone.wav", 44100, 1, 2.0));
+        const QString out = dir.path() + "/" + name;
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+        old.close();
+        const Run r = run({"--export-video", project, out, "--range", "1-3"});
+        QVERIFY2(r.code == code, qPrintable(describe(r)));
+        if (code != 0) {
+            QVERIFY2(r.err.contains(QLatin1String("tone.wav")), qPrintable(describe(r)));
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("previous"));
+            return;
+        }
+        const zvtest::AudioProbe a = zvtest::probeAudio(out);
+        QVERIFY2(a.ok, qPrintable(a.error));
+        QCOMPARE(a.codec, decoder);
+        // Three frames of 12 a second: a quarter of a second, within one encoder frame.
+        QVERIFY2(std::abs(a.seconds() - 0.25) <= 1024.0 / a.sampleRate,
+                 qPrintable(QString::number(a.seconds())));
     }
 
     void formats_data()

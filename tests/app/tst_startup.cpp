@@ -45,7 +45,7 @@ private slots:
         row("RobotJobTypes", "RenderVideo SplitVideo GenThumbnails ExportFrames NoJob UpdateFromRAWs ExportVideo");
         row("UpdateRAWJobTypes", "UpdateRAWCurrentOnly UpdateRAWAll UpdateRAWInRange UpdateRAWNone");
         row("TimelineInRangePosition", "FirstInRange LastInRange InRange NotInRange");
-        row("FilesFilterTypes", "ProjectFilesFilter NewProjectFilesFilter VideoFilesFilter ImageFilesFilter IccProfilesFilter ExecudablesFilter ExpoImagesFilter");
+        row("FilesFilterTypes", "ProjectFilesFilter NewProjectFilesFilter VideoFilesFilter ImageFilesFilter IccProfilesFilter ExecudablesFilter ExpoImagesFilter SoundFilesFilter");
         row("MessageTypes", "FatalError Error Warning Info");
         row("MessageSources", "CommonMessage CameraMessage RobotMessage FileMessage ZeitRafferMessage VideoPlayerMessage");
         row("OpenFileEvents", "FileIsOk FilePathEmpty FileDoesntExists FileAlreadyOpened FileXMLunparseble FileSelectionCanceled NotZoetrixFile LegacyFile");

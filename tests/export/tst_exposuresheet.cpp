@@ -47,7 +47,7 @@ QString run(const QString &program, const QStringList &args)
 }
 
 // The page of the writer in device pixels at 96 dots per inch, as the sheet lays it out.
-ExposureSheet::Geometry a4Geometry()
+ExposureSheet::Geometry a4Geometry(bool dialogue = false)
 {
     QByteArray sink;
     QBuffer buffer(&sink);
@@ -55,7 +55,7 @@ ExposureSheet::Geometry a4Geometry()
     QPdfWriter w(&buffer);
     w.setResolution(96);
     w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    return ExposureSheet::geometry(QSizeF(w.width(), w.height()));
+    return ExposureSheet::geometry(QSizeF(w.width(), w.height()), dialogue);
 }
 
 // The text poppler finds inside `area` of page `page` (pixels at 96 dpi), trimmed.
@@ -193,6 +193,55 @@ private slots:
         const QRectF none = g.markArea(0, 4);
         QVERIFY2(grey(page, none.center()) > 200, "unmarked cell");
         QCOMPARE(textIn(pdf, none), QString());
+    }
+
+    // The sound track's marks in their own column: each frame's text in its cell, on hidden
+    // frames too, a long text cut short within its cell, the numbers and marks where they were.
+    void dialogueColumn()
+    {
+        Frames frames(30);
+        frames[1].staticState = 0; // a key: its oval still fits the narrower marking area
+        frames[1].phase = 3;
+        frames[2].hidden = true;
+        ExposureSheet sheet(header(), frames, 1);
+        QVERIFY(!sheet.hasDialogue());
+        const QString longText = QStringLiteral("Supercalifragilisticexpialidocious indeed");
+        sheet.setMarks({{0, QStringLiteral("AH")},
+                        {1, QStringLiteral("M")},
+                        {2, QStringLiteral("оо")},
+                        {3, longText},
+                        {26, QStringLiteral("E")}, // second column, first row
+                        {500, QStringLiteral("past the last frame")}});
+        QVERIFY(sheet.hasDialogue());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("dialogue.pdf");
+        QString error;
+        QVERIFY2(sheet.writePdf(pdf, ExposureSheet::A4, 96, &error), qPrintable(error));
+        const ExposureSheet::Geometry g = a4Geometry(true);
+        QVERIFY(g.dialogueWidth >= g.cellHeight);
+        QVERIFY(g.markArea(0, 0).width() >= g.cellHeight);
+        QCOMPARE(g.markArea(0, 0).right(), g.dialogueArea(0, 0).left());
+        QCOMPARE(g.dialogueArea(0, 0).right(), g.cell(0, 0).right());
+
+        QCOMPARE(textIn(pdf, g.dialogueArea(0, 0)), QStringLiteral("AH"));
+        QCOMPARE(textIn(pdf, g.dialogueArea(0, 1)), QStringLiteral("M"));
+        QCOMPARE(textIn(pdf, g.dialogueArea(0, 2)), QStringLiteral("оо"));
+        const QString cut = textIn(pdf, g.dialogueArea(0, 3));
+        QVERIFY2(cut.startsWith(QLatin1String("Super")) && cut.size() < longText.size(),
+                 qPrintable(cut));
+        QCOMPARE(textIn(pdf, g.dialogueArea(1, 0)), QStringLiteral("E"));
+        QCOMPARE(textIn(pdf, g.dialogueArea(0, 4)), QString());
+        // Numbers and marks keep their places; the hidden frame has no number.
+        QCOMPARE(textIn(pdf, g.numberArea(0, 0)), QStringLiteral("1"));
+        QCOMPARE(textIn(pdf, g.numberArea(0, 2)), QString());
+        QCOMPARE(textIn(pdf, g.numberArea(0, 3)), QStringLiteral("4"));
+        QCOMPARE(textIn(pdf, g.numberArea(1, 0)), QStringLiteral("27"));
+        QCOMPARE(textIn(pdf, g.markArea(0, 1)), QStringLiteral("3"));
+        const QImage page = renderPage(pdf, dir.path());
+        QVERIFY2(grey(page, g.markArea(0, 1).center() + QPointF(0, g.cellHeight / 3)) < 80,
+                 "key oval in the marking area");
+        const QString all = run("pdftotext", {pdf, "-"});
+        QVERIFY(!all.contains(QLatin1String("past the last frame")));
     }
 
     void labelsAreBoldAndValuesRegular()

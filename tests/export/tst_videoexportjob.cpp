@@ -3,6 +3,7 @@
 #include "export/movarobot.h"
 #include "export/videoexportjob.h"
 #include "exportfixtures.h"
+#include "sound/soundfixtures.h"
 #include "testsupport.h"
 #include "videoprobe.h"
 
@@ -31,6 +32,45 @@ ExportSnapshot heldFilm(const QString &dir, int codec)
     s.modelFps = 12.5;
     s.videoCodec = codec;
     return s;
+}
+
+// A film of `frames` frames, each its own picture, with a sound track: a 4-second stereo WAV
+// at 48 kHz, silent but for a click at 1 s, in the project's sound folder.
+ExportSnapshot filmWithSound(const QString &dir, int codec, int frames)
+{
+    ExportSnapshot s = snapshot(dir, frames);
+    writeFrames(s, QSize(160, 120));
+    s.cropSize = QSize(160, 120);
+    s.modelFps = 12.5;
+    s.videoCodec = codec;
+    QDir().mkpath(s.contentsDir + "sound");
+    const int rate = 48000;
+    soundtest::writeWav(s.contentsDir + "sound/click.wav", rate, 2, 4 * rate,
+                        [](qint64 f, int) { return f >= rate && f < rate + 4 ? 0.9 : 0.0; });
+    s.sound.file = QStringLiteral("sound/click.wav");
+    s.soundPath = s.contentsDir + s.sound.file;
+    return s;
+}
+
+struct Run {
+    QString path;
+    QString errors;
+    JobOutcome outcome;
+};
+
+Run exportVideo(const ExportSnapshot &s)
+{
+    MovaRobot robot(Ov::ExportVideo, Ov::NoTarget, s.contentsDir, s.projectName);
+    QSignalSpy complete(&robot, &MovaRobot::complete);
+    QStringList errors;
+    QObject::connect(&robot, &MovaRobot::errorStringChanged,
+                     [&](const QString &text, int) { errors << text; });
+    robot.exportVideo(s);
+    Run r;
+    r.path = complete.isEmpty() ? QString() : complete.first().first().toString();
+    r.errors = errors.join(QLatin1Char('\n'));
+    r.outcome = robot.outcome();
+    return r;
 }
 
 } // namespace
@@ -80,10 +120,133 @@ private slots:
             QCOMPARE(p.end() - p.pts.at(0), av_rescale_q(5, period, p.timeBase));
     }
 
-    void aStopKeepsTheEarlierFile()
+    // The sound track in the film: cut to the range (a range from frame 10 at 12.5 fps starts
+    // 0.8 s into the sound, offset 0), placed by the offset, as long as the video, in the
+    // format's codec, at the track's volume.
+    void soundInTheFilm_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<int>("rangeStart");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<QString>("decoder");
+        QTest::addColumn<double>("clickAt"); // in the film, seconds; < 0: silent
+        // 12.5 frames a second: frame f starts 0.08 f seconds into the timeline.
+        QTest::newRow("MP4 from frame 10")
+            << int(VideoFormat::H264) << 10 << 0 << 1.0 << "aac" << 1.0 - 0.8;
+        QTest::newRow("WebM, sound starts at frame 6")
+            << int(VideoFormat::VP9) << 0 << 6 << 1.0 << "opus" << 1.0 + 0.48;
+        QTest::newRow("MOV from frame 2, sound started at frame -5")
+            << int(VideoFormat::ProRes) << 2 << -5 << 1.0 << "aac" << 1.0 - 0.56;
+        QTest::newRow("MP4, the click before the range")
+            << int(VideoFormat::H264) << 15 << 0 << 1.0 << "aac" << -1.0;
+        QTest::newRow("MP4, volume 0") << int(VideoFormat::H264) << 0 << 0 << 0.0 << "aac" << -1.0;
+        QTest::newRow("MP4, sound starts after the film")
+            << int(VideoFormat::H264) << 0 << 500 << 1.0 << "aac" << -1.0;
+    }
+    void soundInTheFilm()
+    {
+        QFETCH(int, codec);
+        QFETCH(int, rangeStart);
+        QFETCH(int, offset);
+        QFETCH(double, volume);
+        QFETCH(QString, decoder);
+        QFETCH(double, clickAt);
+        QTemporaryDir dir;
+        ExportSnapshot s = filmWithSound(dir.path(), codec, 24);
+        s.rangeStart = rangeStart;
+        s.rangeSize = s.rangeEnd - rangeStart + 1;
+        s.sound.offset = offset;
+        s.sound.volume = volume;
+        const Run run = exportVideo(s);
+        QVERIFY2(!run.path.isEmpty(), qPrintable(run.errors));
+        QVERIFY(run.outcome.succeeded());
+        const double videoSeconds = (24 - rangeStart) * 0.08;
+        const VideoProbe v = probeVideo(run.path);
+        QVERIFY(v.ok);
+        QCOMPARE(v.decodedFrames, 24 - rangeStart);
+        const AudioProbe a = probeAudio(run.path);
+        QVERIFY2(a.ok, qPrintable(a.error));
+        QCOMPARE(a.codec, decoder);
+        const double frame = (decoder == "opus" ? 960.0 : 1024.0) / a.sampleRate;
+        QVERIFY2(std::abs(a.endSeconds - a.videoStartSeconds - videoSeconds) <= frame,
+                 qPrintable(QString::number(a.endSeconds)));
+        QVERIFY2(std::abs(a.seconds() - videoSeconds) <= frame,
+                 qPrintable(QString::number(a.seconds())));
+        float loudest = 0;
+        for (float x : a.mono)
+            loudest = std::max(loudest, std::abs(x));
+        if (clickAt < 0) {
+            QVERIFY2(loudest < 0.01f, qPrintable(QString::number(loudest)));
+        } else {
+            QVERIFY2(loudest > 0.1f, qPrintable(QString::number(loudest)));
+            QVERIFY2(
+                std::abs(loudestAt(a) - clickAt) < 0.002,
+                qPrintable(
+                    QStringLiteral("click at %1 s, expected %2 s").arg(loudestAt(a)).arg(clickAt)));
+        }
+    }
+
+    // GIF carries no sound: the film is made without it, and the user is told.
+    void gifIsMadeWithoutSound()
     {
         QTemporaryDir dir;
-        ExportSnapshot s = heldFilm(dir.path(), VideoFormat::H264);
+        const ExportSnapshot s = filmWithSound(dir.path(), VideoFormat::Gif, 4);
+        const Run run = exportVideo(s);
+        QVERIFY2(!run.path.isEmpty(), qPrintable(run.errors));
+        QVERIFY(run.outcome.succeeded());
+        QVERIFY(run.errors.contains(QLatin1String("carries no sound")));
+        QCOMPARE(probeAudio(run.path).error, QStringLiteral("no audio stream"));
+        QCOMPARE(probeVideo(run.path).decodedFrames, 4);
+    }
+
+    // A sound file that cannot be read stops the export with its name: no film without its
+    // sound, and an earlier file stays.
+    void unreadableSoundKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not sound") << QByteArray("this is no sound file at all, just text\n");
+        QTest::newRow("header only") << soundtest::wavHeader(48000, 2, 0);
+    }
+    void unreadableSoundKeepsTheEarlierFile()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        ExportSnapshot s = filmWithSound(dir.path(), VideoFormat::H264, 4);
+        QFile::remove(s.soundPath);
+        if (!contents.isEmpty()) {
+            QFile f(s.soundPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contents);
+        }
+        s.videoOutputPath = dir.path() + "/film.mp4";
+        QFile old(s.videoOutputPath);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+        old.close();
+        const Run run = exportVideo(s);
+        QCOMPARE(run.path, QString());
+        QVERIFY(run.outcome.failed);
+        QVERIFY2(run.errors.contains(QLatin1String("click.wav")), qPrintable(run.errors));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("previous"));
+        QCOMPARE(QDir(dir.path()).entryList({"*.mp4*", ".*.mp4*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"film.mp4"});
+    }
+
+    void aStopKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("picture only") << false;
+        QTest::newRow("with a sound track") << true;
+    }
+    void aStopKeepsTheEarlierFile()
+    {
+        QFETCH(bool, sound);
+        QTemporaryDir dir;
+        ExportSnapshot s = sound ? filmWithSound(dir.path(), VideoFormat::H264, 6)
+                                 : heldFilm(dir.path(), VideoFormat::H264);
         s.videoOutputPath = dir.path() + "/out/film.mp4";
         QDir().mkpath(dir.path() + "/out");
         QFile old(s.videoOutputPath);

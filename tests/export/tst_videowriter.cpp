@@ -14,6 +14,7 @@
 #include <QtTest>
 
 using VideoFormat::Codec;
+using namespace zvtest;
 
 namespace
 {
@@ -71,6 +72,53 @@ bool writeFilm(const QString &path, Codec codec, QSize size, double fps, const Q
     return ok;
 }
 
+// A film of `holds` with a sound of `soundSeconds` fed in pieces between the frames (as the
+// export job feeds it): silence but for a click at `clickSeconds` (negative: none).
+bool writeFilmWithSound(const QString &path, Codec codec, double fps, const QList<int> &holds,
+                        double soundSeconds, double clickSeconds, QString *error, int rate = 48000,
+                        int *usedRate = nullptr)
+{
+    VideoWriter w;
+    VideoWriter::Options o;
+    o.codec = codec;
+    o.size = QSize(160, 120);
+    o.rate = VideoFormat::rateFor(fps);
+    o.speed = QStringLiteral("veryfast");
+    o.audio.sampleRate = rate;
+    o.audio.channels = 2;
+    bool ok = w.open(path, o);
+    if (!ok) {
+        *error = w.errorString();
+        return false;
+    }
+    if (usedRate)
+        *usedRate = w.audioRate();
+    const int r = w.audioRate();
+    const qint64 total = qint64(soundSeconds * r);
+    const qint64 click = clickSeconds < 0 ? -1 : qint64(std::llround(clickSeconds * r));
+    qint64 fed = 0;
+    const auto feedTo = [&](qint64 end) {
+        end = std::min(end, total);
+        if (end <= fed)
+            return true;
+        std::vector<float> buf(size_t(end - fed) * 2, 0.0f);
+        // A click: a few samples at full level, on both channels.
+        for (qint64 i = fed; i < end; ++i)
+            if (click >= 0 && i >= click && i < click + 4)
+                buf[size_t(i - fed) * 2] = buf[size_t(i - fed) * 2 + 1] = 0.9f;
+        const bool done = w.addAudio(buf.data(), end - fed);
+        fed = end;
+        return done;
+    };
+    for (int i = 0; ok && i < holds.size(); ++i) {
+        ok = w.addFrame(sceneFrame(o.size, i), holds.at(i));
+        ok = ok && feedTo(w.audioFramesFor(w.periodsWritten()));
+    }
+    ok = ok && feedTo(total); // a sound longer than the film: cut by the writer
+    ok = ok && w.finish();
+    *error = w.errorString();
+    return ok;
+}
 } // namespace
 
 class TestVideoWriter : public QObject
@@ -222,6 +270,140 @@ private slots:
             QVERIFY2(probe.contains(QStringLiteral("width=%1").arg(encoded.width())),
                      qPrintable(probe));
         }
+    }
+
+    // A film with sound: the stream's codec, and a length equal to the video's whatever the
+    // sound's own length (cut when longer, filled with silence when shorter), within one
+    // encoder frame.
+    void soundStream_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<QList<int>>("holds");
+        QTest::addColumn<double>("soundSeconds");
+        QTest::addColumn<QString>("decoder");
+        QTest::addColumn<int>("frameSize");
+        QTest::newRow("MP4, sound as long") << int(VideoFormat::H264) << "mp4" << 12.0
+                                            << QList<int>{1, 3, 2, 6} << 1.0 << "aac" << 1024;
+        QTest::newRow("MP4, sound longer, 23.97 fps")
+            << int(VideoFormat::H264) << "mp4" << 23.97 << QList<int>{5, 1, 20} << 4.0 << "aac"
+            << 1024;
+        QTest::newRow("MP4, sound shorter") << int(VideoFormat::H264) << "mp4" << 25.0
+                                            << QList<int>{10, 15, 25} << 0.5 << "aac" << 1024;
+        QTest::newRow("WebM, holds") << int(VideoFormat::VP9) << "webm" << 12.5
+                                     << QList<int>{1, 4, 20} << 3.0 << "opus" << 960;
+        QTest::newRow("WebM, sound shorter") << int(VideoFormat::VP9) << "webm" << 25.0
+                                             << QList<int>{25, 25} << 0.3 << "opus" << 960;
+        QTest::newRow("MOV, 29.97 fps") << int(VideoFormat::ProRes) << "mov" << 29.97
+                                        << QList<int>{7, 3, 30} << 2.0 << "aac" << 1024;
+    }
+    void soundStream()
+    {
+        QFETCH(int, codec);
+        QFETCH(QString, suffix);
+        QFETCH(double, fps);
+        QFETCH(QList<int>, holds);
+        QFETCH(double, soundSeconds);
+        QFETCH(QString, decoder);
+        QFETCH(int, frameSize);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("film." + suffix);
+        QString error;
+        QVERIFY2(writeFilmWithSound(path, Codec(codec), fps, holds, soundSeconds, -1, &error),
+                 qPrintable(error));
+        const VideoFormat::Rate rate = VideoFormat::rateFor(fps);
+        int periods = 0;
+        for (int h : holds)
+            periods += h;
+        const double videoSeconds = double(periods) * rate.den / rate.num;
+        const AudioProbe a = probeAudio(path);
+        QVERIFY2(a.ok, qPrintable(a.error));
+        QCOMPARE(a.codec, decoder);
+        QCOMPARE(a.sampleRate, 48000);
+        QCOMPARE(a.channels, 2);
+        const double frame = double(frameSize) / a.sampleRate;
+        QVERIFY2(std::abs(a.endSeconds - a.videoStartSeconds - videoSeconds) <= frame,
+                 qPrintable(QStringLiteral("sound ends at %1 s, video lasts %2 s")
+                                .arg(a.endSeconds - a.videoStartSeconds)
+                                .arg(videoSeconds)));
+        QVERIFY2(
+            std::abs(a.seconds() - videoSeconds) <= frame,
+            qPrintable(
+                QStringLiteral("decoded %1 s, video %2 s").arg(a.seconds()).arg(videoSeconds)));
+        // The video is as it was without sound.
+        const VideoProbe v = probeVideo(path);
+        QVERIFY(v.ok);
+        QCOMPARE(v.decodedFrames, int(holds.size()));
+        // The film's length as players show it (MP4 and MOV) is the video's, exactly.
+        if (v.movieTimescale > 0)
+            QVERIFY2(v.movieDuration == av_rescale(periods, v.movieTimescale * rate.den, rate.num),
+                     qPrintable(QStringLiteral("movie lasts %1/%2")
+                                    .arg(v.movieDuration)
+                                    .arg(v.movieTimescale)));
+        const QString probed = ffprobeAudio(path);
+        if (!probed.isEmpty()) {
+            QVERIFY2(probed.contains("codec_name=" + decoder), qPrintable(probed));
+            QVERIFY2(probed.contains("channels=2"), qPrintable(probed));
+        }
+    }
+
+    // The sound stays where it was put: a click fed at a known time is heard at that time,
+    // the encoder's priming taken off by the container.
+    void soundKeepsItsTime_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("MP4") << int(VideoFormat::H264) << "mp4";
+        QTest::newRow("WebM") << int(VideoFormat::VP9) << "webm";
+        QTest::newRow("MOV") << int(VideoFormat::ProRes) << "mov";
+    }
+    void soundKeepsItsTime()
+    {
+        QFETCH(int, codec);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("click." + suffix);
+        QString error;
+        QVERIFY2(writeFilmWithSound(path, Codec(codec), 12.0, {6, 6, 12}, 2.0, 1.25, &error),
+                 qPrintable(error));
+        const AudioProbe a = probeAudio(path);
+        QVERIFY2(a.ok, qPrintable(a.error));
+        QVERIFY2(std::abs(loudestAt(a) - 1.25) < 0.002,
+                 qPrintable(QStringLiteral("click at %1 s").arg(loudestAt(a))));
+    }
+
+    // A rate the encoder lacks becomes the nearest it has (Opus: 48 kHz family); GIF carries
+    // no sound and ignores what it is given.
+    void soundRatesAndGif()
+    {
+        QTemporaryDir dir;
+        QString error;
+        int used = 0;
+        QVERIFY2(writeFilmWithSound(dir.filePath("a.webm"), VideoFormat::VP9, 12.0, {12}, 1.0, -1,
+                                    &error, 44100, &used),
+                 qPrintable(error));
+        QCOMPARE(used, 48000);
+        QVERIFY(writeFilmWithSound(dir.filePath("a.mp4"), VideoFormat::H264, 12.0, {12}, 1.0, -1,
+                                   &error, 44100, &used));
+        QCOMPARE(used, 44100);
+        QCOMPARE(probeAudio(dir.filePath("a.mp4")).sampleRate, 44100);
+
+        VideoWriter w;
+        VideoWriter::Options o;
+        o.codec = VideoFormat::Gif;
+        o.size = QSize(64, 48);
+        o.rate = VideoFormat::rateFor(12);
+        o.audio.sampleRate = 48000;
+        QVERIFY(w.open(dir.filePath("a.gif"), o));
+        QVERIFY(!w.hasAudio());
+        QCOMPARE(w.audioRate(), 0);
+        const float samples[4] = {0.5f, 0.5f, -0.5f, -0.5f};
+        QVERIFY(w.addAudio(samples, 2));
+        QVERIFY(w.addFrame(sceneFrame(o.size, 0), 3));
+        QVERIFY2(w.finish(), qPrintable(w.errorString()));
+        QCOMPARE(probeAudio(dir.filePath("a.gif")).error, QStringLiteral("no audio stream"));
+        QVERIFY(!VideoWriter::audioEncoderAvailable(VideoFormat::Gif));
     }
 
     void gifLoops_data()

@@ -65,6 +65,18 @@ Document everyValueSet()
     d.unknownElements.append(unknown);
     d.unknownAttributes.append({QStringLiteral("FrameSettings"),
                                 {{QStringLiteral("laterAttr"), QStringLiteral("42")}}});
+    d.sound.file = QStringLiteral("sound/голос 1.wav");
+    d.sound.offset = -12;
+    d.sound.volume = 0.75;
+    d.sound.marks = {{0, QStringLiteral("M")},
+                     {3, QStringLiteral("AH <&\">")},
+                     {40, QStringLiteral("line one\nline two\ttab")}};
+    d.soundNode.name = QStringLiteral("SoundTrack");
+    d.soundNode.attributes = {{QStringLiteral("laterSoundAttr"), QStringLiteral("y")}};
+    XmlNode laterChild;
+    laterChild.name = QStringLiteral("Envelope");
+    laterChild.attributes = {{QStringLiteral("points"), QStringLiteral("0 1")}};
+    d.soundNode.children.append(laterChild);
     for (int n = 0; n < 5; ++n) {
         Frame fr;
         fr.capFull = QStringLiteral("кадр_%1.jpg").arg(n);
@@ -134,6 +146,11 @@ private slots:
         QVERIFY(back.unknownElements.first() == written.unknownElements.first());
         QCOMPARE(back.unknownAttributes, written.unknownAttributes);
         QCOMPARE(back.frames, written.frames);
+        QCOMPARE(back.sound.file, written.sound.file);
+        QCOMPARE(back.sound.offset, written.sound.offset);
+        QCOMPARE(back.sound.volume, written.sound.volume);
+        QCOMPARE(back.sound.marks, written.sound.marks);
+        QVERIFY(back.soundNode == written.soundNode);
         QCOMPARE(checkVersion(back).code, int(Ov::FileIsOk));
         // Reading and writing again changes nothing.
         QCOMPARE(serialize(back), xml);
@@ -165,10 +182,10 @@ private slots:
              e = e.nextSiblingElement())
             if (order.isEmpty() || order.last() != e.tagName())
                 order << e.tagName();
-        QCOMPARE(order, (QStringList{"Version", "BackgroundSettings", "VideoEffects",
-                                     "AnimationSettings", "FrameSettings", "Path",
-                                     "RenderVideoSettings", "ProjectInfo", "Filters",
-                                     "FutureThing", "Frame"}));
+        QCOMPARE(order,
+                 (QStringList{"Version", "BackgroundSettings", "VideoEffects", "AnimationSettings",
+                              "FrameSettings", "Path", "RenderVideoSettings", "ProjectInfo",
+                              "Filters", "SoundTrack", "FutureThing", "Frame"}));
         const QDomElement version = dom.documentElement().firstChildElement(QStringLiteral("Version"));
         QCOMPARE(version.attribute(QStringLiteral("major")), QStringLiteral("3"));
         QCOMPARE(version.attribute(QStringLiteral("minor")), QStringLiteral("9"));
@@ -307,6 +324,177 @@ private slots:
                      e)
                     .ok);
         QCOMPARE(e.settings.exportVideoFileName, QStringLiteral("videotest"));
+    }
+
+    // A project without a sound track opens as before and has none, whatever the document
+    // held; its file gets no SoundTrack element.
+    void fileWithoutSoundHasNoSound()
+    {
+        Document d;
+        d.sound.file = QStringLiteral("sound/from_the_last_project.wav");
+        d.sound.marks.insert(1, QStringLiteral("x"));
+        const ReadResult r = read(frameXml(3), d);
+        QVERIFY(r.ok);
+        QVERIFY(d.sound.isEmpty());
+        QVERIFY(d.sound.marks.isEmpty());
+        QCOMPARE(d.frames.size(), 3);
+        QVERIFY(d.unknownElements.isEmpty());
+        QVERIFY(d.warnings.isEmpty());
+        QVERIFY(!serialize(d).contains("SoundTrack"));
+    }
+
+    // The track is read as the track, not kept again as an element this program does not know:
+    // written back once. A second track (a later program's) is kept as it was, after the first.
+    void soundTrackIsWrittenOnce()
+    {
+        const QByteArray xml = "<ZoetrixProject><Version major=\"3\"/>"
+                               "<SoundTrack file=\"sound/a.wav\" offset=\"5\" volume=\"0.5\">"
+                               "<Mark frame=\"7\" text=\"OO\"/></SoundTrack>"
+                               "<SoundTrack file=\"sound/b.wav\"/>"
+                               "<Frame capFull=\"a.jpg\"/></ZoetrixProject>";
+        Document d;
+        QVERIFY(read(xml, d).ok);
+        QCOMPARE(d.sound.file, QStringLiteral("sound/a.wav"));
+        QCOMPARE(d.sound.offset, 5);
+        QCOMPARE(d.sound.volume, 0.5);
+        QCOMPARE(d.sound.marks, (QMap<int, QString>{{7, QStringLiteral("OO")}}));
+        QCOMPARE(d.unknownElements.size(), 1);
+        QCOMPARE(d.unknownElements.first().attributes.first().second,
+                 QStringLiteral("sound/b.wav"));
+        const QByteArray out = serialize(d);
+        QCOMPARE(out.count("<SoundTrack "), 2);
+        QCOMPARE(out.count("<Mark "), 1);
+        QVERIFY(out.indexOf("sound/a.wav") < out.indexOf("sound/b.wav"));
+        // The settings-only read (the window's first pass) has the track too: it comes before
+        // the frames.
+        Document settingsOnly;
+        const ReadResult r = read(xml, settingsOnly, true);
+        QVERIFY(r.stoppedAtFrames);
+        QCOMPARE(settingsOnly.sound, d.sound);
+
+        // A first track left with nothing but an offset (its file unsafe) still holds the first
+        // place: the kept later track is not read back as the first.
+        Document unsafeFirst;
+        QVERIFY(read(QByteArray("<ZoetrixProject><Version major=\"3\"/>"
+                                "<SoundTrack file=\"../x.wav\" offset=\"7\"/>"
+                                "<SoundTrack file=\"sound/b.wav\"/></ZoetrixProject>"),
+                     unsafeFirst)
+                    .ok);
+        QVERIFY(unsafeFirst.sound.file.isEmpty());
+        Document again;
+        QVERIFY(read(serialize(unsafeFirst), again).ok);
+        QCOMPARE(again.sound, unsafeFirst.sound);
+        QCOMPARE(again.unknownElements.size(), 1);
+    }
+
+    void hostileSoundTracks_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<int>("marks");
+        QTest::addColumn<int>("warnings");
+        const auto row = [](const char *name, const QByteArray &e, const QString &file, int offset,
+                            double volume, int marks, int warnings) {
+            QTest::newRow(name) << e << file << offset << volume << marks << warnings;
+        };
+        row("plain", "<SoundTrack file=\"sound/v.wav\" offset=\"-3\" volume=\"0.25\"/>",
+            "sound/v.wav", -3, 0.25, 0, 0);
+        row("climbing out", "<SoundTrack file=\"sound/../../../etc/passwd\"/>", "", 0, 1.0, 0, 1);
+        row("absolute", "<SoundTrack file=\"/etc/passwd\"/>", "", 0, 1.0, 0, 1);
+        row("backslash", "<SoundTrack file=\"sound\\..\\x.wav\"/>", "", 0, 1.0, 0, 1);
+        row("empty part", "<SoundTrack file=\"sound//x.wav\"/>", "", 0, 1.0, 0, 1);
+        row("dot part", "<SoundTrack file=\"./x.wav\"/>", "", 0, 1.0, 0, 1);
+        row("huge offset", "<SoundTrack file=\"a.wav\" offset=\"99999999999999999999\"/>", "a.wav",
+            MaxSoundOffset, 1.0, 0, 1);
+        row("huge negative offset", "<SoundTrack file=\"a.wav\" offset=\"-2147483648\"/>", "a.wav",
+            -MaxSoundOffset, 1.0, 0, 1);
+        row("offset not a number", "<SoundTrack file=\"a.wav\" offset=\"NaN\"/>", "a.wav", 0, 1.0,
+            0, 0);
+        row("volume not a number", "<SoundTrack file=\"a.wav\" volume=\"NaN\"/>", "a.wav", 0, 1.0,
+            0, 0);
+        row("volume too loud", "<SoundTrack file=\"a.wav\" volume=\"7\"/>", "a.wav", 0, 1.0, 0, 0);
+        row("volume negative", "<SoundTrack file=\"a.wav\" volume=\"-0.5\"/>", "a.wav", 0, 0.0, 0,
+            0);
+        row("volume infinite", "<SoundTrack file=\"a.wav\" volume=\"-inf\"/>", "a.wav", 0, 1.0, 0,
+            0);
+        row("bad marks",
+            "<SoundTrack file=\"a.wav\"><Mark frame=\"-1\" text=\"before\"/>"
+            "<Mark frame=\"x\" text=\"y\"/><Mark text=\"no frame\"/><Mark frame=\"4\"/>"
+            "<Mark frame=\"99999999999\" text=\"far\"/><Mark frame=\"2\" text=\"kept\"/>"
+            "<Mark frame=\"2\" text=\"second\"/></SoundTrack>",
+            "a.wav", 0, 1.0, 1, 1);
+        QByteArray many = "<SoundTrack file=\"a.wav\">";
+        for (int i = 0; i < MaxMarks + 50; ++i)
+            many += "<Mark frame=\"" + QByteArray::number(i) + "\" text=\"m\"/>";
+        row("too many marks", many + "</SoundTrack>", "a.wav", 0, 1.0, MaxMarks, 1);
+        row("long text",
+            "<SoundTrack><Mark frame=\"1\" text=\"" + QByteArray(MaxMarkText * 50, 'a') +
+                "\"/></SoundTrack>",
+            "", 0, 1.0, 1, 1);
+    }
+    void hostileSoundTracks()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(QString, file);
+        QFETCH(int, offset);
+        QFETCH(double, volume);
+        QFETCH(int, marks);
+        QFETCH(int, warnings);
+        Document d;
+        const ReadResult r =
+            read("<ZoetrixProject><Version major=\"3\"/>" + element + "</ZoetrixProject>", d);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(d.sound.file, file);
+        QCOMPARE(d.sound.offset, offset);
+        QCOMPARE(d.sound.volume, volume);
+        QCOMPARE(d.sound.marks.size(), marks);
+        QCOMPARE(d.warnings.size(), warnings);
+        QVERIFY(d.unknownElements.isEmpty());
+        for (auto it = d.sound.marks.cbegin(); it != d.sound.marks.cend(); ++it) {
+            QVERIFY(it.key() >= 0);
+            QVERIFY(it.value().size() <= MaxMarkText);
+        }
+        // What was read is written and read back as it is.
+        const QByteArray out = serialize(d);
+        Document again;
+        QVERIFY(read(out, again).ok);
+        QCOMPARE(again.sound, d.sound);
+        QCOMPARE(serialize(again), out);
+    }
+
+    void soundPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("in a folder") << "sound/voice.wav" << true;
+        QTest::newRow("bare") << "voice.wav" << true;
+        QTest::newRow("deeper") << "sound/take 2/v.flac" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("absolute") << "/sound/v.wav" << false;
+        QTest::newRow("dot dot") << "sound/../../v.wav" << false;
+        QTest::newRow("only dot dot") << ".." << false;
+        QTest::newRow("trailing slash") << "sound/" << false;
+        QTest::newRow("backslash") << "sound\\v.wav" << false;
+        QTest::newRow("too long") << QString(MaxSoundPath + 1, QLatin1Char('a')) << false;
+    }
+    void soundPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, safe);
+        QCOMPARE(isSafeRelativePath(path), safe);
+    }
+
+    // A track whose file a project file cannot name makes the save fail, rather than write a
+    // file whose track would be dropped when read.
+    void unsafeSoundFileIsNotWritten()
+    {
+        Document d;
+        d.sound.file = QStringLiteral("../outside.wav");
+        QString error;
+        QVERIFY(serialize(d, &error).isEmpty());
+        QVERIFY(error.contains(QLatin1String("outside.wav")));
     }
 
     void newProjectHasNoFrames()

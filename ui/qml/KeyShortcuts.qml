@@ -114,7 +114,10 @@ Item {
         case Qt.Key_N: rootItem.newProject(); return true
         case Qt.Key_W: MainWindow.subWindow(Ov.PreviewWindow); return true
         case Qt.Key_O: rootItem.openProject(""); return true
-        case Qt.Key_Z: FramesModel.undo(); return true
+        case Qt.Key_Z:
+            if (shift) FramesModel.redo()
+            else FramesModel.undo()
+            return true
         case Qt.Key_Y: FramesModel.redo(); return true
         case Qt.Key_Q: MainWindow.quit(false); return true
         case Qt.Key_I:
@@ -147,6 +150,10 @@ Item {
         case Qt.Key_P:
         case Qt.Key_F12:
             rootItem.openDialog("PropertiesDialog.qml")
+            break
+        case Qt.Key_M:
+            if (onTab("timingUIisOn") && SoundTrackController.hasTrack)
+                rootItem.editSoundMark()
             break
         case Qt.Key_G:
             if (MainWindow.projectLoaded)

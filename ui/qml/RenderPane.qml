@@ -89,6 +89,12 @@ Rectangle {
         onClicked: if (pane.rangeTooNarrow) WebcamGlobal.maximizeRange()
     }
 
+    // The sound tab, with the mark of the current frame in edit ([M] on the timing tab).
+    function editSoundMark() {
+        currentTab = 5
+        soundBox.editMark()
+    }
+
     component SectionTitle: Text {
         color: activeColor
         font.pixelSize: DefFontSizeNormal
@@ -100,21 +106,40 @@ Rectangle {
         id: tabRow
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: DefFontSizeMicro }
         spacing: DefFontSizeNano
-        // Video sits beside the other exports; its page comes last in the stack.
+        // Video sits beside the other exports; its page comes last in the stack but the sound's.
+        // The sound's tab is a square with a note, so the five named tabs keep their room.
+        readonly property real soundTabW: DefFontSizeNormal_x2
+        readonly property real namedW: width - soundTabW - spacing * 5
+        // The named tabs share their room in proportion to their texts, so a long name is not
+        // cut while a short one has room to spare.
+        readonly property real namedImplicit: {
+            var total = 0
+            for (var i = 0; i < tabRepeater.count; ++i) {
+                var tab = tabRepeater.itemAt(i)
+                if (tab && tab.modelData.page !== 5)
+                    total += tab.implicitWidth
+            }
+            return total
+        }
         Repeater {
+            id: tabRepeater
             model: [
                 { name: qsTr("Animation"), page: 0 },
                 { name: qsTr("Sequence"), page: 1 },
                 { name: qsTr("Video"), page: 4 },
                 { name: qsTr("Filters"), page: 2 },
-                { name: qsTr("Frame Info"), page: 3 }
+                { name: qsTr("Frame Info"), page: 3 },
+                { name: "\u266A", tip: qsTr("Sound"), page: 5 }
             ]
             delegate: ZButton {
                 required property var modelData
                 objectName: "paneTab" + modelData.page
-                width: (tabRow.width - tabRow.spacing * 4) / 5
+                width: modelData.page === 5 ? tabRow.soundTabW
+                       : tabRow.namedImplicit > 0 ? tabRow.namedW * implicitWidth / tabRow.namedImplicit
+                                                  : tabRow.namedW / 5
                 fontSize: DefFontSizeSmaler
                 text: modelData.name
+                toolTip: modelData.tip || ""
                 checked: pane.currentTab === modelData.page
                 onClicked: pane.currentTab = modelData.page
             }
@@ -512,6 +537,22 @@ Rectangle {
                 }
                 SectionTitle { width: parent.width; text: qsTr("Size & Options") }
                 ExportBox { objectName: "videoPolicyBox"; width: parent.width; forSequence: false }
+            }
+        }
+
+        // Sound
+        Flickable {
+            objectName: "soundTab"
+            contentHeight: soundColumn.implicitHeight + DefFontSizeNormal
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: soundColumn
+                x: DefFontSizeMicro
+                width: stack.width - DefFontSizeMicro * 3
+                spacing: DefFontSizeMicro
+                SectionTitle { width: parent.width; text: qsTr("Sound track") }
+                SoundBox { id: soundBox; width: parent.width }
             }
         }
     }

@@ -5,6 +5,7 @@ import Progress 1.0
 import WheelArea 1.0
 import OverviewStrip 1.0
 import TimelineEditor 1.0
+import WaveformStrip 1.0
 import "controls"
 
 // The strip of frame thumbnails along the bottom: the frames model as a horizontal list with the
@@ -491,7 +492,7 @@ Rectangle {
         id: strip
         objectName: "strip"
         anchors {
-            left: parent.left; right: parent.right; top: positionBar.bottom; bottom: overview.top
+            left: parent.left; right: parent.right; top: positionBar.bottom; bottom: waveform.top
             leftMargin: timeline.arrowsVisible ? DefFontSizeNormal_x2 : 0
             rightMargin: timeline.arrowsVisible ? DefFontSizeNormal_x2 : 0
             topMargin: DefFontSizeMicro
@@ -636,6 +637,39 @@ Rectangle {
         text: "\u00bb"
         toolTip: "[End]"
         onClicked: WebcamGlobal.timelineGotoEnd()
+    }
+
+    // ---- the sound track, in the strip's scale and scroll ----
+    WaveformStrip {
+        id: waveform
+        objectName: "waveformStrip"
+        anchors { left: strip.left; right: strip.right; bottom: overview.top; bottomMargin: visible ? 2 : 0 }
+        height: visible ? DefFontSizeNormal_x2 : 0
+        visible: !timeline.compactMode && MainWindow.projectLoaded && SoundTrackController.hasTrack
+        peaks: SoundTrackController.peaks
+        fps: FramesModel.timelineFps
+        offset: SoundTrackController.offset
+        marks: SoundTrackController.marks
+        cellWidth: timeline.cellW * timeline.contentScale
+        contentX: frames.contentX - frames.originX
+        frameCount: frames.count
+        currentIndex: FramesModel.currentIndex
+        waveColor: "#8fc86a"
+        lineColor: GlobalDarkestColor
+        markColor: activeColor
+        currentColor: activeColor
+        // A press or a drag along the sound goes to the frame under the pointer (and, while the
+        // timeline stands, plays that frame's sound).
+        MouseArea {
+            anchors.fill: parent
+            function go(x) {
+                var f = waveform.frameAt(Math.max(0, Math.min(width - 1, x)))
+                if (f >= 0 && f !== FramesModel.currentIndex && !FramesModel.playing)
+                    FramesModel.currentIndex = f
+            }
+            onPressed: (mouse) => go(mouse.x)
+            onPositionChanged: (mouse) => go(mouse.x)
+        }
     }
 
     // ---- overview and scroll bar ----

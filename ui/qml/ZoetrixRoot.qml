@@ -68,6 +68,10 @@ Rectangle {
     }
 
     function returnFocus() { keys.forceActiveFocus() }
+    function editSoundMark() {
+        if (!root.compacted && !root.maximized)
+            renderPane.editSoundMark()
+    }
 
     function openDialog(name) {
         MainWindow.qmlDialogUrl = name
@@ -432,6 +436,7 @@ Rectangle {
             camerasList: root.camerasList
         }
         RenderPane {
+            id: renderPane
             anchors.fill: parent
             visible: root.timingTabOn
         }

@@ -474,6 +474,26 @@
         <source>The exposure sheet could not be printed. Please check the printer and try again.</source>
         <translation>Не удалось напечатать лист экспозиции. Проверьте принтер и попробуйте снова.</translation>
     </message>
+    <message>
+        <source>The sound track names the file &apos;%1&apos;, whose name a project file cannot hold. Replace the sound</source>
+        <translation>Звуковая дорожка ссылается на файл «%1», имя которого не может храниться в файле проекта. Замените звук</translation>
+    </message>
+    <message>
+        <source>Import Sound...</source>
+        <translation>Импорт звука...</translation>
+    </message>
+    <message>
+        <source>Cannot read the sound file &apos;%1&apos;</source>
+        <translation>Не удаётся прочитать звуковой файл «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder &apos;%1&apos;</source>
+        <translation>Не удаётся создать папку «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot copy &apos;%1&apos; into the project</source>
+        <translation>Не удаётся скопировать «%1» в проект</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -669,6 +689,14 @@
         <source>The video was not made: a frame&apos;s picture cannot be read</source>
         <translation>Видео не создано: не удалось прочитать изображение кадра</translation>
     </message>
+    <message>
+        <source>The video was not made: its sound file &apos;%1&apos; cannot be read (%2). Replace the sound or remove it to export without it</source>
+        <translation>Видео не создано: его звуковой файл «%1» не читается (%2). Замените звук или удалите его, чтобы экспортировать без звука</translation>
+    </message>
+    <message>
+        <source>%1 carries no sound: the film is made without its sound track</source>
+        <translation>%1 не содержит звука: фильм создаётся без звуковой дорожки</translation>
+    </message>
 </context>
 <context>
     <name>OutputFile</name>
@@ -735,6 +763,10 @@
         <source>PDF files</source>
         <translation>PDF-файлы</translation>
     </message>
+    <message>
+        <source>Sound files</source>
+        <translation>Звуковые файлы</translation>
+    </message>
 </context>
 <context>
     <name>PictureReader</name>
@@ -752,6 +784,52 @@
     <message>
         <source>unreadable</source>
         <translation>не читается</translation>
+    </message>
+</context>
+<context>
+    <name>QtAudioOutput</name>
+    <message>
+        <source>No sound output was found: the sound cannot be played.</source>
+        <translation>Устройство вывода звука не найдено: звук не может быть воспроизведён.</translation>
+    </message>
+    <message>
+        <source>The sound output %1 cannot play this sound.</source>
+        <translation>Устройство вывода звука %1 не может воспроизвести этот звук.</translation>
+    </message>
+    <message>
+        <source>The sound output %1 could not be started.</source>
+        <translation>Не удалось запустить устройство вывода звука %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SoundDecoder</name>
+    <message>
+        <source>The sound file %1 was not found.</source>
+        <translation>Звуковой файл %1 не найден.</translation>
+    </message>
+    <message>
+        <source>The sound file %1 cannot be read.</source>
+        <translation>Звуковой файл %1 не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty: it holds no sound.</source>
+        <translation>Файл %1 пуст: в нём нет звука.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a sound file that can be played.</source>
+        <translation>Файл %1 не является звуковым файлом, который можно воспроизвести.</translation>
+    </message>
+    <message>
+        <source>The sound in %1 is in a form that cannot be played.</source>
+        <translation>Звук в файле %1 записан в формате, который невозможно воспроизвести.</translation>
+    </message>
+    <message>
+        <source>The file %1 holds no sound.</source>
+        <translation>В файле %1 нет звука.</translation>
+    </message>
+    <message>
+        <source>The sound in %1 lasts %2; the longest sound that can be used lasts %3.</source>
+        <translation>Звук в файле %1 длится %2; самый длинный звук, который можно использовать, длится %3.</translation>
     </message>
 </context>
 <context>
@@ -838,6 +916,25 @@
     <message>
         <source>No frame was encoded</source>
         <translation>Ни один кадр не закодирован</translation>
+    </message>
+    <message>
+        <source>%1 carries no sound</source>
+        <translation>%1 не содержит звука</translation>
+    </message>
+    <message>
+        <source>this system&apos;s libraries have no %1 sound encoder</source>
+        <translation>в библиотеках этой системы нет звукового кодировщика %1</translation>
+    </message>
+    <message>
+        <source>Cannot make %1 with sound: %2</source>
+        <translation>Не удаётся создать %1 со звуком: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WaveformPeaks</name>
+    <message>
+        <source>The sound holds no samples.</source>
+        <translation>В звуке нет ни одного отсчёта.</translation>
     </message>
 </context>
 <context>

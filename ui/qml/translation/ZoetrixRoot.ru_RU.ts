@@ -1646,6 +1646,14 @@
         <source>Video file</source>
         <translation>Видеофайл</translation>
     </message>
+    <message>
+        <source>Sound</source>
+        <translation>Звук</translation>
+    </message>
+    <message>
+        <source>Sound track</source>
+        <translation>Звуковая дорожка</translation>
+    </message>
 </context>
 <context>
     <name>RenderStringGenerator</name>
@@ -1769,6 +1777,53 @@
     <message>
         <source>Default value</source>
         <translation>Значение по умолчанию</translation>
+    </message>
+</context>
+<context>
+    <name>SoundBox</name>
+    <message>
+        <source>Importing the sound...</source>
+        <translation>Импорт звука...</translation>
+    </message>
+    <message>
+        <source>No sound track</source>
+        <translation>Нет звуковой дорожки</translation>
+    </message>
+    <message>
+        <source>Replace sound...</source>
+        <translation>Заменить звук...</translation>
+    </message>
+    <message>
+        <source>Import sound...</source>
+        <translation>Импорт звука...</translation>
+    </message>
+    <message>
+        <source>Copy a sound file into the project and show it under the timeline</source>
+        <translation>Скопировать звуковой файл в проект и показать его под лентой кадров</translation>
+    </message>
+    <message>
+        <source>Remove sound</source>
+        <translation>Убрать звук</translation>
+    </message>
+    <message>
+        <source>Starts at frame</source>
+        <translation>Начало на кадре</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Громкость</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Без звука</translation>
+    </message>
+    <message>
+        <source>Mark on frame %1 [M]</source>
+        <translation>Метка на кадре %1 [M]</translation>
+    </message>
+    <message>
+        <source>Remove the mark of this frame</source>
+        <translation>Убрать метку этого кадра</translation>
     </message>
 </context>
 <context>
