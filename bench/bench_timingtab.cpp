@@ -360,12 +360,12 @@ int main(int argc, char **argv)
     });
     mouse(w, QEvent::MouseButtonRelease, at);
     const QVariantMap after = curves->get(row);
-    std::printf("guide surface, %d points: dragging one (it moved by %.0f, %.0f): longest GUI-thread "
-                "pass %.1f ms, median %.1f ms, %d frames drawn in 4 s\n",
-                curves->count(), after.value("x").toDouble() - before.value("x").toDouble(),
-                after.value("y").toDouble() - before.value("y").toDouble(), longest(dragging.ms),
-                median(dragging.ms), dragging.frames);
+    std::printf(
+        "guide surface, %d points: dragging one (it moved by %.0f, %.0f): longest GUI-thread "
+        "pass %.1f ms, median %.1f ms, %d frames drawn in 4 s\n",
+        curves->count(), after.value("x").toDouble() - before.value("x").toDouble(),
+        after.value("y").toDouble() - before.value("y").toDouble(), longest(dragging.ms),
+        median(dragging.ms), dragging.frames);
     w.closeProject();
     return 0;
 }
-

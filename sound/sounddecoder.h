@@ -18,10 +18,10 @@ public:
     static constexpr double MaxSeconds = 3 * 3600.0;
 
     struct Info {
-        double seconds = 0;  // duration
-        int sampleRate = 0;  // the file's own
-        int channels = 0;    // the file's own
-        QString codec;       // e.g. "mp3"
+        double seconds = 0; // duration
+        int sampleRate = 0; // the file's own
+        int channels = 0;   // the file's own
+        QString codec;      // e.g. "mp3"
     };
 
     SoundDecoder();

@@ -8,8 +8,7 @@
 // The timeline and the sound meet by frame index: the sound's first sample plays at the start of
 // timeline frame `offset` (negative: the sound starts before frame 0 and its first part is never
 // heard), and timeline frame f at rate r starts at (f - offset) / r seconds into the sound.
-struct SoundTrack
-{
+struct SoundTrack {
     QString file;             // relative to the project's content folder ("sound/voice.wav");
                               // empty: the project has no sound
     int offset = 0;           // the timeline frame where the sound starts

@@ -487,8 +487,8 @@ private slots:
         QTRY_COMPARE(c->count(), 24);
         QQuickItem *marker = nullptr;
         QTRY_VERIFY((marker = itemIn(*w, "timingGuides", "pathPoint11")));
-        const QPoint at = marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2))
-                              .toPoint();
+        const QPoint at =
+            marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2)).toPoint();
         QTest::mouseMove(w.get(), at - QPoint(30, 30));
         QTest::mouseMove(w.get(), at);
         QTRY_VERIFY(renderer->dragImageReady());
@@ -500,8 +500,10 @@ private slots:
         }
         QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, at + QPoint(24, 16));
         const QPointF end(c->get(11).value("x").toDouble(), c->get(11).value("y").toDouble());
-        QVERIFY2(end.x() - start.x() > 10 && end.y() - start.y() > 5,
-                 qPrintable(QStringLiteral("moved %1, %2").arg(end.x() - start.x()).arg(end.y() - start.y())));
+        QVERIFY2(
+            end.x() - start.x() > 10 && end.y() - start.y() > 5,
+            qPrintable(
+                QStringLiteral("moved %1, %2").arg(end.x() - start.x()).arg(end.y() - start.y())));
         noWarnings();
     }
 

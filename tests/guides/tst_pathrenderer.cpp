@@ -259,7 +259,8 @@ private slots:
             << 158 << true << 5.0 << QColor(60, 60, 60) << -1;
         QTest::newRow("stroke start, aliased, 1")
             << 120 << false << 1.0 << QColor(Qt::transparent) << -1;
-        QTest::newRow("stroke end, antialiased, 3") << 149 << true << 3.0 << QColor(Qt::white) << -1;
+        QTest::newRow("stroke end, antialiased, 3")
+            << 149 << true << 3.0 << QColor(Qt::white) << -1;
         QTest::newRow("first point, antialiased, 2")
             << 0 << true << 2.0 << QColor(Qt::transparent) << -1;
         QTest::newRow("pressed, curve point, antialiased, 2")
