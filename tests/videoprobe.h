@@ -52,22 +52,34 @@ struct VideoProbe {
     }
 };
 
+// Opens `path` and finds its main stream of `type`; on failure says why, leaves nothing open
+// and returns -1.
+inline int openBestStream(const QString &path, AVMediaType type, AVFormatContext **fmt,
+                          QString *error)
+{
+    *fmt = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (avformat_open_input(fmt, name.constData(), nullptr, nullptr) < 0) {
+        *error = QStringLiteral("cannot open");
+        return -1;
+    }
+    avformat_find_stream_info(*fmt, nullptr);
+    const int index = av_find_best_stream(*fmt, type, -1, -1, nullptr, 0);
+    if (index < 0) {
+        *error = type == AVMEDIA_TYPE_AUDIO ? QStringLiteral("no audio stream")
+                                            : QStringLiteral("no video stream");
+        avformat_close_input(fmt);
+    }
+    return index;
+}
+
 inline VideoProbe probeVideo(const QString &path)
 {
     VideoProbe p;
     AVFormatContext *fmt = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (avformat_open_input(&fmt, name.constData(), nullptr, nullptr) < 0) {
-        p.error = QStringLiteral("cannot open");
+    const int index = openBestStream(path, AVMEDIA_TYPE_VIDEO, &fmt, &p.error);
+    if (index < 0)
         return p;
-    }
-    avformat_find_stream_info(fmt, nullptr);
-    const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        p.error = QStringLiteral("no video stream");
-        avformat_close_input(&fmt);
-        return p;
-    }
     AVStream *st = fmt->streams[index];
     p.container = QString::fromLatin1(fmt->iformat->name);
     p.timeBase = st->time_base;
@@ -168,18 +180,9 @@ inline AudioProbe probeAudio(const QString &path)
 {
     AudioProbe p;
     AVFormatContext *fmt = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (avformat_open_input(&fmt, name.constData(), nullptr, nullptr) < 0) {
-        p.error = QStringLiteral("cannot open");
+    const int index = openBestStream(path, AVMEDIA_TYPE_AUDIO, &fmt, &p.error);
+    if (index < 0)
         return p;
-    }
-    avformat_find_stream_info(fmt, nullptr);
-    const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        p.error = QStringLiteral("no audio stream");
-        avformat_close_input(&fmt);
-        return p;
-    }
     AVStream *st = fmt->streams[index];
     const int videoIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex >= 0) {
