@@ -1,6 +1,5 @@
 #include "export/movarobot.h"
 
-#include "core/backgroundthread.h"
 #include "export/importframesjob.h"
 #include "export/sequenceexportjob.h"
 #include "export/videoexportjob.h"
@@ -83,9 +82,6 @@ void MovaRobot::processPending()
 
 void MovaRobot::sendBeginSignal()
 {
-    // The job thread (and the encoder threads it starts) leave the interface its share.
-    if (!BackgroundThread::yieldToInterface())
-        qCDebug(lcRobot) << "The job thread keeps the normal scheduling weight";
     emit robotStarted(m_requestedJob, m_importTarget);
 }
 
