@@ -257,18 +257,28 @@ inline double loudestAt(const AudioProbe &p)
 
 // What ffprobe says of the first sound stream ("codec_name=aac\nduration=..."), or empty when
 // ffprobe is not installed.
-inline QString ffprobeAudio(const QString &path)
+// ffprobe's "key=value" lines for the first stream picked by `select` ("a:0", "v:0"), with
+// `extra` options before the entries asked for; empty when ffprobe is not installed.
+inline QString ffprobeEntries(const QString &path, const QString &select, const QString &entries,
+                              const QStringList &extra = {})
 {
     const QString exe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     if (exe.isEmpty())
         return {};
     QProcess p;
-    p.start(exe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                  QStringLiteral("a:0"), QStringLiteral("-show_entries"),
-                  QStringLiteral("stream=codec_name,sample_rate,channels"), QStringLiteral("-of"),
-                  QStringLiteral("default=noprint_wrappers=1"), path});
+    p.start(exe, QStringList{QStringLiteral("-v"), QStringLiteral("error"),
+                             QStringLiteral("-select_streams"), select} +
+                     extra +
+                     QStringList{QStringLiteral("-show_entries"), entries, QStringLiteral("-of"),
+                                 QStringLiteral("default=noprint_wrappers=1"), path});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QString ffprobeAudio(const QString &path)
+{
+    return ffprobeEntries(path, QStringLiteral("a:0"),
+                          QStringLiteral("stream=codec_name,sample_rate,channels"));
 }
 
 // Peak signal-to-noise ratio of two RGB pictures of one size, over the three colours.
@@ -297,17 +307,9 @@ inline double psnr(const QImage &a, const QImage &b)
 // when ffprobe is not installed.
 inline QString ffprobeStream(const QString &path)
 {
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
-    if (exe.isEmpty())
-        return {};
-    QProcess p;
-    p.start(exe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                  QStringLiteral("v:0"), QStringLiteral("-count_frames"),
-                  QStringLiteral("-show_entries"),
-                  QStringLiteral("stream=codec_name,pix_fmt,width,height,nb_read_frames"),
-                  QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return ffprobeEntries(path, QStringLiteral("v:0"),
+                          QStringLiteral("stream=codec_name,pix_fmt,width,height,nb_read_frames"),
+                          {QStringLiteral("-count_frames")});
 }
 
 } // namespace zvtest
