@@ -52,6 +52,8 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -110,6 +112,8 @@ public:
     using QApplication::QApplication;
     bool watching = false;
     double longestCapture = 0;
+    double longestCaptureCpu = 0; // the GUI thread's own processor time in that delivery
+    long longestCaptureBlocked = 0, longestCapturePreempted = 0; // its context switches
     QByteArray longestCaptureWhat;
     struct Slow {
         double ms;
@@ -125,16 +129,25 @@ public:
         ++m_depth;
         QElapsedTimer t;
         t.start();
+        const double cpuBefore = threadCpuMs();
+        rusage ruBefore{};
+        ::getrusage(RUSAGE_THREAD, &ruBefore);
         const int type = int(event->type());
         const QByteArray cls = receiver ? QByteArray(receiver->metaObject()->className()) : "?";
         const bool r = QApplication::notify(receiver, event);
         --m_depth;
         const double ms = t.nsecsElapsed() / 1e6;
+        const double cpu = threadCpuMs() - cpuBefore;
         const QByteArray what = cls + " event " + QByteArray::number(type);
         const bool capture = (type == QEvent::KeyPress || type == QEvent::KeyRelease) ||
                              (type >= 1303 && type <= 1346 && cls == "WebCamWindow");
         if (capture && ms > longestCapture) {
             longestCapture = ms;
+            longestCaptureCpu = cpu;
+            rusage ru{};
+            ::getrusage(RUSAGE_THREAD, &ru);
+            longestCaptureBlocked = ru.ru_nvcsw - ruBefore.ru_nvcsw;
+            longestCapturePreempted = ru.ru_nivcsw - ruBefore.ru_nivcsw;
             longestCaptureWhat = what;
         } else if (!capture && ms >= 8) {
             others.push_back({ms, what});
@@ -143,8 +156,11 @@ public:
     }
     void report()
     {
-        std::printf("  longest delivery on the capture path: %.1f ms (%s)\n", longestCapture,
-                    longestCaptureWhat.constData());
+        // Wall time above the thread's own processor time is time the thread waited for a core.
+        std::printf("  longest delivery on the capture path: %.1f ms (%s), %.1f ms of it on the "
+                    "processor; the thread waited %ld times, was put aside %ld times\n",
+                    longestCapture, longestCaptureWhat.constData(), longestCaptureCpu,
+                    longestCaptureBlocked, longestCapturePreempted);
         std::sort(others.begin(), others.end(),
                   [](const Slow &a, const Slow &b) { return a.ms > b.ms; });
         for (size_t i = 0; i < others.size() && i < 4; ++i)
@@ -155,6 +171,12 @@ public:
     }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec ts{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
     int m_depth = 0;
 };
 

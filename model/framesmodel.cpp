@@ -330,7 +330,9 @@ void FramesModel::appendFrame(const QVariantMap &frame, bool captured, int inser
                               bool storeForUndo, bool /*storeModifyUndo*/, bool /*awareModel*/)
 {
     // Views are always told of the insertion: an unannounced row leaves an attached view
-    // reading past its own row count.
+    // reading past its own row count. Each inserted row announces itself once (rowsInserted
+    // carries countChanged); a second announcement made every binding on the frame count run
+    // again, several milliseconds of a shot's turn on the interface thread.
     const int n = int(m_frames.size());
     int position;
     if (insertIndex >= 0 && storeForUndo)
@@ -375,7 +377,6 @@ void FramesModel::appendFrame(const QVariantMap &frame, bool captured, int inser
             storeUndo(0, Ov::ActionInsert, position);
             storeUndo(1, Ov::ActionInsert, position);
         }
-        emit countChanged(QModelIndex(), position, position);
     } else {
         ++m_shotsTaken;
         if (m_shootMultipleFrames > 0) {
@@ -387,8 +388,6 @@ void FramesModel::appendFrame(const QVariantMap &frame, bool captured, int inser
             m_shotsTaken += m_shootMultipleFrames;
         }
         emit shotsTakenChanged();
-        emit countChanged(QModelIndex(), position,
-                          std::min(position + m_shootMultipleFrames, last()));
         emit timelineChanged(Ov::ActInsert);
         emit addedJustCapturedFrame(last());
     }

@@ -109,8 +109,11 @@ void TestFramesModel::insertPositions()
     QFETCH(int, expected);
     Fixture f(count);
     QSignalSpy inserted(f.model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy counted(f.model.get(), &FramesModel::countChanged);
     f->appendFrame({{QStringLiteral("capFull"), QStringLiteral("X")}}, false, insertIndex,
                    storeForUndo);
+    // Every binding on the frame count runs once per inserted row, not twice.
+    QCOMPARE(counted.count(), 1);
     QCOMPARE(f->framesCount(), count + 1);
     QCOMPARE(zvframes::capAt(*f.model, expected), QStringLiteral("X"));
     QCOMPARE(inserted.count(), 1);
@@ -429,6 +432,7 @@ void TestFramesModel::multiCaptureCopies()
     f->setShootMultipleFrames(2);
     QSignalSpy added(f.model.get(), &FramesModel::addedJustCapturedFrame);
     QSignalSpy shots(f.model.get(), &FramesModel::shotsTakenChanged);
+    QSignalSpy counted(f.model.get(), &FramesModel::countChanged);
     if (during == QLatin1String("search")) {
         f->searchStaticness(-1, -1);
         QVERIFY(f->staticnessSearchRunning());
@@ -451,6 +455,8 @@ void TestFramesModel::multiCaptureCopies()
         shotCopies += zvframes::capAt(*f.model, i) == QLatin1String("S");
     QCOMPARE(shotCopies, 3);
     QCOMPARE(f->shotsTaken(), 3);
+    if (during == QLatin1String("idle"))
+        QCOMPARE(counted.count(), 3); // one announcement per row the shot made
     QCOMPARE(shots.count(), 1);
     QCOMPARE(added.count(), 1);
     // The shot itself records nothing; each copy records its insert.
