@@ -201,6 +201,7 @@ void MainWindow::beginRobotJob(int jobtype, int importTarget)
                                    .split(QLatin1Char('x'));
         if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0)
             s.videoSize = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+        s.videoYieldsToInterface = true;
         emit robotExportVideo(s);
         return;
     }

@@ -15,11 +15,9 @@ class WebcamGlobal;
 // worker never looks at the global state or the frames model: edits made while a job runs
 // (which the interface blocks anyway) cannot tear what the job sees, and a job can run where no
 // window exists (the command-line exports build the same snapshot from a project file).
-struct ExportSnapshot
-{
-    struct Frame
-    {
-        QString capFull;   // bare file name in capturedDir; empty: no captured picture
+struct ExportSnapshot {
+    struct Frame {
+        QString capFull; // bare file name in capturedDir; empty: no captured picture
         bool hidden = false;
         bool mirrored = false;
     };
@@ -46,17 +44,17 @@ struct ExportSnapshot
     bool useFrameNameMask = false;
     QString frameNameMask;
     bool translitOn = false;
-    int exportPicFormat = 0;           // Ov::ExportPicFormats
+    int exportPicFormat = 0; // Ov::ExportPicFormats
     QSize sequenceExportSize{1920, 1080};
-    int globalFps = 0;                 // the global state holds the rate as a whole number
+    int globalFps = 0; // the global state holds the rate as a whole number
     // Global state: shared by both exports
     QString movieScene;
     QString movieLayer;
     bool renderTimecode = false;
-    int videoExportPolicy = 0;         // Ov::ExportPolicy
+    int videoExportPolicy = 0; // Ov::ExportPolicy
     QSize cropSize{540, 360};
     QVariantMap postProcessSettings;
-    int postProcessing = 0;            // Ov::PostProcessingTypes
+    int postProcessing = 0; // Ov::PostProcessingTypes
     int ramPreviewHeight = 300;
     // Global state: animation render
     QString renderFormatNameStr;
@@ -66,15 +64,18 @@ struct ExportSnapshot
     QString renderFileName;
     QString videoRenderSettsStr;
     bool applyPostProcessEffects = false;
-    QString effectsDescription;        // the current video effect, bounded for an encoder
+    QString effectsDescription; // the current video effect, bounded for an encoder
     QVariantMap webpSettings;
     // Global state: video export
-    int videoCodec = 0;        // VideoFormat::Codec
-    int videoQuality = -1;     // on the format's own scale; out of range: its default
-    QSize videoSize;           // invalid: the render's size
-    double videoFps = 0;       // 0: the frames model's rate
-    int videoLoopCount = 0;    // GIF
-    QString videoOutputPath;   // the whole path, suffix included; empty: the project's video folder
+    int videoCodec = 0;      // VideoFormat::Codec
+    int videoQuality = -1;   // on the format's own scale; out of range: its default
+    QSize videoSize;         // invalid: the render's size
+    double videoFps = 0;     // 0: the frames model's rate
+    int videoLoopCount = 0;  // GIF
+    QString videoOutputPath; // the whole path, suffix included; empty: the project's video folder
+    // An export from the window: the encoder's threads give way to the interface (see
+    // VideoWriter::Options::yieldToInterface); one from the command line takes the machine.
+    bool videoYieldsToInterface = false;
 
     // The project's sound track (empty: none) and its file's absolute path; the video export
     // muxes it, the exposure sheet prints its marks.
@@ -82,8 +83,8 @@ struct ExportSnapshot
     QString soundPath;
 
     // Set by the command-line exports only
-    QString renderOutputPath;  // the render writes "<renderOutputPath>.webp", not into the project
-    int sequenceQuality = -1;  // 1..100: quality of exported JPEG and WebP pictures
+    QString renderOutputPath; // the render writes "<renderOutputPath>.webp", not into the project
+    int sequenceQuality = -1; // 1..100: quality of exported JPEG and WebP pictures
 
     int framesCount() const { return int(frames.size()); }
 

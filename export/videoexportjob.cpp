@@ -111,6 +111,7 @@ void VideoExportJob::run(JobSession &session)
     options.rate = VideoFormat::rateFor(fps);
     options.quality = s.videoQuality;
     options.loopCount = s.videoLoopCount;
+    options.yieldToInterface = s.videoYieldsToInterface;
     if (!options.rate.valid()) {
         session.fail(MovaRobotTr::tr("FPS is too low"));
         return;

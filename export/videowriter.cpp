@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -75,6 +80,23 @@ AVSampleFormat encoderSampleFormat(const AVCodec *codec)
         interleaved = interleaved || *f == AV_SAMPLE_FMT_FLT;
     }
     return interleaved ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_NONE;
+}
+
+constexpr int kEncoderNice = 10;
+
+// Opens the encoder on a short-lived thread whose nice value is raised first: the threads the
+// encoder starts while opening inherit it, and the calling thread keeps its own (an ordinary
+// user could not lower a nice value again).
+int openBelowNormalPriority(AVCodecContext *encoder, const AVCodec *codec, AVDictionary **options)
+{
+    int result = AVERROR_BUG;
+    std::thread opener([&] {
+        if (::setpriority(PRIO_PROCESS, id_t(::gettid()), kEncoderNice) != 0)
+            qCDebug(lcVideo) << "cannot lower the encoder's priority:" << std::strerror(errno);
+        result = avcodec_open2(encoder, codec, options);
+    });
+    opener.join();
+    return result;
 }
 
 } // namespace
@@ -471,7 +493,8 @@ bool VideoWriter::open(const QString &target, const Options &options)
     }
     if (out->format->oformat->flags & AVFMT_GLOBALHEADER)
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    r = avcodec_open2(enc, codec, &codecOptions);
+    r = options.yieldToInterface ? openBelowNormalPriority(enc, codec, &codecOptions)
+                                 : avcodec_open2(enc, codec, &codecOptions);
     av_dict_free(&codecOptions);
     if (r < 0)
         return failAv(tr("Cannot start the %1 encoder").arg(QString::fromLatin1(preset.encoder)),

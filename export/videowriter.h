@@ -40,6 +40,12 @@ public:
         int quality = -1; // the preset's scale (VideoFormat); out of range: the default
         QString speed = QStringLiteral("medium"); // H.264's speed preset
         int loopCount = 0;                        // GIF: 0 plays forever, -1 once, N: N more times
+        // The encoder's own threads (H.264's and ProRes's; VP9 and GIF encode on the calling
+        // thread) run below normal priority (nice 10): they keep every core busy, and at equal
+        // priority the window waited for a core in the middle of its turns. The thread calling
+        // addFrame() keeps its priority, so the export still moves on a machine that is busy
+        // elsewhere.
+        bool yieldToInterface = false;
         struct Audio {
             int sampleRate = 0; // 0: no sound stream; a rate the encoder lacks: the nearest it has
             int channels = 2;   // 1 or 2

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using VideoFormat::Codec;
 using namespace zvtest;
 
@@ -118,6 +121,25 @@ bool writeFilmWithSound(const QString &path, Codec codec, double fps, const QLis
     ok = ok && w.finish();
     *error = w.errorString();
     return ok;
+}
+
+// The nice value of every thread of this process, by thread id.
+QMap<int, int> threadNiceValues()
+{
+    QMap<int, int> nice;
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tasks) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The command name may hold spaces: fields are counted after its closing bracket.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            nice.insert(tid.toInt(), fields.at(16).toInt()); // field 19 of the whole line
+    }
+    return nice;
 }
 } // namespace
 
@@ -434,6 +456,59 @@ private slots:
     }
 
     // At the default quality the decoded picture stays close to the one exported.
+    // From the window the encoder's own threads run below normal priority so the interface gets
+    // the cores when it needs them; the thread that feeds the encoder keeps its priority.
+    void encoderThreadsYieldToTheInterface_data()
+    {
+        QTest::addColumn<Codec>("codec");
+        QTest::addColumn<bool>("yield");
+        QTest::newRow("H.264 from the window") << VideoFormat::H264 << true;
+        QTest::newRow("ProRes from the window") << VideoFormat::ProRes << true;
+        QTest::newRow("H.264 from the command line") << VideoFormat::H264 << false;
+    }
+    void encoderThreadsYieldToTheInterface()
+    {
+        QFETCH(Codec, codec);
+        QFETCH(bool, yield);
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("an encoder starts no threads of its own on one core");
+        QTemporaryDir dir;
+        const QSize size(320, 240);
+        QList<QImage> frames;
+        for (int i = 0; i < 3; ++i)
+            frames.append(sceneFrame(size, i));
+        const QMap<int, int> before = threadNiceValues();
+        const int callerNice = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+        VideoWriter w;
+        VideoWriter::Options o;
+        o.codec = codec;
+        o.size = size;
+        o.rate = VideoFormat::rateFor(25);
+        o.yieldToInterface = yield;
+        QVERIFY2(w.open(dir.filePath(QStringLiteral("film.") +
+                                     QLatin1String(VideoFormat::preset(codec).suffix)),
+                        o),
+                 qPrintable(w.errorString()));
+        for (const QImage &frame : std::as_const(frames))
+            QVERIFY(w.addFrame(frame));
+        const QMap<int, int> during = threadNiceValues();
+        int lowered = 0, normal = 0;
+        for (auto it = during.cbegin(); it != during.cend(); ++it) {
+            if (before.contains(it.key()))
+                continue;
+            (it.value() > callerNice ? lowered : normal) += 1;
+        }
+        QVERIFY2(w.finish(), qPrintable(w.errorString()));
+        QCOMPARE(::getpriority(PRIO_PROCESS, id_t(::gettid())), callerNice);
+        if (yield) {
+            QVERIFY2(lowered >= 1, qPrintable(QStringLiteral("%1 normal").arg(normal)));
+            QCOMPARE(normal, 0);
+        } else {
+            QVERIFY(normal >= 1);
+            QCOMPARE(lowered, 0);
+        }
+    }
+
     void h264KeepsThePicture()
     {
         QTemporaryDir dir;
