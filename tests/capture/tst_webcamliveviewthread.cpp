@@ -1,21 +1,23 @@
 // The camera thread driven through the file camera source with generated picture sequences,
 // and through stand-in devices for behaviour no file can produce.
+#include "capture/webcamevent.h"
+#include "capture/webcamliveviewthread.h"
+#include "capturefixtures.h"
 #include "core/commandline.h"
 #include "core/ov.h"
 #include "scopes/liveframestore.h"
 #include "scopes/scopefeed.h"
-#include "capture/webcamevent.h"
-#include "capture/webcamliveviewthread.h"
-#include "capturefixtures.h"
 #include "testsupport.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 using namespace capturetest;
 
@@ -56,14 +58,27 @@ protected:
         // Other depths carry the same picture over their own full range.
         double scale = 1.0, shift = 0.0;
         switch (int(depth)) {
-        case CV_8S: shift = -128.0; break;
-        case CV_16U: scale = 257.0; break;
-        case CV_16S: scale = 256.0; shift = -128.0 * 256.0; break;
-        case CV_32S: scale = 16777216.0; shift = -128.0 * 16777216.0; break;
+        case CV_8S:
+            shift = -128.0;
+            break;
+        case CV_16U:
+            scale = 257.0;
+            break;
+        case CV_16S:
+            scale = 256.0;
+            shift = -128.0 * 256.0;
+            break;
+        case CV_32S:
+            scale = 16777216.0;
+            shift = -128.0 * 16777216.0;
+            break;
         case CV_16F:
         case CV_32F:
-        case CV_64F: scale = 1.0 / 255.0; break;
-        default: break;
+        case CV_64F:
+            scale = 1.0 / 255.0;
+            break;
+        default:
+            break;
         }
         if (depth != CV_8U)
             frame.convertTo(frame, depth, scale, shift);
@@ -218,8 +233,7 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         const QString full = m_dir.filePath("grey.png");
-        QVERIFY(t.requestCapture(full, m_dir.filePath("grey_t.jpg"), 1280, 720, true, true,
-                                 true));
+        QVERIFY(t.requestCapture(full, m_dir.filePath("grey_t.jpg"), 1280, 720, true, true, true));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         const QImage saved(full);
         QCOMPARE(saved.size(), QSize(1280, 720));
@@ -241,8 +255,7 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         const QString thumb = m_dir.filePath("bmp_thumb.jpg");
-        QVERIFY(
-            t.requestCapture(m_dir.filePath("shot.bmp"), thumb, 0, 0, false, false, false));
+        QVERIFY(t.requestCapture(m_dir.filePath("shot.bmp"), thumb, 0, 0, false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotFailed), 1, 10000);
         QCOMPARE(item.count(WebCamEvent::ShotSaved), 0);
         const QStringList actions = item.texts(WebCamEvent::ProgressAction);
@@ -253,8 +266,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(thumb));
         // The thread keeps running and takes the next shot.
         QTRY_VERIFY(!t.capturePending());
-        QVERIFY(t.requestCapture(m_dir.filePath("after.jpg"), m_dir.filePath("after_t.jpg"),
-                                 0, 0, false, false, false));
+        QVERIFY(t.requestCapture(m_dir.filePath("after.jpg"), m_dir.filePath("after_t.jpg"), 0, 0,
+                                 false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         stopAndWait(t);
     }
@@ -336,8 +349,8 @@ private slots:
         WebCamLiveViewThread t;
         EventRecorder item;
         t.setItem(&item);
-        QVERIFY(!t.requestCapture(m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"),
-                                  0, 0, false, false, false));
+        QVERIFY(!t.requestCapture(m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"), 0, 0,
+                                  false, false, false));
         QTRY_COMPARE(item.count(WebCamEvent::ShotFailed), 1);
         QVERIFY(!t.capturePending());
     }
@@ -349,8 +362,8 @@ private slots:
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
         t.setPowerFactor(1000);
-        QVERIFY(!t.requestCapture(m_dir.filePath("paused.jpg"),
-                                  m_dir.filePath("paused_t.jpg"), 0, 0, false, false, false));
+        QVERIFY(!t.requestCapture(m_dir.filePath("paused.jpg"), m_dir.filePath("paused_t.jpg"), 0,
+                                  0, false, false, false));
         QTRY_COMPARE(item.count(WebCamEvent::ShotFailed), 1);
         stopAndWait(t);
     }
@@ -453,8 +466,8 @@ private slots:
         QTRY_VERIFY(t.liveLoopRunning());
         // The device goes away before the shot's frame is read: the shot must not hang.
         t.deliver = false;
-        QVERIFY(t.requestCapture(m_dir.filePath("late.jpg"), m_dir.filePath("late_t.jpg"), 0,
-                                 0, false, false, false));
+        QVERIFY(t.requestCapture(m_dir.filePath("late.jpg"), m_dir.filePath("late_t.jpg"), 0, 0,
+                                 false, false, false));
         QVERIFY(t.wait(15000));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
@@ -507,6 +520,63 @@ private slots:
         t.start();
         QVERIFY(t.wait(2000));
         QCOMPARE(int(t.reads), 0);
+    }
+
+    // The smooth fit averages like area averaging at any ratio (halvings, then a bilinear step
+    // of less than a halving); only its cost differs.
+    void smoothFitAveragesLikeAreaAveraging_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("exact half") << QSize(960, 540) << QSize(960, 540);
+        QTest::newRow("a little over half") << QSize(1000, 600) << QSize(1000, 562);
+        QTest::newRow("three quarters") << QSize(1440, 1080) << QSize(1440, 810);
+        QTest::newRow("a third") << QSize(640, 640) << QSize(640, 360);
+        QTest::newRow("a quarter and less") << QSize(430, 400) << QSize(430, 241);
+        QTest::newRow("larger than the frame") << QSize(2560, 1440) << QSize(1920, 1080);
+    }
+    void smoothFitAveragesLikeAreaAveraging()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QSize, fitted);
+        // A scene with smooth gradients, hard edges and fine lines, as a camera frame.
+        QImage scene(1920, 1080, QImage::Format_RGB888);
+        {
+            QPainter p(&scene);
+            QLinearGradient g(0, 0, 1920, 1080);
+            g.setColorAt(0, QColor(20, 60, 200));
+            g.setColorAt(1, QColor(240, 200, 40));
+            p.fillRect(scene.rect(), g);
+            p.setPen(QPen(Qt::white, 1));
+            for (int x = 0; x < 1920; x += 7)
+                p.drawLine(x, 700, x + 300, 1080);
+            p.fillRect(300, 200, 500, 300, QColor(10, 10, 10));
+            p.setBrush(QColor(200, 30, 30));
+            p.drawEllipse(QPoint(1300, 400), 250, 180);
+        }
+        const cv::Mat rgb(scene.height(), scene.width(), CV_8UC3, scene.bits(),
+                          size_t(scene.bytesPerLine()));
+        cv::Mat frame;
+        cv::cvtColor(rgb, frame, cv::COLOR_RGB2BGR);
+
+        const QImage fast =
+            WebCamLiveViewThread::fitFrame(frame, area.width(), area.height(), true);
+        QCOMPARE(fast.size(), fitted);
+        cv::Mat reference;
+        cv::resize(frame, reference, cv::Size(fitted.width(), fitted.height()), 0, 0,
+                   cv::INTER_AREA);
+        double sum = 0;
+        for (int y = 0; y < fitted.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(fast.constScanLine(y));
+            const cv::Vec3b *ref = reference.ptr<cv::Vec3b>(y);
+            for (int x = 0; x < fitted.width(); ++x) {
+                QCOMPARE(qAlpha(line[x]), 255);
+                sum += std::abs(qBlue(line[x]) - ref[x][0]) +
+                       std::abs(qGreen(line[x]) - ref[x][1]) + std::abs(qRed(line[x]) - ref[x][2]);
+            }
+        }
+        const double mean = sum / (3.0 * fitted.width() * fitted.height());
+        QVERIFY2(mean < 2.5, qPrintable(QString::number(mean)));
     }
 
     void greyAndFourChannelFramesAreConverted_data()
@@ -570,11 +640,12 @@ private slots:
         QVERIFY2(qAbs(c.red() - 30) <= 1 && qAbs(c.green() - 20) <= 1 && qAbs(c.blue() - 10) <= 1,
                  qPrintable(c.name()));
         const QString full = m_dir.filePath(QStringLiteral("deep%1.png").arg(depth));
-        QVERIFY(t.requestCapture(full, m_dir.filePath(QStringLiteral("deep%1_t.jpg").arg(depth)),
-                                 0, 0, false, false, false));
+        QVERIFY(t.requestCapture(full, m_dir.filePath(QStringLiteral("deep%1_t.jpg").arg(depth)), 0,
+                                 0, false, false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         const QColor shot = QImage(full).pixelColor(7, 7);
-        QVERIFY2(qAbs(shot.red() - 30) <= 1 && qAbs(shot.blue() - 10) <= 1, qPrintable(shot.name()));
+        QVERIFY2(qAbs(shot.red() - 30) <= 1 && qAbs(shot.blue() - 10) <= 1,
+                 qPrintable(shot.name()));
         stopAndWait(t);
     }
 
@@ -584,9 +655,11 @@ private slots:
         QDir().mkpath(dir);
         for (int i = 0; i < 30; ++i) {
             const QImage deep = markedPicture(320, 240, i).convertToFormat(QImage::Format_RGBX64);
-            QVERIFY(deep.save(QStringLiteral("%1/frame_%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')), "PNG"));
+            QVERIFY(deep.save(
+                QStringLiteral("%1/frame_%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')), "PNG"));
         }
-        QCOMPARE(QImage(dir + QStringLiteral("/frame_0000.png")).depth(), 64); // really 16 bits a channel
+        QCOMPARE(QImage(dir + QStringLiteral("/frame_0000.png")).depth(),
+                 64); // really 16 bits a channel
         WebCamLiveViewThread t;
         EventRecorder item, window;
         t.setPowerFactor(200);
@@ -594,8 +667,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::FrameSizeChanged), 1, 10000);
         QCOMPARE(item.last(WebCamEvent::FrameSizeChanged).toMap().value("width").toInt(), 320);
         const QString full = m_dir.filePath(QStringLiteral("from16.jpg"));
-        QVERIFY(t.requestCapture(full, m_dir.filePath(QStringLiteral("from16_t.jpg")), 0, 0,
-                                 false, false, false));
+        QVERIFY(t.requestCapture(full, m_dir.filePath(QStringLiteral("from16_t.jpg")), 0, 0, false,
+                                 false, false));
         QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
         QCOMPARE(QImage(full).size(), QSize(320, 240));
         stopAndWait(t);
@@ -631,8 +704,8 @@ private slots:
         t.setCaptureWindow(&window);
         t.start();
         QTRY_VERIFY(t.reads >= 1);
-        QVERIFY(t.requestCapture(m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"), 0,
-                                 0, false, false, false));
+        QVERIFY(t.requestCapture(m_dir.filePath("never.jpg"), m_dir.filePath("never_t.jpg"), 0, 0,
+                                 false, false, false));
         QVERIFY(t.wait(30000)); // after the warm-up's retries
         QCoreApplication::sendPostedEvents();
         QCOMPARE(item.count(WebCamEvent::FrameSizeChanged), 0);
@@ -664,7 +737,8 @@ private slots:
         }
         QCoreApplication::sendPostedEvents();
         QCOMPARE(accepted, 60);
-        QCOMPARE(item.count(WebCamEvent::ShotSaved) + item.count(WebCamEvent::ShotFailed), accepted);
+        QCOMPARE(item.count(WebCamEvent::ShotSaved) + item.count(WebCamEvent::ShotFailed),
+                 accepted);
         t.setPowerFactor(33);
         stopAndWait(t);
     }
@@ -707,10 +781,10 @@ private slots:
         t.setPowerFactor(100);
         startFileThread(t, item, window, m_longSequence);
         QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
-        const int props[] = {Ov::WebcamBrightness, Ov::WebcamContrast, Ov::WebcamSaturation,
-                             Ov::WebcamHue,        Ov::WebcamGain,     Ov::WebcamExposure,
+        const int props[] = {Ov::WebcamBrightness,   Ov::WebcamContrast,  Ov::WebcamSaturation,
+                             Ov::WebcamHue,          Ov::WebcamGain,      Ov::WebcamExposure,
                              Ov::WebcamAutoExposure, Ov::WebcamSharpness, Ov::WebcamZoom,
-                             Ov::WebcamFocus,      Ov::WebcamAutofocus};
+                             Ov::WebcamFocus,        Ov::WebcamAutofocus};
         for (int p : props)
             t.webCameraProperty(p, -1);
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), int(std::size(props)), 5000);
