@@ -75,6 +75,24 @@ QString faultMessage(const TetheredCamera::Error &error)
     return WebCamLiveViewThreadTr::tr("The camera did not answer as expected");
 }
 
+// The shown name of a stills camera setting, by the program's key.
+QString settingName(const QString &key)
+{
+    if (key == QLatin1String("iso"))
+        return WebCamLiveViewThreadTr::tr("sensitivity (ISO)");
+    if (key == QLatin1String("shutterspeed"))
+        return WebCamLiveViewThreadTr::tr("shutter speed");
+    if (key == QLatin1String("aperture"))
+        return WebCamLiveViewThreadTr::tr("aperture");
+    if (key == QLatin1String("whitebalance"))
+        return WebCamLiveViewThreadTr::tr("white balance");
+    if (key == QLatin1String("imageformat"))
+        return WebCamLiveViewThreadTr::tr("picture format");
+    if (key == QLatin1String("focusmode"))
+        return WebCamLiveViewThreadTr::tr("focus mode");
+    return key;
+}
+
 // Writes `data` to `path` whole or not at all.
 bool writeWhole(const QString &path, const QByteArray &data, QString *error)
 {
@@ -934,16 +952,20 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
             picture = &file;
     }
 
-    // The RAW files are kept beside the frame's picture, under its name: the RAW of a frame is
-    // found (and developed again) by that name.
+    // The RAW files are kept with the frame's picture, in the "raw" folder beside it and under
+    // its name, where the project keeps the RAW files of imported frames: the RAW of a frame is
+    // found (and developed again) there.
     const QFileInfo target(request.fullPath);
+    const QString rawDir = target.absolutePath() + QStringLiteral("/raw/");
     QString firstRaw;
     for (const TetheredCamera::ShotFile *raw : std::as_const(raws)) {
         const QString suffix = QFileInfo(raw->name).suffix().toLower();
-        const QString path = target.absolutePath() + QLatin1Char('/') + target.completeBaseName() +
-                             QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("raw") : suffix);
+        const QString path = rawDir + target.completeBaseName() + QLatin1Char('.') +
+                             (suffix.isEmpty() ? QStringLiteral("raw") : suffix);
         QString why;
-        if (!writeWhole(path, raw->data, &why)) {
+        if (!FileUtils::ensureDir(rawDir))
+            why = WebCamLiveViewThreadTr::tr("the folder %1 cannot be made").arg(rawDir);
+        if (!why.isEmpty() || !writeWhole(path, raw->data, &why)) {
             qCWarning(lcCapture) << "RAW file not written:" << path << why;
             failShot(request, WebCamLiveViewThreadTr::tr("The camera's RAW file could not be "
                                                          "written: %1")
@@ -1041,11 +1063,11 @@ void WebCamLiveViewThread::drainSettingRequests()
         switch (error.fault) {
         case TetheredCamera::Fault::BadValue:
             message = WebCamLiveViewThreadTr::tr("The camera does not offer %1 for %2")
-                          .arg(request.second, request.first);
+                          .arg(request.second, settingName(request.first));
             break;
         case TetheredCamera::Fault::NotSupported:
-            message =
-                WebCamLiveViewThreadTr::tr("This camera has no setting %1").arg(request.first);
+            message = WebCamLiveViewThreadTr::tr("This camera has no setting %1")
+                          .arg(settingName(request.first));
             break;
         case TetheredCamera::Fault::Disconnected:
             message = faultMessage(error);
@@ -1053,7 +1075,7 @@ void WebCamLiveViewThread::drainSettingRequests()
             break;
         default:
             message = WebCamLiveViewThreadTr::tr("The camera refused %1: %2")
-                          .arg(request.first, faultMessage(error));
+                          .arg(settingName(request.first), faultMessage(error));
             break;
         }
         post(WebCamEvent::CameraSettingFailed, QVariantMap{{QStringLiteral("key"), request.first},
