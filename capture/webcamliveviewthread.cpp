@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
@@ -957,7 +958,12 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
     // found (and developed again) there.
     const QFileInfo target(request.fullPath);
     const QString rawDir = target.absolutePath() + QStringLiteral("/raw/");
-    QString firstRaw;
+    QStringList rawsWritten;
+    // A shot that fails leaves no RAW behind: no frame will name it.
+    auto dropRaws = [&rawsWritten]() {
+        for (const QString &path : std::as_const(rawsWritten))
+            QFile::remove(path);
+    };
     for (const TetheredCamera::ShotFile *raw : std::as_const(raws)) {
         const QString suffix = QFileInfo(raw->name).suffix().toLower();
         const QString path = rawDir + target.completeBaseName() + QLatin1Char('.') +
@@ -967,32 +973,38 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
             why = WebCamLiveViewThreadTr::tr("the folder %1 cannot be made").arg(rawDir);
         if (!why.isEmpty() || !writeWhole(path, raw->data, &why)) {
             qCWarning(lcCapture) << "RAW file not written:" << path << why;
+            dropRaws();
             failShot(request, WebCamLiveViewThreadTr::tr("The camera's RAW file could not be "
                                                          "written: %1")
                                   .arg(why));
             return Grab::Shot;
         }
-        if (firstRaw.isEmpty())
-            firstRaw = path;
+        rawsWritten.append(path);
     }
 
     cv::Mat frame;
     bool decoded = picture && m_jpegDecoder->decode(picture->data, frame);
-    if (!decoded && !firstRaw.isEmpty()) {
+    if (!decoded && !rawsWritten.isEmpty()) {
         // A camera set to RAW only: the frame's picture is developed from the RAW.
         QImage developed;
         QString why;
-        if (RawDecoder::decode(firstRaw, RawDecoder::Options(), &developed, &why)) {
+        if (RawDecoder::decode(rawsWritten.constFirst(), RawDecoder::Options(), &developed, &why)) {
             const QImage rgb = developed.convertToFormat(QImage::Format_RGB888);
-            cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.bits()),
-                            size_t(rgb.bytesPerLine()));
-            cv::cvtColor(wrapped, frame, cv::COLOR_RGB2BGR);
+            try {
+                cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.bits()),
+                                size_t(rgb.bytesPerLine()));
+                cv::cvtColor(wrapped, frame, cv::COLOR_RGB2BGR);
+            } catch (const cv::Exception &e) {
+                qCWarning(lcCapture) << "converting a RAW shot failed:" << e.what();
+                frame.release();
+            }
             decoded = !frame.empty();
         } else {
             qCWarning(lcCapture) << "RAW shot not developed:" << why;
         }
     }
     if (!decoded) {
+        dropRaws();
         failShot(request, WebCamLiveViewThreadTr::tr("The camera's picture could not be read. "
                                                      "Set the camera to JPEG or RAW+JPEG"));
         return Grab::Shot;
