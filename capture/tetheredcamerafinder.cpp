@@ -91,3 +91,23 @@ QVariantList TetheredCameraFinder::join(const QVariantList &pluginList,
     }
     return list;
 }
+
+QString TetheredCameraFinder::useSource(const QString &text)
+{
+    const QString source = text.trimmed();
+    const CameraSource parsed = CameraSource::fromText(source);
+    if (parsed.kind == CameraSource::Invalid)
+        return MainWindowTr::tr("This camera source cannot be used: %1").arg(source);
+    CommandLine::setActiveCameraSource(source);
+    return {};
+}
+
+int TetheredCameraFinder::typedSourceIndex() const
+{
+    return CommandLine::FileSourceDeviceIndex;
+}
+
+QString TetheredCameraFinder::typedSource() const
+{
+    return CommandLine::activeCameraSource();
+}

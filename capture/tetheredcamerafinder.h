@@ -37,6 +37,15 @@ public:
     // The plug-in's list with the cameras last found and the typed source named as above.
     Q_INVOKABLE QVariantList joined(const QVariantList &pluginList) const;
 
+    // Makes `text` the typed camera source (a network camera "ptpip:HOST[:PORT]", a listed
+    // "usb:BUS,DEV", or a file or stream as on the command line), listed under the file
+    // source's index. Empty when taken, else why not (translated); nothing changes then.
+    Q_INVOKABLE QString useSource(const QString &text);
+    // The list index of the typed source.
+    Q_INVOKABLE int typedSourceIndex() const;
+    // The typed source now, for the dialog's field.
+    Q_INVOKABLE QString typedSource() const;
+
     int count() const { return int(m_cameras.size()); }
     QList<TetheredCamera::Listed> cameras() const { return m_cameras; }
 

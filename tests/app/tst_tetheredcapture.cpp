@@ -95,13 +95,26 @@ class TestTetheredCapture : public QObject
         return QDir(m_w->capFullDirPath()).entryList(QDir::Files, QDir::Name);
     }
 
-    // Connects the window to `camera` through its typed source, as the device dialog does.
+    // Names `text` in the device dialog's camera address field and takes it.
+    bool typeSource(const QString &text)
+    {
+        m_w->setQmlDialogUrl(QStringLiteral("DeviceSelectionDialog.qml"));
+        if (!QTest::qWaitFor(
+                [&] { return capfix::find(*m_w, QStringLiteral("cameraSourceInput")); }, 5000))
+            return false;
+        capfix::find(*m_w, QStringLiteral("cameraSourceInput"))->setProperty("text", text);
+        return capfix::click(*m_w, QStringLiteral("cameraSourceUse"));
+    }
+
+    // Connects the window to `camera` through its address typed in the device dialog.
     bool connectTo(PtpIpTestCamera &camera)
     {
         if (g()->connected() && !capfix::disconnectCamera(*m_w))
             return false;
-        CommandLine::setActiveCameraSource(camera.portPath());
-        emit g()->getCapturingDevicesList();
+        if (!typeSource(camera.portPath()))
+            return false;
+        if (!capfix::click(*m_w, QStringLiteral("deviceDialogClose")))
+            return false;
         const QString listed = QStringLiteral("Stills camera (%1) #%2")
                                    .arg(camera.portPath())
                                    .arg(CommandLine::FileSourceDeviceIndex);
@@ -154,6 +167,19 @@ private slots:
     {
         QVERIFY2(m_collector->warnings().isEmpty(),
                  qPrintable(m_collector->warnings().join(u'\n')));
+    }
+
+    // A malformed address is refused in the dialog and changes nothing.
+    void badAddressIsRefused()
+    {
+        const QString before = CommandLine::activeCameraSource();
+        QVERIFY(typeSource(QStringLiteral("ptpip:")));
+        QQuickItem *error = capfix::find(*m_w, QStringLiteral("cameraSourceError"));
+        QVERIFY(error);
+        QCOMPARE(error->property("text").toString(),
+                 QStringLiteral("This camera source cannot be used: ptpip:"));
+        QCOMPARE(CommandLine::activeCameraSource(), before);
+        QVERIFY(capfix::click(*m_w, QStringLiteral("deviceDialogClose")));
     }
 
     void liveViewReachesTheCaptureWindow()

@@ -498,6 +498,10 @@
         <source>Stills camera (%1)</source>
         <translation>Фотокамера (%1)</translation>
     </message>
+    <message>
+        <source>This camera source cannot be used: %1</source>
+        <translation>Этот источник камеры использовать нельзя: %1</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
