@@ -880,11 +880,15 @@ struct PtpIpTestCamera::Private {
                     pending.push_back(fd);
                 }
             }
+            bool identified = false;
             for (size_t i = 4; i < fds.size(); ++i)
                 if (fds[i].revents) {
                     std::erase(pending, fds[i].fd);
                     identify(fds[i].fd);
+                    identified = true;
                 }
+            if (identified)
+                continue; // a new session may have replaced the connections polled above
             if (evt >= 0 && fds[3].revents) {
                 // The host never writes on the event connection: it closed.
                 zvtest::ptpip::Packet p;
