@@ -44,3 +44,8 @@ endif()
 if(TARGET tst_mainwindowproject)
     set_tests_properties(tst_mainwindowproject PROPERTIES TIMEOUT 300)
 endif()
+
+# Stills camera sessions through libgphoto2: a connection per case, a capture that never ends.
+if(TARGET tst_tetheredcapture)
+    set_tests_properties(tst_tetheredcapture PROPERTIES TIMEOUT 300)
+endif()
