@@ -400,7 +400,8 @@ QString TetheredCamera::portForText(const QString &text, QString *error)
                                             QRegularExpression::CaseInsensitiveOption);
         const auto m = usb.match(t);
         if (!m.hasMatch())
-            return bad(TetheredCameraTr::tr("A USB camera is named usb:BUS,DEVICE, as listed."));
+            return bad(TetheredCameraTr::tr("A camera on a cable is named as listed, like %1.")
+                           .arg(QStringLiteral("usb:001,004")));
         return QStringLiteral("usb:%1,%2")
             .arg(m.captured(1).toInt(), 3, 10, QLatin1Char('0'))
             .arg(m.captured(2).toInt(), 3, 10, QLatin1Char('0'));
