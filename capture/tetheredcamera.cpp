@@ -354,6 +354,7 @@ const QStringList &TetheredCamera::settingKeys()
 QList<TetheredCamera::Listed> TetheredCamera::detect(QString *error)
 {
     initLibrary();
+    LogScope logScope;
     QList<Listed> found;
     GPContext *context = gp_context_new();
     CameraList *list = nullptr;
@@ -514,8 +515,9 @@ bool TetheredCamera::open(const QString &port, int timeoutMs, Error *error)
         r = gp_camera_init(d->camera, d->context);
     if (r < GP_OK) {
         Error e = d->fail(r, this);
+        // Nothing at that port (or no camera autodetection finds there).
         if (e.fault == Fault::Disconnected || r == GP_ERROR_UNKNOWN_PORT ||
-            r == GP_ERROR_MODEL_NOT_FOUND)
+            r == GP_ERROR_MODEL_NOT_FOUND || r == GP_ERROR_FILE_NOT_FOUND)
             e = makeError(Fault::NotFound,
                           TetheredCameraTr::tr("No camera answers at %1.").arg(port), r);
         setError(error, e);

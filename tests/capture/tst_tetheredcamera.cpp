@@ -129,6 +129,22 @@ private slots:
         QVERIFY(!camera.isOpen());
     }
 
+    void detectListsNoNetworkCamera()
+    {
+        // Autodetection looks at USB only: the camera on the network is named, never listed, and
+        // the generic "usb:" entry that stands for no camera is left out.
+        PtpIpTestCamera server(cameraOptions());
+        QVERIFY(server.start());
+        QString error;
+        const QList<TetheredCamera::Listed> listed = TetheredCamera::detect(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const TetheredCamera::Listed &l : listed) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^usb:\\d+,\\d+$")).match(l.port).hasMatch(),
+                     qPrintable(l.port));
+            QVERIFY(!l.model.isEmpty());
+        }
+    }
+
     void previewGivesServedFrames()
     {
         const PtpIpTestCamera::Options o = cameraOptions();
