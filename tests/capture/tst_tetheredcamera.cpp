@@ -269,8 +269,17 @@ private slots:
         QVERIFY(files.first().data == o.shotJpeg);
     }
 
-    void unpluggedDuringLiveView()
+    void unplugged_data()
     {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("live view") << "preview";
+        QTest::newRow("shot") << "capture";
+        QTest::newRow("reading settings") << "settings";
+        QTest::newRow("changing a setting") << "setSetting";
+    }
+    void unplugged()
+    {
+        QFETCH(QString, call);
         PtpIpTestCamera server(cameraOptions());
         QVERIFY(server.start());
         TetheredCamera camera;
@@ -279,9 +288,23 @@ private slots:
         QByteArray jpeg;
         QVERIFY2(camera.preview(&jpeg, &error), qPrintable(error.message));
         server.disconnectAll();
-        QVERIFY(!camera.preview(&jpeg, &error));
+        bool ok = true;
+        if (call == QLatin1String("preview")) {
+            ok = camera.preview(&jpeg, &error);
+        } else if (call == QLatin1String("capture")) {
+            QList<TetheredCamera::ShotFile> files;
+            ok = camera.capture(&files, CaptureTimeoutMs, &error);
+            QVERIFY(files.isEmpty());
+        } else if (call == QLatin1String("settings")) {
+            ok = !camera.settings(&error).isEmpty();
+        } else {
+            TetheredCamera::Setting readBack;
+            ok = camera.setSetting(QStringLiteral("iso"), QStringLiteral("400"), &readBack, &error);
+        }
+        QVERIFY(!ok);
         QCOMPARE(error.fault, TetheredCamera::Fault::Disconnected);
-        QVERIFY(!camera.isOpen());
+        QVERIFY(!error.message.isEmpty());
+        QVERIFY(!camera.isOpen()); // the caller connects again
     }
 
     void settingsRead()
