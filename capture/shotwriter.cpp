@@ -132,8 +132,9 @@ void ShotWriter::takeJpeg(const QByteArray &jpeg, const ShotRequest &request, do
         // The codec decodes the picture small (an eighth of each side, say), which takes a
         // fraction of the whole decode: the frame is shown long before its picture is ready.
         const QSize full = ScaledJpeg::headerSize(jpeg);
-        const QImage small = ScaledJpeg::decode(jpeg, ShotProcessor::thumbnailBox(thumbScale),
-                                                nullptr, QImage::Format_RGB32);
+        const QImage small =
+            ScaledJpeg::decode(jpeg, ShotProcessor::thumbnailBox(thumbScale), nullptr,
+                               QImage::Format_RGB32, ScaledJpeg::Dct::Fast);
         if (small.isNull() || !full.isValid())
             return {};
         // The crop is given for the whole picture: scaled with it.

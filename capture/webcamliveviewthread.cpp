@@ -987,49 +987,53 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
         rawsWritten.append(path);
     }
 
-    // What the live view shows of the shot: a JPEG decoded by the codec at about the size
-    // shown (a fraction of the whole decode), else the picture developed from the RAW.
+    // The picture is decoded whole and written behind, on the writer's workers, so live view
+    // goes on meanwhile; a JPEG the shot leaves unchanged is written as the camera made it. The
+    // writer starts first: the frame's showing waits for its thumbnail, not for the live view.
     const bool jpeg = picture && ScaledJpeg::headerSize(picture->data).isValid();
+    if (jpeg)
+        m_shotWriter->takeJpeg(picture->data, request, interfaceScale(), arrival,
+                               [this]() { endShot(); });
+
+    // What the live view shows of the shot: the JPEG decoded by the codec at about the size
+    // shown (a fraction of the whole decode), else the picture developed from the RAW.
     cv::Mat shown;
     QImage small;
     if (jpeg) {
         small = ScaledJpeg::decode(picture->data, QSize(m_availWidth, m_availHeight), nullptr,
-                                   QImage::Format_RGB32);
+                                   QImage::Format_RGB32, ScaledJpeg::Dct::Fast);
         if (!small.isNull())
             shown = cv::Mat(small.height(), small.width(), CV_8UC4,
                             const_cast<uchar *>(small.constBits()), size_t(small.bytesPerLine()));
-    } else if (!rawsWritten.isEmpty()) {
-        // A camera set to RAW only: the frame's picture is developed from the RAW.
-        QImage developed;
-        QString why;
-        if (RawDecoder::decode(rawsWritten.constFirst(), RawDecoder::Options(), &developed, &why)) {
-            const QImage rgb = developed.convertToFormat(QImage::Format_RGB888);
-            try {
-                cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3,
-                                const_cast<uchar *>(rgb.constBits()), size_t(rgb.bytesPerLine()));
-                cv::cvtColor(wrapped, shown, cv::COLOR_RGB2BGR);
-            } catch (const cv::Exception &e) {
-                qCWarning(lcCapture) << "converting a RAW shot failed:" << e.what();
-                shown.release();
+    } else {
+        if (!rawsWritten.isEmpty()) {
+            // A camera set to RAW only: the frame's picture is developed from the RAW.
+            QImage developed;
+            QString why;
+            if (RawDecoder::decode(rawsWritten.constFirst(), RawDecoder::Options(), &developed,
+                                   &why)) {
+                const QImage rgb = developed.convertToFormat(QImage::Format_RGB888);
+                try {
+                    cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3,
+                                    const_cast<uchar *>(rgb.constBits()),
+                                    size_t(rgb.bytesPerLine()));
+                    cv::cvtColor(wrapped, shown, cv::COLOR_RGB2BGR);
+                } catch (const cv::Exception &e) {
+                    qCWarning(lcCapture) << "converting a RAW shot failed:" << e.what();
+                    shown.release();
+                }
+            } else {
+                qCWarning(lcCapture) << "RAW shot not developed:" << why;
             }
-        } else {
-            qCWarning(lcCapture) << "RAW shot not developed:" << why;
         }
-    }
-    if (shown.empty()) {
-        dropRaws();
-        failShot(request, WebCamLiveViewThreadTr::tr("The camera's picture could not be read. "
-                                                     "Set the camera to JPEG or RAW+JPEG"));
-        return Grab::Shot;
-    }
-
-    // The picture is decoded whole and written behind, on the writer's workers, so live view
-    // goes on meanwhile; a JPEG the shot leaves unchanged is written as the camera made it.
-    if (jpeg)
-        m_shotWriter->takeJpeg(picture->data, request, interfaceScale(), arrival,
-                               [this]() { endShot(); });
-    else
+        if (shown.empty()) {
+            dropRaws();
+            failShot(request, WebCamLiveViewThreadTr::tr("The camera's picture could not be read. "
+                                                         "Set the camera to JPEG or RAW+JPEG"));
+            return Grab::Shot;
+        }
         m_shotWriter->take(shown, request, interfaceScale(), arrival, [this]() { endShot(); });
+    }
 
     // The live view shows the shot at once and keeps it for a moment (a camera without live
     // view keeps it until the next shot).
