@@ -3,6 +3,8 @@
 // view pictures reach the capture window, Return takes the camera's own shot (its picture
 // downloaded and written as the frame, a RAW kept beside it), each camera fault gives its
 // message and no frame, and camera settings travel both ways.
+#include "capture/camerasource.h"
+#include "capture/tetheredcamerafinder.h"
 #include "capture/webcamcapturewnd.h"
 #include "capture/webcamliveviewthread.h"
 #include "capture/webcamwindow.h"
@@ -176,6 +178,49 @@ private slots:
     {
         QVERIFY2(m_collector->warnings().isEmpty(),
                  qPrintable(m_collector->warnings().join(u'\n')));
+    }
+
+    // Stills cameras found on USB join the device list by model when one is plugged in and on
+    // "Update list", and leave it when unplugged (the detection itself stands in: no USB here).
+    void usbCamerasJoinTheList()
+    {
+        auto *finder =
+            m_w->rootObject()->findChild<TetheredCameraFinder *>(QStringLiteral("stillsCameras"));
+        QObject *watch = m_w->rootObject()->findChild<QObject *>(QStringLiteral("deviceWatch"));
+        QVERIFY(finder);
+        QVERIFY(watch);
+        QVERIFY(!g()->connected());
+        auto listed = [this](const QString &name) {
+            for (const QVariant &e : m_w->rootObject()->property("camerasList").toList()) {
+                if (e.toMap().value(QStringLiteral("name")).toString() == name)
+                    return true;
+            }
+            return false;
+        };
+        const QString entry =
+            QStringLiteral("Maker D850 #%1")
+                .arg(CameraSource::indexForUsbPort(QStringLiteral("usb:002,005")));
+        auto plugged = std::make_shared<std::atomic<bool>>(true);
+        finder->setDetector([plugged] {
+            return *plugged ? QList<TetheredCamera::Listed>{{QStringLiteral("Maker D850"),
+                                                             QStringLiteral("usb:002,005")}}
+                            : QList<TetheredCamera::Listed>{};
+        });
+        QVERIFY(QMetaObject::invokeMethod(watch, "deviceInserted"));
+        QTRY_VERIFY(listed(entry));
+        *plugged = false;
+        QVERIFY(QMetaObject::invokeMethod(watch, "deviceRemoved"));
+        QTRY_VERIFY(!listed(entry));
+        // "Update list" in the device dialog looks again.
+        *plugged = true;
+        m_w->setQmlDialogUrl(QStringLiteral("DeviceSelectionDialog.qml"));
+        QTRY_VERIFY(capfix::find(*m_w, QStringLiteral("deviceListUpdate")));
+        QVERIFY(capfix::click(*m_w, QStringLiteral("deviceListUpdate")));
+        QTRY_VERIFY(listed(entry));
+        *plugged = false;
+        QVERIFY(capfix::click(*m_w, QStringLiteral("deviceListUpdate")));
+        QTRY_VERIFY(!listed(entry));
+        QVERIFY(capfix::click(*m_w, QStringLiteral("deviceDialogClose")));
     }
 
     // A malformed address is refused in the dialog and changes nothing.

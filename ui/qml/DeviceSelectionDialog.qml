@@ -91,6 +91,7 @@ DialogFrame {
         anchors.right: parent.right
         spacing: DefFontSizeMicro
         ZButton {
+            objectName: "deviceListUpdate"
             width: Math.max(implicitWidth, DefFontSizeNormal_x8)
             text: qsTr("Update list")
             onClicked: WebcamGlobal.getCapturingDevicesList()
