@@ -427,6 +427,13 @@ private slots:
         QCOMPARE(camera.setting(QStringLiteral("iso")), QStringLiteral("400"));
         item()->setCameraSettingsToApply({});
         QVERIFY(capfix::disconnectCamera(*m_w));
+        // Without a stills camera a setting is refused at once, and nothing is left to show.
+        QTRY_VERIFY(item()->cameraSettings().isEmpty());
+        QVERIFY(!item()->tethered());
+        refused.clear();
+        item()->setCameraSetting(QStringLiteral("iso"), QStringLiteral("200"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(1).toString(), QStringLiteral("No stills camera is connected"));
     }
 };
 
