@@ -35,6 +35,8 @@ struct CommandLine {
     // nodes are /dev/video0..255, so it never collides with a real device. The source itself
     // travels in $ZOETRIX_CAMERA_SOURCE, which main() sets from --camera-source, so the
     // device-watch plug-in (which links nothing of ours) can list it too.
+    // Stills cameras found on USB are listed from CameraSource::TetheredUsbIndexBase (100000)
+    // up, their index carrying their USB bus and device (capture/camerasource.h).
     static constexpr int FileSourceDeviceIndex = 1000;
 
     static CommandLine parse(const QStringList &arguments);

@@ -21,6 +21,8 @@ namespace DeviceList
 // The index under which a file or URL camera source is listed, and which the camera thread
 // opens for it. It duplicates CommandLine::FileSourceDeviceIndex (core/commandline.h) on
 // purpose: this plug-in links nothing of the program, and the two must stay equal.
+// The program adds the stills cameras it finds on USB from index 100000 up (V4L2 nodes stay
+// below 1000), so this list never holds them.
 constexpr int FileSourceDeviceIndex = 1000;
 
 // The environment variable through which the program hands its camera source to this plug-in.

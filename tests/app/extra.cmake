@@ -11,7 +11,8 @@ if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_mainwindowresize
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_capturequeue tst_exportpreview)
+              tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_capturequeue tst_exportpreview
+              tst_tetheredcapture)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()
@@ -42,4 +43,9 @@ endif()
 # Opens hostile projects (a million guide points, picture bombs) besides its window tests.
 if(TARGET tst_mainwindowproject)
     set_tests_properties(tst_mainwindowproject PROPERTIES TIMEOUT 300)
+endif()
+
+# Stills camera sessions through libgphoto2: a connection per case, a capture that never ends.
+if(TARGET tst_tetheredcapture)
+    set_tests_properties(tst_tetheredcapture PROPERTIES TIMEOUT 300)
 endif()
