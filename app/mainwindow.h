@@ -27,6 +27,7 @@
 #include "model/webcamglobal.h"
 #include "project/projectcontroller.h"
 #include "project/projecthost.h"
+#include "project/camerasettingscontroller.h"
 #include "project/soundtrackcontroller.h"
 
 class CapturedFrameRecorder;
@@ -267,6 +268,8 @@ public:
     ProjectController *project() const { return m_project; }
     // The project's sound track (bodies in mainwindow_sound.cpp).
     SoundTrackController *soundTrack() const { return m_sound; }
+    // A tethered camera's settings and the project's stored values (mainwindow_camera.cpp).
+    CameraSettingsController *cameraSettings() const { return m_cameraSettings; }
     // Asks for a sound file and imports it as the project's track (replacing the one there).
     Q_INVOKABLE void importSound();
     // Tests answer the project's save dialog and message box here.
@@ -481,6 +484,8 @@ private:
     void setupSound();
     void scrubSound();
     SoundTrackController *m_sound = nullptr;
+    void setupCameraSettings();
+    CameraSettingsController *m_cameraSettings = nullptr;
     void applyProjectPaths(bool emitUpdateSignal, bool foldersOk);
     void chooseSizes();
     void publishConstants();
