@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "capture/tetheredcamerafinder.h"
 #include "capture/webcamwindow.h"
 #include "core/appidentity.h"
 #include "core/ov.h"
@@ -146,6 +147,7 @@ void registerQmlTypes()
     // Item types are added here as their units land; the import line of each is its own name.
     qmlRegisterType<Ov>("Ov", 1, 0, "Ov");
     qmlRegisterType<WebCamWindow>("WebCamera", 1, 0, "WebCamera");
+    qmlRegisterType<TetheredCameraFinder>("TetheredCameras", 1, 0, "TetheredCameraFinder");
     qmlRegisterType<Histogram>("Histogram", 1, 0, "Histogram");
     qRegisterMetaType<QPainterPath>("QPainterPath");
     qRegisterMetaType<QPolygonF>("QPolygonF");

@@ -1,5 +1,6 @@
 #include "capture/camerasource.h"
 
+#include "capture/tetheredcamera.h"
 #include "core/commandline.h"
 
 #include <QFile>
@@ -90,6 +91,16 @@ CameraSource CameraSource::fromText(const QString &text)
         s.error = QStringLiteral("no camera source given");
         return s;
     }
+    if (TetheredCamera::isTetheredText(source)) {
+        QString why;
+        s.port = TetheredCamera::portForText(source, &why);
+        if (s.port.isEmpty()) {
+            s.error = why.isEmpty() ? QStringLiteral("not a camera address: %1").arg(source) : why;
+            return s;
+        }
+        s.kind = Tethered;
+        return s;
+    }
     QUrl url(source);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("file"))
@@ -135,6 +146,15 @@ CameraSource CameraSource::forIndex(int index, const QString &fileSource)
     if (index == CommandLine::FileSourceDeviceIndex)
         return fromText(fileSource);
     CameraSource s;
+    if (isTetheredUsbIndex(index)) {
+        const int bus = (index - TetheredUsbIndexBase) / 1000;
+        const int dev = (index - TetheredUsbIndexBase) % 1000;
+        s.port = QStringLiteral("usb:%1,%2")
+                     .arg(bus, 3, 10, QLatin1Char('0'))
+                     .arg(dev, 3, 10, QLatin1Char('0'));
+        s.kind = Tethered;
+        return s;
+    }
     if (index < 0) {
         s.error = QStringLiteral("no camera index");
         return s;
@@ -142,4 +162,17 @@ CameraSource CameraSource::forIndex(int index, const QString &fileSource)
     s.kind = V4l2Device;
     s.apiPreference = cv::CAP_V4L2;
     return s;
+}
+
+int CameraSource::indexForUsbPort(const QString &port)
+{
+    static const QRegularExpression usb(QStringLiteral("^usb:(\\d{1,3}),(\\d{1,3})$"));
+    const auto m = usb.match(port);
+    if (!m.hasMatch())
+        return -1;
+    const int bus = m.captured(1).toInt();
+    const int dev = m.captured(2).toInt();
+    if (bus > 255 || dev > 999)
+        return -1;
+    return TetheredUsbIndexBase + bus * 1000 + dev;
 }

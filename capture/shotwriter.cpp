@@ -1,11 +1,14 @@
 #include "capture/shotwriter.h"
 
 #include "capture/webcamevent.h"
+#include "core/fileutils.h"
 #include "core/trcontexts.h"
 #include "preview/previewproxies.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QSemaphore>
 
 #include <opencv2/imgproc.hpp>
@@ -82,8 +85,20 @@ QImage ShotWriter::toRgb(const cv::Mat &source)
     return picture;
 }
 
+bool ShotWriter::keepsEncoded(const ShotRequest &request, QSize frame)
+{
+    const QString suffix = QFileInfo(request.fullPath).suffix().toLower();
+    if (suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg"))
+        return false;
+    if (request.grayscale || request.rotate)
+        return false;
+    return !request.crop ||
+           ShotProcessor::cropRect(frame, request.frameWidth, request.frameHeight) ==
+               QRect(QPoint(0, 0), frame);
+}
+
 void ShotWriter::take(const cv::Mat &frame, const ShotRequest &request, double thumbScale,
-                      qint64 arrival, std::function<void()> ended)
+                      qint64 arrival, std::function<void()> ended, const QByteArray &encoded)
 {
     // Released by the thumbnail task whatever becomes of it: the picture task reports its end
     // only after the shot was shown (or could not be).
@@ -111,12 +126,28 @@ void ShotWriter::take(const cv::Mat &frame, const ShotRequest &request, double t
         shown->release();
     });
 
-    m_pictures.start([this, frame, request, payload, shown, wasShown, ended]() {
+    const bool keepEncoded =
+        !encoded.isEmpty() && keepsEncoded(request, QSize(frame.cols, frame.rows));
+    m_pictures.start([this, frame, request, payload, shown, wasShown, ended, encoded,
+                      keepEncoded]() {
         lowerThisThreadsPriority();
         // The request's own report, for progress and for the end.
         QString error;
         bool ok = false;
-        {
+        if (keepEncoded) {
+            m_report(WebCamEvent::ProgressTotal, 100);
+            m_report(WebCamEvent::ProgressAction,
+                     WebCamLiveViewThreadTr::tr("Saving %1 file...").arg(QStringLiteral("JPG")));
+            QSaveFile file(request.fullPath);
+            ok = file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() &&
+                 file.commit();
+            if (ok) {
+                FileUtils::syncParentFolder(request.fullPath);
+                PreviewProxies::keep(request.fullPath, toRgb(frame));
+            } else {
+                error = file.errorString();
+            }
+        } else {
             const QImage work = ShotProcessor::prepare(toRgb(frame), request, m_report);
             if (!work.isNull())
                 ok = ShotProcessor::writePicture(work, request, m_report, &error);

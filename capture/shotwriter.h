@@ -32,9 +32,15 @@ public:
     ShotWriter &operator=(const ShotWriter &) = delete;
 
     // `frame` is a grey, BGR or BGRA camera frame of 8 bits per channel that nobody writes to
-    // any more; `arrival` is when it was read (milliseconds since the epoch).
+    // any more; `arrival` is when it was read (milliseconds since the epoch). `encoded`, when
+    // given, is the JPEG `frame` was decoded from (a stills camera's picture): a JPEG shot that
+    // neither crops, greys nor turns it is written as those bytes, not encoded again.
     void take(const cv::Mat &frame, const ShotRequest &request, double thumbScale, qint64 arrival,
-              std::function<void()> ended);
+              std::function<void()> ended, const QByteArray &encoded = QByteArray());
+
+    // True when the shot's picture is `frame` unchanged and its file a JPEG, so `encoded` may be
+    // written as it is.
+    static bool keepsEncoded(const ShotRequest &request, QSize frame);
 
     // Waits until every shot given has ended.
     void waitForDone();

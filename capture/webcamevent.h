@@ -12,6 +12,7 @@ class WebCamEvent : public QEvent
 public:
     enum Kind {
         CameraFailed = 1303,   // no camera, no first frame, or five failed reads in a row
+                               // (payload: a translated reason, or none for the usual one)
         LiveFrameReady = 1304, // a new picture is in the live frame store
         FrameRate = 1305,      // measured frames per second
         CaptureBusy = 1311,    // a shot was refused: too many are waiting to be written
@@ -35,6 +36,12 @@ public:
         ShotFailed = 1341, // a shot could not be taken or its picture not written
         ShotShown = 1342,  // a shot's thumbnail is made: its frame can be shown
         FrameSizeChanged = 1346,
+        // A tethered stills camera's settings as read back from it (payload: QVariantList of
+        // {"key", "label", "value", "choices", "readOnly"}).
+        CameraSettings = 1350,
+        CameraSettingFailed = 1351, // payload {"key", "message" (translated)}
+        TetheredConnected = 1352,   // payload {"model"}
+        CameraMessage = 1353,       // payload {"level" (Ov::MessageType), "text" (translated)}
     };
 
     explicit WebCamEvent(int kind, const QVariant &payload = QVariant());

@@ -2,19 +2,26 @@
 
 #include "capture/camerasource.h"
 #include "capture/jpegsequence.h"
-#include "scopes/liveframestore.h"
-#include "scopes/scopefeed.h"
 #include "capture/webcamevent.h"
 #include "core/commandline.h"
+#include "core/fileutils.h"
 #include "core/ov.h"
+#include "core/trcontexts.h"
 #include "imaging/histocalc.h"
+#include "imaging/rawdecoder.h"
+#include "imaging/scaledjpeg.h"
+#include "scopes/liveframestore.h"
+#include "scopes/scopefeed.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <opencv2/imgproc.hpp>
@@ -34,6 +41,85 @@ constexpr int kPausePollMs = 400;
 constexpr int kMaxFailures = 4;
 constexpr int kScopeSide = 800;
 constexpr int kEarlyToleranceMs = 2;
+constexpr int kTetheredOpenMs = 10000;
+constexpr int kShotReviewMs = 600; // the shot's picture stays in the live view this long
+constexpr QSize kBlankStill(600, 400);
+
+std::atomic<int> g_tetheredShotTimeout{30000};
+
+// What the status line says for a stills camera's fault; the camera's own words (g1's message)
+// where the fault has no reading of its own.
+QString faultMessage(const TetheredCamera::Error &error)
+{
+    using F = TetheredCamera::Fault;
+    switch (error.fault) {
+    case F::Claimed:
+        return WebCamLiveViewThreadTr::tr(
+            "The camera is held by another program (the desktop's automounter). Unmount the "
+            "camera in the file manager, then connect again");
+    case F::Disconnected:
+        return WebCamLiveViewThreadTr::tr(
+            "The camera was disconnected. Check its cable or network and connect again");
+    case F::CardFull:
+        return WebCamLiveViewThreadTr::tr(
+            "The camera's memory card is full. Free some space on it and shoot again");
+    case F::Busy:
+        return WebCamLiveViewThreadTr::tr("The camera is busy. Wait a moment and shoot again");
+    case F::Timeout:
+        return WebCamLiveViewThreadTr::tr(
+            "The camera did not finish the shot in time. Check the camera and shoot again");
+    default:
+        break;
+    }
+    if (!error.message.isEmpty())
+        return error.message;
+    return WebCamLiveViewThreadTr::tr("The camera did not answer as expected");
+}
+
+// The shown name of a stills camera setting, by the program's key.
+QString settingName(const QString &key)
+{
+    if (key == QLatin1String("iso"))
+        return WebCamLiveViewThreadTr::tr("sensitivity (ISO)");
+    if (key == QLatin1String("shutterspeed"))
+        return WebCamLiveViewThreadTr::tr("shutter speed");
+    if (key == QLatin1String("aperture"))
+        return WebCamLiveViewThreadTr::tr("aperture");
+    if (key == QLatin1String("whitebalance"))
+        return WebCamLiveViewThreadTr::tr("white balance");
+    if (key == QLatin1String("imageformat"))
+        return WebCamLiveViewThreadTr::tr("picture format");
+    if (key == QLatin1String("focusmode"))
+        return WebCamLiveViewThreadTr::tr("focus mode");
+    return key;
+}
+
+// Writes `data` to `path` whole or not at all.
+bool writeWhole(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    FileUtils::syncParentFolder(path);
+    return true;
+}
+
+} // namespace
+
+void WebCamLiveViewThread::setTetheredShotTimeout(int msec)
+{
+    g_tetheredShotTimeout = std::max(1, msec);
+}
+
+int WebCamLiveViewThread::tetheredShotTimeout()
+{
+    return g_tetheredShotTimeout;
+}
+
+namespace
+{
 
 QSize fitInto(const QSize &size, int availWidth, int availHeight)
 {
@@ -132,8 +218,7 @@ bool WebCamLiveViewThread::requestCapture(const QString &fullPath, const QString
                                           int frameWidth, int frameHeight, bool crop,
                                           bool grayscale, bool rotate)
 {
-    const ShotRequest request{fullPath, tumbPath, frameWidth, frameHeight,
-                              crop,     grayscale, rotate};
+    const ShotRequest request{fullPath, tumbPath, frameWidth, frameHeight, crop, grayscale, rotate};
     {
         QMutexLocker lock(&m_shotMutex);
         const bool full = m_shotsOutstanding >= kMaxShots;
@@ -266,9 +351,14 @@ bool WebCamLiveViewThread::openDevice()
         CameraSource::forIndex(m_cameraIndex, CommandLine::activeCameraSource());
     if (source.kind == CameraSource::Invalid) {
         qCWarning(lcCapture) << "camera source:" << source.error;
+        if (TetheredCamera::isTetheredText(CommandLine::activeCameraSource()))
+            m_failureMessage =
+                WebCamLiveViewThreadTr::tr("The camera address is not valid: %1").arg(source.error);
         return false;
     }
     m_cameraProperties = source.hasCameraProperties();
+    if (source.kind == CameraSource::Tethered)
+        return openTethered(source.port);
     try {
         bool ok = false;
         if (source.kind == CameraSource::V4l2Device) {
@@ -293,6 +383,8 @@ bool WebCamLiveViewThread::openDevice()
 
 bool WebCamLiveViewThread::readDevice(cv::Mat &frame)
 {
+    if (m_tethered)
+        return readTethered(frame);
     if (m_jpegSequence)
         return m_jpegSequence->read(frame);
     try {
@@ -330,6 +422,12 @@ double WebCamLiveViewThread::deviceProperty(int cvProperty)
 
 void WebCamLiveViewThread::releaseDevice()
 {
+    if (m_tethered) {
+        m_tethered->close();
+        m_tethered.reset();
+    }
+    m_jpegDecoder.reset();
+    m_still.release();
     m_jpegSequence.reset();
     try {
         m_device.release();
@@ -346,6 +444,10 @@ void WebCamLiveViewThread::run()
     m_runStarted = true;
     m_measuredFps = 0;
     m_failureCount = 0;
+    m_cameraLost = false;
+    m_liveViewMissing = false;
+    m_holdUntil = -1;
+    m_failureMessage.clear();
 
     // Every way out ends a shot nobody will take, waits for a shot being written and releases
     // the device, so no request is left hanging and nothing outlives the thread.
@@ -359,6 +461,7 @@ void WebCamLiveViewThread::run()
         m_shotWriter->waitForDone();
         m_deviceOpen = false;
         releaseDevice();
+        m_isTethered = false;
         m_runStarted = false;
     };
 
@@ -369,7 +472,7 @@ void WebCamLiveViewThread::run()
     m_deviceOpen = openDevice();
     if (!m_deviceOpen) {
         finish();
-        post(WebCamEvent::CameraFailed);
+        post(WebCamEvent::CameraFailed, m_failureMessage);
         return;
     }
     {
@@ -381,7 +484,8 @@ void WebCamLiveViewThread::run()
     // Warm-up: some cameras deliver their first frame only after a few seconds. A stop request
     // ends the wait at once.
     bool started = grabSucceeded(grabFrame());
-    for (int retry = 0; !started && retry < kWarmupRetries && !m_stopRequested; ++retry) {
+    for (int retry = 0; !started && retry < kWarmupRetries && !m_stopRequested && !m_cameraLost;
+         ++retry) {
         QCoreApplication::processEvents();
         if (!sleepUnlessStopped(kWarmupSleepMs))
             break;
@@ -392,9 +496,9 @@ void WebCamLiveViewThread::run()
         WebCamEvent::post(m_captureWindow, WebCamEvent::LiveLoopEnded, 0);
         return;
     }
-    if (!grabSucceeded(grabFrame())) {
+    if (m_cameraLost || !grabSucceeded(grabFrame())) {
         finish();
-        post(WebCamEvent::CameraFailed);
+        post(WebCamEvent::CameraFailed, m_failureMessage);
         QCoreApplication::processEvents();
         sleepUnlessStopped(kFailedStartSleepMs);
         return;
@@ -447,15 +551,17 @@ void WebCamLiveViewThread::accuireEvfImage()
         return;
     const qint64 started = m_clock.elapsed();
     drainPropertyRequests();
+    if (m_tethered)
+        drainSettingRequests();
     if (m_pausedByPower) {
         m_nextDue = -1; // after the pause a fresh schedule starts
         emit continueRunning(kPausePollMs);
         return;
     }
     const Grab result = grabFrame();
-    if (result == Grab::Failed && m_failureCount > kMaxFailures) {
+    if ((result == Grab::Failed && m_failureCount > kMaxFailures) || m_cameraLost) {
         // The device is gone (or the file source ended): behave as an unplugged camera.
-        post(WebCamEvent::CameraFailed);
+        post(WebCamEvent::CameraFailed, m_failureMessage);
         m_failureCount = 0;
         m_stopRequested = true;
         emit stopRunning();
@@ -480,6 +586,11 @@ void WebCamLiveViewThread::accuireEvfImage()
     if (m_nextDue < 0 || started < m_nextDue - kEarlyToleranceMs || started - m_nextDue >= m_period)
         m_nextDue = started;
     m_nextDue += m_period;
+    // A stills camera's shot stays shown for a moment before live view takes over again.
+    if (m_holdUntil >= 0) {
+        m_nextDue = std::max(m_nextDue, m_holdUntil);
+        m_holdUntil = -1;
+    }
     // Shots still waiting for a frame are read at once.
     if (!m_stopRequested)
         emit continueRunning(
@@ -495,6 +606,13 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
     if (rw > 0 && rh > 0 && (rw != m_nativeWidth || rh != m_nativeHeight)) {
         setDeviceProperty(cv::CAP_PROP_FRAME_WIDTH, rw);
         setDeviceProperty(cv::CAP_PROP_FRAME_HEIGHT, rh);
+    }
+
+    // A stills camera takes its own picture for a shot instead of the next live one.
+    if (m_tethered && m_captureRequested) {
+        ShotRequest request;
+        if (takeWaitingShot(&request))
+            return tetheredShot(request);
     }
 
     cv::Mat frame;
@@ -674,21 +792,26 @@ void WebCamLiveViewThread::computeScopes(const QImage &fitted)
     feed.computeAndPublish(fitted.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
+bool WebCamLiveViewThread::takeWaitingShot(ShotRequest *request)
+{
+    // Only a request that still stands is taken: a pause may have failed it since the flag
+    // was read, and a failed request must not be saved as well. One request per frame:
+    // each press gets a picture of its own, and the next read comes at once for the rest.
+    QMutexLocker lock(&m_shotMutex);
+    if (m_waitingShots.isEmpty()) {
+        m_captureRequested = false;
+        return false;
+    }
+    *request = m_waitingShots.takeFirst();
+    m_captureRequested = !m_waitingShots.isEmpty();
+    return true;
+}
+
 bool WebCamLiveViewThread::startShots(const cv::Mat &frame, qint64 arrival)
 {
     ShotRequest request;
-    {
-        // Only a request that still stands is taken: a pause may have failed it since the flag
-        // was read, and a failed request must not be saved as well. One request per frame:
-        // each press gets a picture of its own, and the next read comes at once for the rest.
-        QMutexLocker lock(&m_shotMutex);
-        if (m_waitingShots.isEmpty()) {
-            m_captureRequested = false;
-            return false;
-        }
-        request = m_waitingShots.takeFirst();
-        m_captureRequested = !m_waitingShots.isEmpty();
-    }
+    if (!takeWaitingShot(&request))
+        return false;
     // The live loop goes on with the next frame at once: the shots are made and written on the
     // writer's workers. A frame of our own JPEG reader is never written again and is shared; a
     // device's frame may be, and is copied.
@@ -703,4 +826,293 @@ bool WebCamLiveViewThread::startShots(const cv::Mat &frame, qint64 arrival)
     }
     m_shotWriter->take(source, request, interfaceScale(), arrival, [this]() { endShot(); });
     return true;
+}
+
+// ---- tethered stills cameras ----
+
+void WebCamLiveViewThread::setCameraSettingsToApply(const QVariantMap &settings)
+{
+    QMutexLocker lock(&m_settingMutex);
+    m_settingsToApply = settings;
+}
+
+void WebCamLiveViewThread::setCameraSetting(const QString &key, const QString &value)
+{
+    {
+        QMutexLocker lock(&m_settingMutex);
+        m_settingRequests.append({key, value});
+    }
+    // Carried out before the next live frame, which need not wait out the pace.
+    emit continueRunning(0);
+}
+
+void WebCamLiveViewThread::postMessage(int level, const QString &text)
+{
+    post(WebCamEvent::CameraMessage,
+         QVariantMap{{QStringLiteral("level"), level}, {QStringLiteral("text"), text}});
+}
+
+bool WebCamLiveViewThread::openTethered(const QString &port)
+{
+    auto camera = std::make_unique<TetheredCamera>();
+    TetheredCamera::Error error;
+    if (!camera->open(port, kTetheredOpenMs, &error)) {
+        qCWarning(lcCapture) << "stills camera at" << port << "not opened:" << error.message
+                             << error.gpCode;
+        m_failureMessage =
+            error.fault == TetheredCamera::Fault::NotFound ||
+                    error.fault == TetheredCamera::Fault::Timeout
+                ? WebCamLiveViewThreadTr::tr("No stills camera answers at %1").arg(port)
+                : faultMessage(error);
+        return false;
+    }
+    m_tethered = std::move(camera);
+    m_jpegDecoder = std::make_unique<JpegSequence>();
+    m_isTethered = true;
+    post(WebCamEvent::TetheredConnected,
+         QVariantMap{{QStringLiteral("model"), m_tethered->model()}}, true);
+    applySettingsAfterConnect();
+    return !m_cameraLost;
+}
+
+void WebCamLiveViewThread::tetheredLost(const QString &message)
+{
+    m_cameraLost = true;
+    m_failureMessage = message;
+}
+
+bool WebCamLiveViewThread::readTethered(cv::Mat &frame)
+{
+    if (m_cameraLost)
+        return false;
+    if (!m_liveViewMissing) {
+        QByteArray jpeg;
+        TetheredCamera::Error error;
+        if (m_tethered->preview(&jpeg, &error)) {
+            if (m_jpegDecoder->decode(jpeg, frame))
+                return true;
+            qCDebug(lcCapture) << "a live view picture could not be decoded";
+            return false;
+        }
+        if (error.fault == TetheredCamera::Fault::Disconnected) {
+            tetheredLost(faultMessage(error));
+            return false;
+        }
+        if (error.fault != TetheredCamera::Fault::NotSupported) {
+            qCDebug(lcCapture) << "live view picture not read:" << error.message;
+            return false;
+        }
+        // Shots work without live view: the live picture is the last shot, blank before.
+        m_liveViewMissing = true;
+        postMessage(Ov::Info, WebCamLiveViewThreadTr::tr(
+                                  "This camera offers no live view: shots still work"));
+    }
+    if (m_still.empty())
+        m_still = cv::Mat(kBlankStill.height(), kBlankStill.width(), CV_8UC3, cv::Scalar::all(32));
+    frame = m_still;
+    return true;
+}
+
+void WebCamLiveViewThread::failShot(const ShotRequest &request, const QString &message)
+{
+    QVariantMap shot = ShotProcessor::shotPayload(request);
+    shot.insert(QStringLiteral("shown"), false);
+    shot.insert(QStringLiteral("error"), message);
+    shot.insert(QStringLiteral("message"), message);
+    post(WebCamEvent::ShotFailed, shot);
+    endShot();
+}
+
+WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest &request)
+{
+    post(WebCamEvent::ProgressAction, WebCamLiveViewThreadTr::tr("Taking the picture..."));
+    // Many cameras cannot capture while live view runs; the next preview() starts it again.
+    m_tethered->stopPreview();
+    QList<TetheredCamera::ShotFile> files;
+    TetheredCamera::Error error;
+    const bool taken = m_tethered->capture(&files, tetheredShotTimeout(), &error);
+    post(WebCamEvent::ProgressAction, QString());
+    if (!taken) {
+        const QString message = faultMessage(error);
+        qCWarning(lcCapture) << "stills camera shot failed:" << error.message << error.gpCode;
+        failShot(request, message);
+        if (error.fault == TetheredCamera::Fault::Disconnected) {
+            tetheredLost(message);
+            return Grab::Failed;
+        }
+        return Grab::Shot;
+    }
+    const qint64 arrival = QDateTime::currentMSecsSinceEpoch();
+
+    const TetheredCamera::ShotFile *picture = nullptr;
+    QList<const TetheredCamera::ShotFile *> raws;
+    for (const TetheredCamera::ShotFile &file : std::as_const(files)) {
+        if (file.isRaw())
+            raws.append(&file);
+        else if (!picture && ScaledJpeg::isJpeg(file.data))
+            picture = &file;
+    }
+
+    // The RAW files are kept with the frame's picture, in the "raw" folder beside it and under
+    // its name, where the project keeps the RAW files of imported frames: the RAW of a frame is
+    // found (and developed again) there.
+    const QFileInfo target(request.fullPath);
+    const QString rawDir = target.absolutePath() + QStringLiteral("/raw/");
+    QStringList rawsWritten;
+    // A shot that fails leaves no RAW behind: no frame will name it.
+    auto dropRaws = [&rawsWritten]() {
+        for (const QString &path : std::as_const(rawsWritten))
+            QFile::remove(path);
+    };
+    for (const TetheredCamera::ShotFile *raw : std::as_const(raws)) {
+        const QString suffix = QFileInfo(raw->name).suffix().toLower();
+        const QString path = rawDir + target.completeBaseName() + QLatin1Char('.') +
+                             (suffix.isEmpty() ? QStringLiteral("raw") : suffix);
+        QString why;
+        if (!FileUtils::ensureDir(rawDir))
+            why = WebCamLiveViewThreadTr::tr("the folder %1 cannot be made").arg(rawDir);
+        if (!why.isEmpty() || !writeWhole(path, raw->data, &why)) {
+            qCWarning(lcCapture) << "RAW file not written:" << path << why;
+            dropRaws();
+            failShot(request, WebCamLiveViewThreadTr::tr("The camera's RAW file could not be "
+                                                         "written: %1")
+                                  .arg(why));
+            return Grab::Shot;
+        }
+        rawsWritten.append(path);
+    }
+
+    cv::Mat frame;
+    bool decoded = picture && m_jpegDecoder->decode(picture->data, frame);
+    if (!decoded && !rawsWritten.isEmpty()) {
+        // A camera set to RAW only: the frame's picture is developed from the RAW.
+        QImage developed;
+        QString why;
+        if (RawDecoder::decode(rawsWritten.constFirst(), RawDecoder::Options(), &developed, &why)) {
+            const QImage rgb = developed.convertToFormat(QImage::Format_RGB888);
+            try {
+                cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.bits()),
+                                size_t(rgb.bytesPerLine()));
+                cv::cvtColor(wrapped, frame, cv::COLOR_RGB2BGR);
+            } catch (const cv::Exception &e) {
+                qCWarning(lcCapture) << "converting a RAW shot failed:" << e.what();
+                frame.release();
+            }
+            decoded = !frame.empty();
+        } else {
+            qCWarning(lcCapture) << "RAW shot not developed:" << why;
+        }
+    }
+    if (!decoded) {
+        dropRaws();
+        failShot(request, WebCamLiveViewThreadTr::tr("The camera's picture could not be read. "
+                                                     "Set the camera to JPEG or RAW+JPEG"));
+        return Grab::Shot;
+    }
+
+    // A JPEG the shot leaves unchanged is written as the camera made it.
+    m_shotWriter->take(
+        frame, request, interfaceScale(), arrival, [this]() { endShot(); },
+        picture ? picture->data : QByteArray());
+
+    // The live view shows the shot at once and keeps it for a moment (a camera without live
+    // view keeps it until the next shot).
+    const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
+    if (!fitted.isNull()) {
+        publish(fitted);
+        if (m_captureWindow)
+            WebCamEvent::post(m_captureWindow, WebCamEvent::LiveFrameReady, 0);
+        if (m_liveViewMissing) {
+            try {
+                cv::resize(frame, m_still, cv::Size(fitted.width(), fitted.height()), 0, 0,
+                           cv::INTER_AREA);
+            } catch (const cv::Exception &e) {
+                qCWarning(lcCapture) << "keeping the shot's picture failed:" << e.what();
+            }
+        }
+    }
+    m_holdUntil = m_clock.elapsed() + kShotReviewMs;
+    return Grab::Shot;
+}
+
+void WebCamLiveViewThread::applySettingsAfterConnect()
+{
+    QVariantMap toApply;
+    {
+        QMutexLocker lock(&m_settingMutex);
+        toApply = m_settingsToApply;
+    }
+    const QStringList &known = TetheredCamera::settingKeys();
+    for (auto it = toApply.cbegin(); it != toApply.cend() && !m_cameraLost; ++it) {
+        if (!known.contains(it.key()))
+            continue;
+        {
+            QMutexLocker lock(&m_settingMutex);
+            m_settingRequests.prepend({it.key(), it.value().toString()});
+        }
+    }
+    drainSettingRequests();
+    // Read back even when nothing was set: the interface shows the camera's values.
+    if (toApply.isEmpty())
+        readBackSettings();
+}
+
+void WebCamLiveViewThread::drainSettingRequests()
+{
+    QList<QPair<QString, QString>> requests;
+    {
+        QMutexLocker lock(&m_settingMutex);
+        requests.swap(m_settingRequests);
+    }
+    if (requests.isEmpty() || !m_tethered || m_cameraLost)
+        return;
+    for (const auto &request : std::as_const(requests)) {
+        TetheredCamera::Setting readBack;
+        TetheredCamera::Error error;
+        if (m_tethered->setSetting(request.first, request.second, &readBack, &error))
+            continue;
+        QString message;
+        switch (error.fault) {
+        case TetheredCamera::Fault::BadValue:
+            message = WebCamLiveViewThreadTr::tr("The camera does not offer %1 for %2")
+                          .arg(request.second, settingName(request.first));
+            break;
+        case TetheredCamera::Fault::NotSupported:
+            message = WebCamLiveViewThreadTr::tr("This camera has no setting %1")
+                          .arg(settingName(request.first));
+            break;
+        case TetheredCamera::Fault::Disconnected:
+            message = faultMessage(error);
+            tetheredLost(message);
+            break;
+        default:
+            message = WebCamLiveViewThreadTr::tr("The camera refused %1: %2")
+                          .arg(settingName(request.first), faultMessage(error));
+            break;
+        }
+        post(WebCamEvent::CameraSettingFailed, QVariantMap{{QStringLiteral("key"), request.first},
+                                                           {QStringLiteral("message"), message}});
+        if (m_cameraLost)
+            return;
+    }
+    readBackSettings();
+}
+
+void WebCamLiveViewThread::readBackSettings()
+{
+    TetheredCamera::Error error;
+    const QList<TetheredCamera::Setting> settings = m_tethered->settings(&error);
+    if (error.fault == TetheredCamera::Fault::Disconnected) {
+        tetheredLost(faultMessage(error));
+        return;
+    }
+    QVariantList list;
+    for (const TetheredCamera::Setting &s : settings) {
+        list.append(QVariantMap{{QStringLiteral("key"), s.key},
+                                {QStringLiteral("label"), s.label},
+                                {QStringLiteral("value"), s.value},
+                                {QStringLiteral("choices"), s.choices},
+                                {QStringLiteral("readOnly"), s.readOnly}});
+    }
+    post(WebCamEvent::CameraSettings, list);
 }

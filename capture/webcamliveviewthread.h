@@ -1,6 +1,7 @@
 #pragma once
 #include "capture/shotprocessor.h"
 #include "capture/shotwriter.h"
+#include "capture/tetheredcamera.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <QThread>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QWaitCondition>
 
 #include <opencv2/core/mat.hpp>
@@ -33,6 +35,12 @@ class JpegSequence;
 // thumbnail and picture are made and written behind by a ShotWriter, so the live view keeps
 // running and a press is never turned away while earlier shots are written, up to kMaxShots.
 // A stop request is seen within one timer period or one sleep slice, including during warm-up.
+//
+// A tethered stills camera (CameraSource::Tethered) runs through the same loop: its live view
+// pictures are decoded here at the camera's own rate (capped by the pace), and a shot does not
+// take the next live picture but triggers the camera's own capture, downloads its files (a JPEG,
+// and a RAW kept beside the frame's picture), shows the picture at once and hands it to the
+// same ShotWriter. Its settings are queued like the properties and read back after every change.
 class WebCamLiveViewThread : public QThread
 {
     Q_OBJECT
@@ -90,6 +98,18 @@ public:
     // another channel count or cannot be converted.
     static bool toEightBit(cv::Mat &frame);
 
+    // Tethered stills cameras. Settings to set right after the connection, before live view
+    // (set before start()); a setting request is queued, carried out between live frames, and
+    // followed by a read-back of every setting (WebCamEvent::CameraSettings).
+    void setCameraSettingsToApply(const QVariantMap &settings);
+    void setCameraSetting(const QString &key, const QString &value);
+    // True once a tethered camera is connected (for the lifetime of the connection).
+    bool tethered() const { return m_isTethered; }
+    // The longest a tethered shot waits for the camera's files (30 s unless changed; tests
+    // shorten it). Process-wide, read when a shot starts.
+    static void setTetheredShotTimeout(int msec);
+    static int tetheredShotTimeout();
+
     // The OpenCV property an Ov::WebcamProperties value stands for, or -1.
     static int cvPropertyFor(int webcamProperty);
 
@@ -126,6 +146,18 @@ private:
     // Takes the oldest shot asked for from this frame; false when none is waiting any more.
     bool startShots(const cv::Mat &frame, qint64 arrival);
     void drainPropertyRequests();
+    // Takes the oldest waiting shot request; false when none waits any more.
+    bool takeWaitingShot(ShotRequest *request);
+    // Tethered cameras, worker thread only.
+    bool openTethered(const QString &port);
+    bool readTethered(cv::Mat &frame);
+    Grab tetheredShot(const ShotRequest &request);
+    void failShot(const ShotRequest &request, const QString &message);
+    void tetheredLost(const QString &message);
+    void applySettingsAfterConnect();
+    void drainSettingRequests();
+    void readBackSettings();
+    void postMessage(int level, const QString &text);
     // Ends the shots still waiting for a frame as failed.
     void failWaitingShots();
     void endShot();
@@ -181,6 +213,18 @@ private:
 
     QMutex m_propertyMutex;
     QList<QPair<int, int>> m_propertyRequests;
+
+    std::unique_ptr<TetheredCamera> m_tethered;  // worker thread: the open stills camera
+    std::unique_ptr<JpegSequence> m_jpegDecoder; // worker thread: decodes its JPEG pictures
+    std::atomic<bool> m_isTethered{false};
+    bool m_liveViewMissing = false; // worker: the stills camera has no live view
+    bool m_cameraLost = false;      // worker: the stills camera went away
+    cv::Mat m_still;                // worker: shown in place of live view (the last shot)
+    qint64 m_holdUntil = -1;        // worker: the shot's picture stays shown until then
+    QString m_failureMessage;       // worker: why the connection failed (translated)
+    QMutex m_settingMutex;
+    QList<QPair<QString, QString>> m_settingRequests;
+    QVariantMap m_settingsToApply;
 
     QMutex m_sleepMutex;
     QWaitCondition m_sleepWake;

@@ -77,6 +77,7 @@ void WebCamWindow::connects()
     thread->setAvailWidth(m_availWidth);
     thread->setAvailHeight(m_availHeight);
     thread->setSmoothScaling(m_renderSmooth);
+    thread->setCameraSettingsToApply(m_settingsToApply);
     WebcamGlobal *global = typedGlobal();
     thread->setCameraIndex(global ? global->camindex() : 0);
     // The reading pace chosen before stays chosen: a new connection starts with it, unpaused (a
@@ -141,6 +142,32 @@ void WebCamWindow::disconnectsContinued()
     emit fpsChanged();
     m_connected = false;
     emit connectedChanged();
+    if (m_tethered || !m_cameraModel.isEmpty()) {
+        m_tethered = false;
+        m_cameraModel.clear();
+        emit tetheredChanged();
+    }
+    if (!m_stillsSettings.isEmpty()) {
+        m_stillsSettings.clear();
+        emit cameraSettingsChanged();
+    }
+}
+
+void WebCamWindow::setCameraSettingsToApply(const QVariantMap &settings)
+{
+    if (settings == m_settingsToApply)
+        return;
+    m_settingsToApply = settings;
+    emit cameraSettingsToApplyChanged();
+}
+
+void WebCamWindow::setCameraSetting(const QString &key, const QString &value)
+{
+    if (!m_thread || !m_tethered) {
+        emit cameraSettingFailed(key, tr("No stills camera is connected"));
+        return;
+    }
+    m_thread->setCameraSetting(key, value);
 }
 
 void WebCamWindow::setBlendUnderlay(const QImage &picture, QQuickItem *placedOver, bool mirrored)
@@ -154,7 +181,10 @@ void WebCamWindow::refuseCapture(const QVariantMap &shot)
     // Nothing will take this shot: end the request, or the interface stays "capturing".
     emit shotFailed(shot);
     emit frameSaveError();
-    emit message(Ov::Warning, tr("Failed to receive image from camera"));
+    // A stills camera says what went wrong (a full card, a busy camera...).
+    const QString reason = shot.value(QStringLiteral("message")).toString();
+    emit message(Ov::Warning,
+                 reason.isEmpty() ? tr("Failed to receive image from camera") : reason);
 }
 
 bool WebCamWindow::captureFrame(const QString &frameExt, const QString &fullPath,
@@ -351,8 +381,10 @@ void WebCamWindow::customEvent(QEvent *event)
     const QVariant payload = e->payload();
     switch (e->kind()) {
     case WebCamEvent::CameraFailed:
-        emit message(Ov::Error, tr("Camera not present, not connected or not supported. Check "
-                                   "hardware connection"));
+        emit message(Ov::Error, !payload.toString().isEmpty()
+                                    ? payload.toString()
+                                    : tr("Camera not present, not connected or not supported. "
+                                         "Check hardware connection"));
         setFirmWareVer(QString());
         m_thread->requestStop();
         break;
@@ -424,6 +456,27 @@ void WebCamWindow::customEvent(QEvent *event)
     case WebCamEvent::FrameSizeChanged:
         handleFrameSize(payload);
         break;
+    case WebCamEvent::TetheredConnected:
+        m_tethered = true;
+        m_cameraModel = payload.toMap().value(QStringLiteral("model")).toString();
+        emit tetheredChanged();
+        break;
+    case WebCamEvent::CameraSettings:
+        m_stillsSettings = payload.toList();
+        emit cameraSettingsChanged();
+        break;
+    case WebCamEvent::CameraSettingFailed: {
+        const QVariantMap failure = payload.toMap();
+        emit cameraSettingFailed(failure.value(QStringLiteral("key")).toString(),
+                                 failure.value(QStringLiteral("message")).toString());
+        break;
+    }
+    case WebCamEvent::CameraMessage: {
+        const QVariantMap m = payload.toMap();
+        emit message(m.value(QStringLiteral("level")).toInt(),
+                     m.value(QStringLiteral("text")).toString());
+        break;
+    }
     default:
         break;
     }

@@ -47,6 +47,17 @@ class WebCamWindow : public QQuickItem
     Q_PROPERTY(int availWidth READ availWidth WRITE setAvailWidth NOTIFY availWidthChanged)
     Q_PROPERTY(int availHeight READ availHeight WRITE setAvailHeight NOTIFY availHeightChanged)
     Q_PROPERTY(bool eyedropperOn READ eyedropperOn WRITE setEyedropperOn NOTIFY eyedropperOnChanged)
+    // A tethered stills camera (libgphoto2): known once connected, false again after.
+    Q_PROPERTY(bool tethered READ tethered NOTIFY tetheredChanged)
+    Q_PROPERTY(QString cameraModel READ cameraModel NOTIFY tetheredChanged)
+    // The stills camera's settings as last read back from it: {"key", "label", "value",
+    // "choices" (QStringList), "readOnly" (bool)} by TetheredCamera::settingKeys(); empty for a
+    // webcam and before the first read.
+    Q_PROPERTY(QVariantList cameraSettings READ cameraSettings NOTIFY cameraSettingsChanged)
+    // {key: value} the camera thread applies right after every connection (a reconnection
+    // too), before live view starts, then reads back.
+    Q_PROPERTY(QVariantMap cameraSettingsToApply READ cameraSettingsToApply WRITE
+                   setCameraSettingsToApply NOTIFY cameraSettingsToApplyChanged)
 
 public:
     explicit WebCamWindow(QQuickItem *parent = nullptr);
@@ -90,6 +101,12 @@ public:
     bool eyedropperOn() const { return m_eyedropperOn; }
     void setEyedropperOn(bool v);
 
+    bool tethered() const { return m_tethered; }
+    QString cameraModel() const { return m_cameraModel; }
+    QVariantList cameraSettings() const { return m_stillsSettings; }
+    QVariantMap cameraSettingsToApply() const { return m_settingsToApply; }
+    void setCameraSettingsToApply(const QVariantMap &settings);
+
     WebCamCaptureWnd *captureWindow() const { return m_capture; }
     QVariantMap cameraSettingsSnapshot() const { return m_cameraSettings; }
 
@@ -112,6 +129,10 @@ public:
     Q_INVOKABLE void showSettingsDialog(int show);
     // The frame layer's picture for the live picture to blend onto (see WebCamCaptureWnd).
     Q_INVOKABLE void setBlendUnderlay(const QImage &picture, QQuickItem *placedOver, bool mirrored);
+    // Queued to the camera thread and carried out between live frames; then every setting is
+    // read back and cameraSettings updates (also when the camera refused: it then shows the
+    // camera's value, and cameraSettingFailed() says why).
+    Q_INVOKABLE void setCameraSetting(const QString &key, const QString &value);
     Q_INVOKABLE void setZoomRectPos() {}
     Q_INVOKABLE void calcHistogramData() {}
 
@@ -146,6 +167,10 @@ signals:
     void availWidthChanged(int availWidth);
     void availHeightChanged(int availHeight);
     void eyedropperOnChanged();
+    void tetheredChanged();
+    void cameraSettingsChanged();
+    void cameraSettingsToApplyChanged();
+    void cameraSettingFailed(const QString &key, const QString &message);
     void enableEyedropper(bool on);
     void setEyedropper(QPoint mouse, QColor colour);
     void mousePressed(QPoint mouse);
@@ -197,4 +222,8 @@ private:
     int m_availWidth = 10;
     int m_availHeight = 10;
     bool m_eyedropperOn = false;
+    bool m_tethered = false;
+    QString m_cameraModel;
+    QVariantList m_stillsSettings;
+    QVariantMap m_settingsToApply;
 };

@@ -34,8 +34,20 @@ bool isAcceptedSuffix(const QString &suffix)
 
 bool isRawSuffix(const QString &suffix)
 {
-    const QString s = suffix.toLower();
-    return s == QLatin1String("crw") || s == QLatin1String("cr2");
+    return rawSuffixes().contains(suffix.toLower());
+}
+
+const QStringList &rawSuffixes()
+{
+    // The Canon files imported from the dialog, and those a tethered camera keeps beside its
+    // frames (the RAW library develops them all).
+    static const QStringList suffixes = {
+        QStringLiteral("crw"), QStringLiteral("cr2"), QStringLiteral("cr3"), QStringLiteral("nef"),
+        QStringLiteral("nrw"), QStringLiteral("arw"), QStringLiteral("srf"), QStringLiteral("sr2"),
+        QStringLiteral("dng"), QStringLiteral("orf"), QStringLiteral("rw2"), QStringLiteral("raf"),
+        QStringLiteral("pef"), QStringLiteral("srw"), QStringLiteral("3fr"), QStringLiteral("iiq"),
+        QStringLiteral("x3f")};
+    return suffixes;
 }
 
 QString nameMask(const QString &baseName)

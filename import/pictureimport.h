@@ -18,6 +18,8 @@ QString patternList();
 // Case-insensitive.
 bool isAcceptedSuffix(const QString &suffix);
 bool isRawSuffix(const QString &suffix);
+// The RAW suffixes, lower case ("raw" is not one: too many formats share it).
+const QStringList &rawSuffixes();
 
 // The name filter that finds the other files of a numbered sequence from one base name, or the
 // empty text when the base name holds no digit (then the file stands alone).

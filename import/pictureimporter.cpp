@@ -14,11 +14,11 @@
 
 #include "core/fileutils.h"
 #include "core/ov.h"
-#include "import/pictureimport.h"
 #include "imaging/jpegwriter.h"
 #include "imaging/picturelimits.h"
 #include "imaging/rawdecoder.h"
 #include "imaging/scaledjpeg.h"
+#include "import/pictureimport.h"
 
 Q_LOGGING_CATEGORY(lcImport, "zv.import")
 
@@ -320,8 +320,13 @@ QString PictureImporter::findRawForFrame(const QString &capturedDir, const QStri
     const QString dir =
         capturedDir.endsWith(QLatin1Char('/')) ? capturedDir : capturedDir + QLatin1Char('/');
     const QString base = QFileInfo(dir + capturedName).completeBaseName();
-    for (const char *suffix : {".crw", ".raw", ".cr2"}) {
-        const QFileInfo fi(dir + QStringLiteral("raw/") + base + QLatin1String(suffix));
+    QStringList suffixes = {QStringLiteral("crw"), QStringLiteral("raw"), QStringLiteral("cr2")};
+    for (const QString &s : PictureImport::rawSuffixes()) {
+        if (!suffixes.contains(s))
+            suffixes.append(s);
+    }
+    for (const QString &suffix : std::as_const(suffixes)) {
+        const QFileInfo fi(dir + QStringLiteral("raw/") + base + QLatin1Char('.') + suffix);
         if (fi.isFile() && fi.isReadable())
             return fi.absoluteFilePath();
     }

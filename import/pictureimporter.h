@@ -67,8 +67,9 @@ public:
     // Imports the file at `path` as the item at `position` of the job.
     Outcome importFile(const QString &path, int position) const;
 
-    // The RAW file kept for a captured picture: "<captured>/raw/<base>" + ".crw", ".raw" or ".cr2",
-    // the first that exists and is readable; empty when there is none.
+    // The RAW file kept for a captured picture: "<captured>/raw/<base>" + ".crw", ".raw", ".cr2"
+    // or another RAW suffix (PictureImport::rawSuffixes(), as a tethered camera keeps them, in
+    // lower case), the first that exists and is readable; empty when there is none.
     static QString findRawForFrame(const QString &capturedDir, const QString &capturedName);
 
     // Develops a RAW file with the RAW library where the program has it, else through the

@@ -1,7 +1,7 @@
 # Shared by scripts/run and scripts/test: installs the Debian packages the build needs.
 # Sourced, not run.
 
-ZV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache libturbojpeg0-dev
+ZV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache libturbojpeg0-dev libgphoto2-dev
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev
     qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-window

@@ -84,7 +84,10 @@ std::unique_ptr<UdevEventSource> UdevEventSource::create(const char *group, QObj
         udev_unref(context);
         return nullptr;
     }
+    // Whole USB devices too (not their interfaces and endpoints, which come in dozens): a stills
+    // camera has no video node, and the program lists it when this announces a plug.
     if (udev_monitor_filter_add_match_subsystem_devtype(monitor, "video4linux", nullptr) < 0 ||
+        udev_monitor_filter_add_match_subsystem_devtype(monitor, "usb", "usb_device") < 0 ||
         udev_monitor_enable_receiving(monitor) < 0 || udev_monitor_get_fd(monitor) < 0) {
         qCWarning(lcDevicewatch) << "Cannot start the udev monitor";
         udev_monitor_unref(monitor);
@@ -127,8 +130,12 @@ void UdevEventSource::readEvents()
         }
         const QString action = QString::fromUtf8(udev_device_get_action(device));
         const QString name = QString::fromUtf8(udev_device_get_sysname(device));
+        const bool usb = qstrcmp(udev_device_get_subsystem(device), "usb") == 0;
         udev_device_unref(device);
         qCDebug(lcDevicewatch) << "udev" << action << name;
+        // A USB device only matters when it comes or goes; its driver binding changes often.
+        if (usb && action != QLatin1String("add") && action != QLatin1String("remove"))
+            continue;
         if (action == QLatin1String("add"))
             emit nodeAdded(name);
         else if (action == QLatin1String("remove"))

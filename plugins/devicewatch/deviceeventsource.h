@@ -12,7 +12,8 @@ struct udev;
 struct udev_monitor;
 
 // Where hot-plug news comes from: a video node appeared, went away or changed. Sources live on
-// the GUI thread and report through their signals; the node name is "videoN".
+// the GUI thread and report through their signals; the node name is "videoN" (or a USB
+// device's name, "1-2", for the udev monitor).
 class DeviceEventSource : public QObject
 {
     Q_OBJECT
@@ -53,8 +54,9 @@ private:
 };
 
 #ifdef ZV_HAVE_UDEV
-// A udev monitor on subsystem "video4linux", read through a socket notifier on the GUI thread
-// (the monitor's socket is non-blocking, so reading never waits).
+// A udev monitor on subsystem "video4linux" and on whole USB devices (a stills camera has no
+// video node; its "usb_device" add or remove is announced like a node's), read through a socket
+// notifier on the GUI thread (the monitor's socket is non-blocking, so reading never waits).
 class UdevEventSource : public DeviceEventSource
 {
     Q_OBJECT

@@ -575,7 +575,7 @@ bool devIsDevtmpfs()
 
 // One message in udev's own netlink format, sent to udev's multicast group as the daemon does.
 bool sendUdevMessage(int from, const QByteArray &action, const QByteArray &name,
-                     const QByteArray &subsystem = "video4linux")
+                     const QByteArray &subsystem = "video4linux", const QByteArray &devtype = {})
 {
     struct Header {
         char prefix[8];
@@ -587,6 +587,8 @@ bool sendUdevMessage(int from, const QByteArray &action, const QByteArray &name,
     props += "ACTION=" + action + '\0';
     props += "DEVPATH=/devices/virtual/video4linux/" + name + '\0';
     props += "SUBSYSTEM=" + subsystem + '\0';
+    if (!devtype.isEmpty())
+        props += "DEVTYPE=" + devtype + '\0';
     props += "DEVNAME=/dev/" + name + '\0';
     props += "SEQNUM=4242" + QByteArray(1, '\0');
     header.magic = htonl(0xfeedcafe);
@@ -594,6 +596,7 @@ bool sendUdevMessage(int from, const QByteArray &action, const QByteArray &name,
     header.propertiesOff = sizeof(Header);
     header.propertiesLen = quint32(props.size());
     header.subsystemHash = htonl(murmurHash2(subsystem));
+    header.devtypeHash = devtype.isEmpty() ? 0 : htonl(murmurHash2(devtype));
     iovec iov[2] = {{&header, sizeof(header)}, {props.data(), size_t(props.size())}};
     sockaddr_nl to{};
     to.nl_family = AF_NETLINK;
@@ -634,13 +637,19 @@ void TestDevicewatch::realUdevEventReachesTheMonitor()
     const bool sent = sendUdevMessage(sender, "add", "card7", "sound") &&
                       sendUdevMessage(sender, "add", "video7") &&
                       sendUdevMessage(sender, "change", "video7") &&
-                      sendUdevMessage(sender, "remove", "video7");
+                      sendUdevMessage(sender, "remove", "video7") &&
+                      // A stills camera has no video node: a whole USB device coming and going
+                      // is announced; its interfaces and driver bindings are not.
+                      sendUdevMessage(sender, "add", "1-3", "usb", "usb_device") &&
+                      sendUdevMessage(sender, "add", "1-3:1.0", "usb", "usb_interface") &&
+                      sendUdevMessage(sender, "bind", "1-3", "usb", "usb_device") &&
+                      sendUdevMessage(sender, "remove", "1-3", "usb", "usb_device");
     ::close(sender);
     if (!sent)
         QSKIP("netlink refuses to send here");
-    QTRY_COMPARE(removed.count(), 1);
-    QCOMPARE(inserted.count(), 1);
-    QCOMPARE(changed.count(), 3);
+    QTRY_COMPARE(removed.count(), 2);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(changed.count(), 5);
 }
 #else
 void TestDevicewatch::realUdevEventReachesTheMonitor()

@@ -13,6 +13,14 @@ DialogFrame {
         WebcamGlobal.camindex = index
         MainWindow.qmlDialogUrl = ""
     }
+    // The typed source is listed and chosen; Connect opens it.
+    function useSource() {
+        sourceError.text = stillsCameras.useSource(sourceInput.text)
+        if (sourceError.text !== "")
+            return
+        WebcamGlobal.camindex = stillsCameras.typedSourceIndex()
+        WebcamGlobal.getCapturingDevicesList()
+    }
 
     Text {
         width: parent.width
@@ -33,6 +41,50 @@ DialogFrame {
             checked: modelData.value === WebcamGlobal.camindex
             onClicked: dialog.choose(modelData.value)
         }
+    }
+    // A network camera is never found: it is named by its address, as on the command line.
+    Text {
+        width: parent.width
+        color: controlsTextColor
+        font.pixelSize: DefFontSizeSmaler
+        wrapMode: Text.Wrap
+        text: qsTr("Camera address (a network stills camera, a file or a stream)")
+    }
+    Row {
+        spacing: DefFontSizeMicro
+        Rectangle {
+            width: dialog.width - DefFontSizeNormal_x2 - DefFontSizeNormal_x8 - DefFontSizeMicro
+            height: DefFontSizeNormal_x2
+            color: GlobalDarkestColor
+            radius: 3
+            TextInput {
+                id: sourceInput
+                objectName: "cameraSourceInput"
+                anchors { fill: parent; leftMargin: DefFontSizeMicro; rightMargin: DefFontSizeMicro }
+                verticalAlignment: TextInput.AlignVCenter
+                clip: true
+                color: activeColor
+                font.pixelSize: DefFontSizeNormal
+                selectByMouse: true
+                text: stillsCameras.typedSource()
+                onAccepted: dialog.useSource()
+            }
+        }
+        ZButton {
+            objectName: "cameraSourceUse"
+            width: DefFontSizeNormal_x8
+            text: qsTr("Use")
+            onClicked: dialog.useSource()
+        }
+    }
+    Text {
+        id: sourceError
+        objectName: "cameraSourceError"
+        width: parent.width
+        visible: text !== ""
+        color: controlsTextColor
+        font.pixelSize: DefFontSizeSmaler
+        wrapMode: Text.Wrap
     }
     Item { width: 1; height: DefFontSizeMicro }
     Row {

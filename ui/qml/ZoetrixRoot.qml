@@ -3,6 +3,7 @@ import Ov 1.0
 import OsSpecific 1.0
 import RecentProjectRecord 1.0
 import ShotNaming 1.0
+import TetheredCameras 1.0
 import "controls"
 
 // Root document: assembles the screen (tab row, project column, picture area, panes, timeline,
@@ -242,10 +243,13 @@ Rectangle {
 
     // The device list arrives on every plug event; the user's camera stays chosen while it is
     // listed, otherwise the first device of the chosen kind takes its place.
-    function applyDevicesList(list) {
+    function applyDevicesList(pluginList) {
         var kind = MainWindow.currentCapturingDevice
-        if (kind !== Ov.CapturingDeviceWebcam && kind !== Ov.CapturingDeviceHDMITethering)
+        if (kind !== Ov.CapturingDeviceWebcam && kind !== Ov.CapturingDeviceHDMITethering
+                && kind !== Ov.CapturingDeviceCanonEOS)
             return
+        // The stills cameras found on USB join the plug-in's list, with their own kind.
+        var list = stillsCameras.joined(pluginList)
         var entries = []
         var keep = false
         var first = -1
@@ -255,7 +259,8 @@ Rectangle {
                            isize: undefined, battery: -1 })
             if (d.index === WebcamGlobal.camindex)
                 keep = true
-            if (first < 0 && MainWindow.getDeviceTypeByName(d.name) === kind)
+            var deviceKind = d.kind !== undefined ? d.kind : MainWindow.getDeviceTypeByName(d.name)
+            if (first < 0 && deviceKind === kind)
                 first = d.index
         }
         // A device the kind test does not recognise (a file source, an unknown driver) is still
@@ -266,6 +271,12 @@ Rectangle {
             WebcamGlobal.camindex = first
         camerasList = entries
         WebcamGlobal.capturingDevicesListChanged()
+    }
+
+    TetheredCameraFinder {
+        id: stillsCameras
+        objectName: "stillsCameras"
+        onFound: root.applyDevicesList(deviceWatch.usbCapturingDevicesList)
     }
 
     OsSpecific {
@@ -527,7 +538,10 @@ Rectangle {
                 MainWindow.cameraQML = root.connectorEmpty
             reloadTimer.restart()
         }
-        function onGetCapturingDevicesList() { deviceWatch.getDevices() }
+        function onGetCapturingDevicesList() {
+            deviceWatch.getDevices()
+            stillsCameras.find()
+        }
         function onCurrentActiveTabChanged() {
             WebcamGlobal.layersSettingsOn = false
         }
@@ -624,6 +638,7 @@ Rectangle {
         enterTab(tabBase)
         loadCapturingPlugin()
         deviceWatch.getDevices()
+        stillsCameras.find()
         applyProgressRule()
         if (MainWindow.openPrevWndwOnStart) MainWindow.subWindow(Ov.PreviewWindow)
         if (MainWindow.openLightboxWndwOnStart) MainWindow.subWindow(Ov.LightboxWindow)

@@ -521,6 +521,14 @@
         <source>Cannot copy &apos;%1&apos; into the project</source>
         <translation>Не удаётся скопировать «%1» в проект</translation>
     </message>
+    <message>
+        <source>Stills camera (%1)</source>
+        <translation>Фотокамера (%1)</translation>
+    </message>
+    <message>
+        <source>This camera source cannot be used: %1</source>
+        <translation>Этот источник камеры использовать нельзя: %1</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -994,6 +1002,94 @@
         <source>Too many pictures are waiting to be written. Please wait</source>
         <translation>Слишком много кадров ждут записи. Подождите</translation>
     </message>
+    <message>
+        <source>The camera is held by another program (the desktop&apos;s automounter). Unmount the camera in the file manager, then connect again</source>
+        <translation>Камеру занимает другая программа (автомонтирование рабочего стола). Отключите камеру в файловом менеджере и подключитесь снова</translation>
+    </message>
+    <message>
+        <source>The camera was disconnected. Check its cable or network and connect again</source>
+        <translation>Камера отключилась. Проверьте кабель или сеть и подключитесь снова</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s memory card is full. Free some space on it and shoot again</source>
+        <translation>Карта памяти камеры заполнена. Освободите на ней место и снимите снова</translation>
+    </message>
+    <message>
+        <source>The camera is busy. Wait a moment and shoot again</source>
+        <translation>Камера занята. Подождите немного и снимите снова</translation>
+    </message>
+    <message>
+        <source>The camera did not finish the shot in time. Check the camera and shoot again</source>
+        <translation>Камера не закончила снимок вовремя. Проверьте камеру и снимите снова</translation>
+    </message>
+    <message>
+        <source>The camera did not answer as expected</source>
+        <translation>Камера ответила не так, как ожидалось</translation>
+    </message>
+    <message>
+        <source>The camera address is not valid: %1</source>
+        <translation>Неверный адрес камеры: %1</translation>
+    </message>
+    <message>
+        <source>No stills camera answers at %1</source>
+        <translation>По адресу %1 не отвечает ни одна фотокамера</translation>
+    </message>
+    <message>
+        <source>This camera offers no live view: shots still work</source>
+        <translation>У этой камеры нет живого просмотра; снимать можно</translation>
+    </message>
+    <message>
+        <source>Taking the picture...</source>
+        <translation>Съёмка кадра...</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s RAW file could not be written: %1</source>
+        <translation>Не удалось записать RAW-файл камеры: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s picture could not be read. Set the camera to JPEG or RAW+JPEG</source>
+        <translation>Не удалось прочитать снимок камеры. Включите в камере JPEG или RAW+JPEG</translation>
+    </message>
+    <message>
+        <source>The camera does not offer %1 for %2</source>
+        <translation>Камера не предлагает значение %1 для параметра %2</translation>
+    </message>
+    <message>
+        <source>This camera has no setting %1</source>
+        <translation>У этой камеры нет параметра %1</translation>
+    </message>
+    <message>
+        <source>The camera refused %1: %2</source>
+        <translation>Камера отклонила %1: %2</translation>
+    </message>
+    <message>
+        <source>sensitivity (ISO)</source>
+        <translation>светочувствительность</translation>
+    </message>
+    <message>
+        <source>shutter speed</source>
+        <translation>выдержка</translation>
+    </message>
+    <message>
+        <source>aperture</source>
+        <translation>диафрагма</translation>
+    </message>
+    <message>
+        <source>white balance</source>
+        <translation>баланс белого</translation>
+    </message>
+    <message>
+        <source>picture format</source>
+        <translation>формат снимка</translation>
+    </message>
+    <message>
+        <source>focus mode</source>
+        <translation>режим фокусировки</translation>
+    </message>
 </context>
 <context>
     <name>WebCamWindow</name>
@@ -1012,6 +1108,10 @@
     <message>
         <source>Camera not present, not connected or not supported. Check hardware connection</source>
         <translation>Камера отсутствует, не подключена или не поддерживается. Проверьте подключение</translation>
+    </message>
+    <message>
+        <source>No stills camera is connected</source>
+        <translation>Фотокамера не подключена</translation>
     </message>
 </context>
 <context>

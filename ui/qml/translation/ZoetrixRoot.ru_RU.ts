@@ -367,6 +367,14 @@
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
+    <message>
+        <source>Use</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Camera address (a network stills camera, a file or a stream)</source>
+        <translation>Адрес камеры (сетевая фотокамера, файл или поток)</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
