@@ -765,6 +765,7 @@ void MainWindow::setCapturingDeviceObject(const QVariant &object)
 {
     m_capturingDeviceObject = object;
     m_recorder->attach(qobject_cast<WebCamWindow *>(object.value<QObject *>()));
+    attachCameraSettings(qobject_cast<WebCamWindow *>(object.value<QObject *>()));
     emit capturingDeviceObjectChanged();
 }
 

@@ -25,9 +25,9 @@
 #include "import/pictureimportjob.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
+#include "project/camerasettingscontroller.h"
 #include "project/projectcontroller.h"
 #include "project/projecthost.h"
-#include "project/camerasettingscontroller.h"
 #include "project/soundtrackcontroller.h"
 
 class CapturedFrameRecorder;
@@ -35,6 +35,7 @@ class MovaRobot;
 class QThread;
 class SubWindow;
 class TimelineScopes;
+class WebCamWindow;
 
 // The program's top-level window and the hub the documents talk to. It owns the shared state,
 // the frames model and the guide-path model, publishes them with the interface constants, and
@@ -485,7 +486,10 @@ private:
     void scrubSound();
     SoundTrackController *m_sound = nullptr;
     void setupCameraSettings();
+    // Links the controller to the capture item the document publishes (none: no camera).
+    void attachCameraSettings(WebCamWindow *item);
     CameraSettingsController *m_cameraSettings = nullptr;
+    QList<QMetaObject::Connection> m_cameraSettingsLinks;
     void applyProjectPaths(bool emitUpdateSignal, bool foldersOk);
     void chooseSizes();
     void publishConstants();

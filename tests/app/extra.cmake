@@ -44,3 +44,8 @@ endif()
 if(TARGET tst_mainwindowproject)
     set_tests_properties(tst_mainwindowproject PROPERTIES TIMEOUT 300)
 endif()
+
+# The stills camera's settings in the window load the root document too.
+if(TARGET devicewatch AND TARGET tst_tetheredsettingswindow)
+    add_dependencies(tst_tetheredsettingswindow devicewatch)
+endif()

@@ -1,6 +1,7 @@
 // The camera settings a project keeps, in the project file: round trips, a file without the
 // element (an older program's, or a project never shot with a stills camera), a newer program's
 // settings kept, and hostile values dropped with one warning.
+#include "capture/tetheredcamera.h"
 #include "project/camerasettings.h"
 #include "project/projectfile.h"
 
@@ -181,11 +182,12 @@ private slots:
         QCOMPARE(again.unknownElements.size(), 1);
     }
 
+    // The keys a project keeps are the ones the camera wrapper offers the capture pane.
     void keysAreTheCameraPanesKeys()
     {
-        QCOMPARE(CameraSettings::knownKeys(),
-                 (QStringList{"iso", "shutterspeed", "aperture", "whitebalance", "imageformat",
-                              "focusmode"}));
+        QCOMPARE(CameraSettings::knownKeys(), TetheredCamera::settingKeys());
+        for (const QString &key : TetheredCamera::settingKeys())
+            QVERIFY(CameraSettings::isWellFormedKey(key));
     }
 };
 
