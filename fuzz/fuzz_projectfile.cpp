@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ProjectFile::Document again;
     if (!ProjectFile::read(written, again).ok)
         std::abort();
-    if (again.frames != doc.frames || !(again.sound == doc.sound) || !(again.camera == doc.camera) ||
-        ProjectFile::serialize(again) != written)
+    if (again.frames != doc.frames || !(again.sound == doc.sound) ||
+        !(again.camera == doc.camera) || ProjectFile::serialize(again) != written)
         std::abort();
     return 0;
 }
