@@ -729,12 +729,11 @@ void MainWindow::projectChanged()
     if (!projectLoaded())
         return;
     // The frames model speaks of its frames, the sound track and the camera settings of
-    // themselves: every change is an edit. The global state also announces what only follows the user around (a panel opened,
-    // the camera's size, a closed dialog): that counts only when what a save writes is no
-    // longer what was saved.
+    // themselves: every change is an edit. The global state also announces what only follows the
+    // user around (a panel opened, the camera's size, a closed dialog): that counts only when what
+    // a save writes is no longer what was saved.
     if (sender() != m_frames.data() && sender() != m_sound && sender() != m_cameraSettings &&
-        !m_modified &&
-        !m_cleanSettings.isEmpty() && savedSettingsFingerprint() == m_cleanSettings)
+        !m_modified && !m_cleanSettings.isEmpty() && savedSettingsFingerprint() == m_cleanSettings)
         return;
     m_global->setProjectChanged(true);
     setAllowQuietExit(false);
