@@ -93,12 +93,15 @@ CameraSource CameraSource::fromText(const QString &text)
     }
     if (TetheredCamera::isTetheredText(source)) {
         QString why;
-        s.port = TetheredCamera::portForText(source, &why);
-        if (s.port.isEmpty()) {
+        // Checked (and a name resolved) now; the camera is opened by the text itself, which
+        // TetheredCamera::open turns into its port path again.
+        const QString path = TetheredCamera::portForText(source, &why);
+        if (path.isEmpty()) {
             s.error = why.isEmpty() ? QStringLiteral("not a camera address: %1").arg(source) : why;
             return s;
         }
         s.kind = Tethered;
+        s.port = source;
         return s;
     }
     QUrl url(source);

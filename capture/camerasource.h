@@ -17,7 +17,8 @@ struct CameraSource {
     Kind kind = Invalid;
     std::string target; // what OpenCV opens (encoded file name or URL); empty for devices
     int apiPreference = 0;
-    QString port; // a tethered camera's libgphoto2 port path ("ptpip:...", "usb:...")
+    QString port; // a tethered camera's address for TetheredCamera::open ("ptpip:HOST[:PORT]",
+                  // "usb:BUS,DEV")
     QString error;
 
     static constexpr int TetheredUsbIndexBase = 100000;

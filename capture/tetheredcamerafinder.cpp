@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRegularExpression>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 
@@ -71,7 +72,7 @@ QVariantList TetheredCameraFinder::join(const QVariantList &pluginList,
             entry.insert(QStringLiteral("name"),
                          MainWindowTr::tr("Stills camera (%1)").arg(source));
             entry.insert(QStringLiteral("kind"), int(Ov::CapturingDeviceCanonEOS));
-            entry.insert(QStringLiteral("port"), TetheredCamera::portForText(source));
+            entry.insert(QStringLiteral("port"), source);
         }
         list.append(entry);
     }
@@ -95,9 +96,20 @@ QVariantList TetheredCameraFinder::join(const QVariantList &pluginList,
 QString TetheredCameraFinder::useSource(const QString &text)
 {
     const QString source = text.trimmed();
-    const CameraSource parsed = CameraSource::fromText(source);
-    if (parsed.kind == CameraSource::Invalid)
-        return MainWindowTr::tr("This camera source cannot be used: %1").arg(source);
+    const QString refused = MainWindowTr::tr("This camera source cannot be used: %1").arg(source);
+    if (TetheredCamera::isTetheredText(source)) {
+        // Checked by its form only: a host name is looked up when the camera connects, not here
+        // on the interface thread.
+        static const QRegularExpression address(
+            QStringLiteral("^(ptpip:[^:\\s]+(:(\\d{1,5}))?|usb:\\d{1,3},\\d{1,3})$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = address.match(source);
+        if (!m.hasMatch() ||
+            (m.hasCaptured(3) && (m.captured(3).toInt() < 1 || m.captured(3).toInt() > 65535)))
+            return refused;
+    } else if (CameraSource::fromText(source).kind == CameraSource::Invalid) {
+        return refused;
+    }
     CommandLine::setActiveCameraSource(source);
     return {};
 }

@@ -627,7 +627,9 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
     }
     // The shot's frame is shown too: skipping it would stall the live view for a whole period
     // (more, when frames take longer to read than the period).
-    const bool shot = m_captureRequested && startShots(frame, arrival);
+    // A stills camera's shot is never a live picture: a request made while this one was read
+    // waits for the next round, which comes at once.
+    const bool shot = !m_tethered && m_captureRequested && startShots(frame, arrival);
 
     const QSize native(frame.cols, frame.rows);
     const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
@@ -943,6 +945,9 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
         return Grab::Shot;
     }
     const qint64 arrival = QDateTime::currentMSecsSinceEpoch();
+    for (const TetheredCamera::ShotFile &file : std::as_const(files))
+        qCDebug(lcCapture) << "stills camera shot file" << file.folder << file.name
+                           << file.data.size();
 
     const TetheredCamera::ShotFile *picture = nullptr;
     QList<const TetheredCamera::ShotFile *> raws;

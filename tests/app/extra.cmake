@@ -45,6 +45,11 @@ if(TARGET tst_mainwindowproject)
     set_tests_properties(tst_mainwindowproject PROPERTIES TIMEOUT 300)
 endif()
 
+# Stills camera sessions through libgphoto2: a connection per case, a capture that never ends.
+if(TARGET tst_tetheredcapture)
+    set_tests_properties(tst_tetheredcapture PROPERTIES TIMEOUT 300)
+endif()
+
 # The stills camera's settings in the window load the root document too.
 if(TARGET devicewatch AND TARGET tst_tetheredsettingswindow)
     add_dependencies(tst_tetheredsettingswindow devicewatch)

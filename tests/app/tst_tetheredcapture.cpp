@@ -134,6 +134,15 @@ class TestTetheredCapture : public QObject
         return capfix::connectCamera(*m_w);
     }
 
+    // The status line's messages name their sender first ("Camera: ...").
+    bool hasMessage(const QString &text)
+    {
+        const QStringList all = capfix::messages(*m_w);
+        return std::any_of(all.begin(), all.end(), [&](const QString &m) {
+            return m.endsWith(QStringLiteral(": ") + text);
+        });
+    }
+
     // Return, then the shot's end.
     void shoot()
     {
@@ -194,8 +203,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 10, 10000);
         QTRY_VERIFY(item()->captureWindow()->hasImage());
         // The live picture is the camera's, at its own size.
-        QCOMPARE(g()->coordSystemWidth(), qreal(kLiveSize.width()));
-        QCOMPARE(g()->coordSystemHeight(), qreal(kLiveSize.height()));
+        QCOMPARE(item()->coordSystemWidth(), qreal(kLiveSize.width()));
+        QCOMPARE(item()->coordSystemHeight(), qreal(kLiveSize.height()));
         QImage live;
         {
             QMutexLocker lock(&LiveFrameStore::instance().mutex);
@@ -228,7 +237,7 @@ private slots:
         shoot();
         QTRY_COMPARE(f()->framesCount(), before + 1);
         QCOMPARE(shown.count(), 1);
-        QCOMPARE(camera.capturesTaken(), 1);
+        QTRY_COMPARE(camera.capturesTaken(), 1);
         const QString name = field(before, "capFull");
         QCOMPARE(field(before, "capfullmiss"), QStringLiteral("false"));
         // The camera's picture was downloaded whole and is the frame's picture, full size.
@@ -262,8 +271,8 @@ private slots:
         PtpIpTestCamera camera(o);
         QVERIFY(camera.start());
         QVERIFY(connectTo(camera));
-        QTRY_VERIFY(capfix::messages(*m_w).contains(
-            QStringLiteral("This camera offers no live view: shots still work")));
+        QTRY_VERIFY(
+            hasMessage(QStringLiteral("This camera offers no live view: shots still work")));
         const int before = f()->framesCount();
         shoot();
         QTRY_COMPARE(f()->framesCount(), before + 1);
@@ -308,7 +317,7 @@ private slots:
         QSignalSpy failed(item(), &WebCamWindow::shotFailed);
         camera.failNext(PtpIpTestCamera::Failure(failure));
         uifix::key(*m_w, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(capfix::messages(*m_w).contains(message), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasMessage(message), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(g()->shotsInProgress() == 0, 20000);
         // No frame names a picture that is not there.
         QCOMPARE(f()->framesCount(), before);

@@ -53,8 +53,8 @@ private slots:
         const CameraSource s = CameraSource::fromText(text);
         QCOMPARE(int(s.kind), kind);
         if (kind == CameraSource::Tethered) {
-            QCOMPARE(s.port, TetheredCamera::portForText(text.trimmed()));
-            QVERIFY(!s.port.isEmpty());
+            QCOMPARE(s.port, text.trimmed());
+            QVERIFY(!TetheredCamera::portForText(s.port).isEmpty());
             QVERIFY(!s.hasCameraProperties());
         } else if (kind == CameraSource::Invalid) {
             QVERIFY(!s.error.isEmpty());
@@ -187,7 +187,9 @@ private slots:
         file.close();
         QCOMPARE(PictureImporter::findRawForFrame(cap, QStringLiteral("f0001.png")),
                  found ? QFileInfo(file).absoluteFilePath() : QString());
-        QCOMPARE(PictureImport::isRawSuffix(QFileInfo(kept).suffix().toUpper()), found);
+        // The kept file is developed as a RAW (the suffix in any case).
+        QCOMPARE(PictureImport::isRawSuffix(QFileInfo(kept).suffix().toUpper()),
+                 !kept.endsWith(QLatin1String(".txt")));
     }
 
     void keepsTheCamerasJpeg_data()
