@@ -354,6 +354,7 @@ const QStringList &TetheredCamera::settingKeys()
 QList<TetheredCamera::Listed> TetheredCamera::detect(QString *error)
 {
     initLibrary();
+    LogScope logScope;
     QList<Listed> found;
     GPContext *context = gp_context_new();
     CameraList *list = nullptr;
@@ -400,7 +401,8 @@ QString TetheredCamera::portForText(const QString &text, QString *error)
                                             QRegularExpression::CaseInsensitiveOption);
         const auto m = usb.match(t);
         if (!m.hasMatch())
-            return bad(TetheredCameraTr::tr("A USB camera is named usb:BUS,DEVICE, as listed."));
+            return bad(TetheredCameraTr::tr("A camera on a cable is named as listed, like %1.")
+                           .arg(QStringLiteral("usb:001,004")));
         return QStringLiteral("usb:%1,%2")
             .arg(m.captured(1).toInt(), 3, 10, QLatin1Char('0'))
             .arg(m.captured(2).toInt(), 3, 10, QLatin1Char('0'));
@@ -524,8 +526,9 @@ bool TetheredCamera::open(const QString &port, int timeoutMs, Error *error)
         r = gp_camera_init(d->camera, d->context);
     if (r < GP_OK) {
         Error e = d->fail(r, this);
+        // Nothing at that port (or no camera autodetection finds there).
         if (e.fault == Fault::Disconnected || r == GP_ERROR_UNKNOWN_PORT ||
-            r == GP_ERROR_MODEL_NOT_FOUND)
+            r == GP_ERROR_MODEL_NOT_FOUND || r == GP_ERROR_FILE_NOT_FOUND)
             e = makeError(Fault::NotFound,
                           TetheredCameraTr::tr("No camera answers at %1.").arg(port), r);
         setError(error, e);

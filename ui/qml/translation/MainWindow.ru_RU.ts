@@ -868,6 +868,105 @@
     </message>
 </context>
 <context>
+    <name>TetheredCamera</name>
+    <message>
+        <source>Another program holds the camera: usually the desktop&apos;s file manager, which mounts cameras when they are plugged in. Unmount the camera there (or close the program using it), then connect again.</source>
+        <translation>Камеру занимает другая программа: обычно файловый менеджер рабочего стола, который подключает камеры как диски, когда их подсоединяют. Отключите там камеру (или закройте программу, которая её использует) и подключитесь снова.</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s memory card is full.</source>
+        <translation>Карта памяти камеры заполнена.</translation>
+    </message>
+    <message>
+        <source>The camera is busy. Try again in a moment.</source>
+        <translation>Камера занята. Повторите через мгновение.</translation>
+    </message>
+    <message>
+        <source>The camera was disconnected.</source>
+        <translation>Камера отключена.</translation>
+    </message>
+    <message>
+        <source>The camera did not answer in time.</source>
+        <translation>Камера не ответила вовремя.</translation>
+    </message>
+    <message>
+        <source>The camera cannot do this.</source>
+        <translation>Камера этого не умеет.</translation>
+    </message>
+    <message>
+        <source>The camera reported an error: %1</source>
+        <translation>Камера сообщила об ошибке: %1</translation>
+    </message>
+    <message>
+        <source>The camera has no setting %1.</source>
+        <translation>У камеры нет настройки %1.</translation>
+    </message>
+    <message>
+        <source>Cannot look for cameras: %1</source>
+        <translation>Не удаётся искать камеры: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s port must be a number from 1 to 65535.</source>
+        <translation>Порт камеры должен быть числом от 1 до 65535.</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s address has no host.</source>
+        <translation>В адресе камеры не указан узел.</translation>
+    </message>
+    <message>
+        <source>Network cameras are reached by IPv4 address or name.</source>
+        <translation>Сетевую камеру указывают адресом IPv4 или именем узла.</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s host %1 cannot be found.</source>
+        <translation>Узел камеры %1 не найден.</translation>
+    </message>
+    <message>
+        <source>%1 is not a camera&apos;s port.</source>
+        <translation>%1 — не порт камеры.</translation>
+    </message>
+    <message>
+        <source>No camera answers at %1.</source>
+        <translation>По адресу %1 камера не отвечает.</translation>
+    </message>
+    <message>
+        <source>No camera is connected.</source>
+        <translation>Камера не подключена.</translation>
+    </message>
+    <message>
+        <source>The camera has no live view.</source>
+        <translation>У камеры нет живого просмотра.</translation>
+    </message>
+    <message>
+        <source>The camera sent a live picture that is not a whole JPEG.</source>
+        <translation>Камера прислала кадр живого просмотра, который не является целым JPEG.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The camera did not deliver the picture within %n second(s).</source>
+        <translation>
+            <numerusform>Камера не передала снимок за %n секунду.</numerusform>
+            <numerusform>Камера не передала снимок за %n секунды.</numerusform>
+            <numerusform>Камера не передала снимок за %n секунд.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The camera does not let %1 be changed.</source>
+        <translation>Камера не позволяет изменить настройку «%1».</translation>
+    </message>
+    <message>
+        <source>The camera does not offer %1 for %2.</source>
+        <translation>Камера не предлагает значение %1 для настройки «%2».</translation>
+    </message>
+    <message>
+        <source>The camera refused %1 for %2.</source>
+        <translation>Камера отклонила значение %1 для настройки «%2».</translation>
+    </message>
+    <message>
+        <source>A camera on a cable is named as listed, like %1.</source>
+        <translation>Камеру на кабеле указывают так, как в списке, например %1.</translation>
+    </message>
+</context>
+<context>
     <name>VideoFormat</name>
     <message>
         <source>MP4 (H.264)</source>
