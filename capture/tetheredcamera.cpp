@@ -410,17 +410,6 @@ QString TetheredCamera::portForText(const QString &text, QString *error)
     if (!t.startsWith(QLatin1String("ptpip:"), Qt::CaseInsensitive))
         return QString();
     const QString rest = t.mid(6);
-    // A port path made here ("ptpip:ADDRESS:PORT:PORT") names the same camera again: the camera
-    // source keeps the path, and open() is given it.
-    static const QRegularExpression formed(
-        QStringLiteral("^(\\d{1,3}(?:\\.\\d{1,3}){3}):(\\d{1,5}):\\2$"));
-    if (const auto m = formed.match(rest); m.hasMatch()) {
-        in_addr formedIpv4{};
-        const int formedPort = m.captured(2).toInt();
-        if (::inet_pton(AF_INET, m.captured(1).toLatin1().constData(), &formedIpv4) == 1 &&
-            formedPort >= 1 && formedPort <= 65535)
-            return QStringLiteral("ptpip:%1:%2:%2").arg(m.captured(1)).arg(formedPort);
-    }
     const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
     QString host = colon < 0 ? rest : rest.left(colon);
     int port = PtpIpDefaultPort;
