@@ -51,7 +51,8 @@ QVariantMap rowOf(MainWindow &w, const QString &key)
     return {};
 }
 
-// The value the pane's row of `key` shows (its rows are made again on every reading).
+// The value the pane's row of `key` shows (looked up each time: a camera with other settings
+// brings other rows).
 QString shown(MainWindow &w, const QString &key)
 {
     QQuickItem *row = capfix::find(w, QStringLiteral("cameraSetting_") + key);
@@ -128,6 +129,24 @@ private slots:
         // Only what was chosen is kept: the camera's other values stay the camera's.
         QCOMPARE(w->cameraSettings()->stored().values.keys(), QStringList{"iso"});
 
+        // A list left open on one row stays open while another setting is read back, and its
+        // choice still reaches the camera.
+        QVERIFY(capfix::click(*w, QStringLiteral("cameraSetting_whitebalanceButton")));
+        const QStringList balances = rowOf(*w, QStringLiteral("whitebalance"))
+                                         .value(QStringLiteral("choices"))
+                                         .toStringList();
+        const int daylight = balances.indexOf(QStringLiteral("Daylight"));
+        QVERIFY2(daylight >= 0, qPrintable(balances.join(u',')));
+        const QString balance = QStringLiteral("cameraSetting_whitebalanceChoice%1").arg(daylight);
+        QTRY_VERIFY(capfix::find(*w, balance) && capfix::find(*w, balance)->isVisible());
+        QVERIFY(w->cameraSettings()->setSetting(QStringLiteral("aperture"), QStringLiteral("f/4")));
+        QTRY_COMPARE(shown(*w, QStringLiteral("aperture")), QStringLiteral("f/4"));
+        QVERIFY(capfix::find(*w, balance) && capfix::find(*w, balance)->isVisible());
+        QVERIFY(capfix::click(*w, balance));
+        QTRY_COMPARE(camera->setting(QStringLiteral("whitebalance")), QStringLiteral("Daylight"));
+        QTRY_COMPARE(w->cameraSettings()->stored().values.keys(),
+                     (QStringList{"aperture", "iso", "whitebalance"}));
+
         QVERIFY(w->saveProjectXmlFile(Ov::SaveProject));
         QVERIFY(fileText(path).contains("<Setting key=\"iso\" value=\"800\"/>"));
         const QString copy = m_dir.filePath(QStringLiteral("copy.zoxx"));
@@ -146,6 +165,8 @@ private slots:
         auto reopened = open(copy, warnings);
         QVERIFY(reopened);
         QTRY_COMPARE(fresh->setting(QStringLiteral("iso")), QStringLiteral("800"));
+        QCOMPARE(fresh->setting(QStringLiteral("aperture")), QStringLiteral("f/4"));
+        QCOMPARE(fresh->setting(QStringLiteral("whitebalance")), QStringLiteral("Daylight"));
         QTRY_COMPARE(
             rowOf(*reopened, QStringLiteral("iso")).value(QStringLiteral("value")).toString(),
             QStringLiteral("800"));

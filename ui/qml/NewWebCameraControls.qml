@@ -273,21 +273,24 @@ Column {
             font.pixelSize: DefFontSizeSmaler
             text: qsTr("Reading the camera's settings…")
         }
+        // One row per setting, kept while the camera has as many: each reading updates the rows'
+        // values in place, so a list opened on one row stays open while another is read back.
         Repeater {
-            model: CameraSettingsController.settings
+            model: CameraSettingsController.settings.length
             delegate: ChoiceRow {
-                required property var modelData
-                objectName: "cameraSetting_" + modelData.key
+                required property int index
+                readonly property var setting: CameraSettingsController.settings[index] || ({})
+                objectName: "cameraSetting_" + setting.key
                 width: controls.width
                 enabled: WebcamGlobal.connected
-                title: modelData.title
-                value: modelData.value
-                choices: modelData.choices
-                readOnly: modelData.readOnly
-                toolTip: modelData.readOnly ? qsTr("The camera does not let this be changed now")
-                                            : modelData.kept ? qsTr("Saved with the project")
-                                                             : qsTr("Set on the camera; choose a value to save it with the project")
-                onChosen: (value) => CameraSettingsController.setSetting(modelData.key, value)
+                title: setting.title || ""
+                value: setting.value || ""
+                choices: setting.choices || []
+                readOnly: setting.readOnly === true
+                toolTip: setting.readOnly ? qsTr("The camera does not let this be changed now")
+                                          : setting.kept ? qsTr("Saved with the project")
+                                                         : qsTr("Set on the camera; choose a value to save it with the project")
+                onChosen: (value) => CameraSettingsController.setSetting(setting.key, value)
             }
         }
     }
