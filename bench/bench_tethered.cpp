@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -169,19 +170,23 @@ int main(int argc, char **argv)
     }
     item.setPowerFactor(20);
     spin(1000);
-    std::vector<double> toShown, toWritten;
+    std::vector<double> toShown, toWritten, toDownloaded;
     for (int i = 0; i < shots; ++i) {
         bool shown = false, ended = false;
         QElapsedTimer t;
         double shownMs = -1;
-        const auto c1 = QObject::connect(&item, &WebCamWindow::shotShown, [&] {
-            shown = true;
-            shownMs = t.nsecsElapsed() / 1e6;
-        });
+        qint64 pressed = 0, downloaded = 0;
+        const auto c1 =
+            QObject::connect(&item, &WebCamWindow::shotShown, [&](const QVariantMap &shot) {
+                shown = true;
+                shownMs = t.nsecsElapsed() / 1e6;
+                downloaded = shot.value(QStringLiteral("arrival")).toLongLong();
+            });
         const auto c2 = QObject::connect(&item, &WebCamWindow::shotWritten, [&] { ended = true; });
         const auto c3 = QObject::connect(&item, &WebCamWindow::shotFailed, [&] { ended = true; });
         const QString base = dir.filePath(QStringLiteral("shot%1").arg(i));
         t.start();
+        pressed = QDateTime::currentMSecsSinceEpoch();
         item.captureFrame(QStringLiteral("png"), base + QStringLiteral(".png"),
                           base + QStringLiteral("_t.jpg"), full.width(), full.height(), false,
                           false, false);
@@ -195,14 +200,16 @@ int main(int argc, char **argv)
             return 1;
         }
         toShown.push_back(shownMs);
+        toDownloaded.push_back(double(downloaded - pressed));
         toWritten.push_back(written);
         spin(800); // live view resumes between shots, as between an animator's presses
     }
     const double b = median(bare), s = median(toShown);
     std::printf("shot, bare transfer + decode: %.0f ms (decode %.0f ms)\n", b, median(bareDecode));
     std::printf("shot -> frame can be shown: %.0f ms = %.2fx the bare transfer + decode "
-                "(target <= 1.3x); picture written (PNG) after %.0f ms\n",
-                s, b > 0 ? s / b : 0.0, median(toWritten));
+                "(target <= 1.3x); files downloaded after %.0f ms; picture written (PNG) after "
+                "%.0f ms\n",
+                s, b > 0 ? s / b : 0.0, median(toDownloaded), median(toWritten));
     std::fflush(stdout);
 
     // 3. Live view rate.

@@ -3,6 +3,7 @@
 #include "capture/webcamevent.h"
 #include "core/fileutils.h"
 #include "core/trcontexts.h"
+#include "imaging/scaledjpeg.h"
 #include "preview/previewproxies.h"
 
 #include <QCoreApplication>
@@ -98,19 +99,102 @@ bool ShotWriter::keepsEncoded(const ShotRequest &request, QSize frame)
 }
 
 void ShotWriter::take(const cv::Mat &frame, const ShotRequest &request, double thumbScale,
-                      qint64 arrival, std::function<void()> ended, const QByteArray &encoded)
+                      qint64 arrival, std::function<void()> ended)
 {
-    // Released by the thumbnail task whatever becomes of it: the picture task reports its end
-    // only after the shot was shown (or could not be).
+    auto thumbnail = [frame, request, thumbScale]() {
+        // A shot whose picture cannot be written at all is never shown.
+        return ShotProcessor::writableFormat(request.fullPath)
+                   ? ShotProcessor::thumbnailOfFrame(frame, request, thumbScale)
+                   : QImage();
+    };
+    auto picture = [this, frame, request](QString *error) {
+        const QImage work = ShotProcessor::prepare(toRgb(frame), request, m_report);
+        bool ok = false;
+        if (!work.isNull())
+            ok = ShotProcessor::writePicture(work, request, m_report, error);
+        // The preview's copies, made while the picture is at hand: the first playback of the
+        // new frame then needs no decode of the file.
+        if (ok)
+            PreviewProxies::keep(request.fullPath, work);
+        else if (error->isEmpty())
+            *error = QStringLiteral("the camera frame could not be used");
+        return ok;
+    };
+    run(thumbnail, picture, request, arrival, std::move(ended));
+}
+
+void ShotWriter::takeJpeg(const QByteArray &jpeg, const ShotRequest &request, double thumbScale,
+                          qint64 arrival, std::function<void()> ended)
+{
+    auto thumbnail = [jpeg, request, thumbScale]() -> QImage {
+        if (!ShotProcessor::writableFormat(request.fullPath))
+            return {};
+        // The codec decodes the picture small (an eighth of each side, say), which takes a
+        // fraction of the whole decode: the frame is shown long before its picture is ready.
+        const QSize full = ScaledJpeg::headerSize(jpeg);
+        const QImage small = ScaledJpeg::decode(jpeg, ShotProcessor::thumbnailBox(thumbScale),
+                                                nullptr, QImage::Format_RGB32);
+        if (small.isNull() || !full.isValid())
+            return {};
+        // The crop is given for the whole picture: scaled with it.
+        ShotRequest scaled = request;
+        scaled.frameWidth = qRound(request.frameWidth * double(small.width()) / full.width());
+        scaled.frameHeight = qRound(request.frameHeight * double(small.height()) / full.height());
+        const cv::Mat wrapped(small.height(), small.width(), CV_8UC4,
+                              const_cast<uchar *>(small.constBits()), size_t(small.bytesPerLine()));
+        return ShotProcessor::thumbnailOfFrame(wrapped, scaled, thumbScale);
+    };
+    auto picture = [this, jpeg, request](QString *error) {
+        const QSize full = ScaledJpeg::headerSize(jpeg);
+        if (!full.isValid()) {
+            *error = QStringLiteral("the camera's picture is no JPEG");
+            return false;
+        }
+        if (keepsEncoded(request, full)) {
+            m_report(WebCamEvent::ProgressTotal, 100);
+            m_report(WebCamEvent::ProgressAction,
+                     WebCamLiveViewThreadTr::tr("Saving %1 file...").arg(QStringLiteral("JPG")));
+            QSaveFile file(request.fullPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() ||
+                !file.commit()) {
+                *error = file.errorString();
+                return false;
+            }
+            FileUtils::syncParentFolder(request.fullPath);
+            const QSize display = PreviewProxies::displaySize();
+            if (display.isValid())
+                PreviewProxies::keep(request.fullPath, ScaledJpeg::decode(jpeg, display));
+            return true;
+        }
+        const QImage whole = ScaledJpeg::decode(jpeg, QSize(), error, QImage::Format_RGB888);
+        if (whole.isNull()) {
+            if (error->isEmpty())
+                *error = QStringLiteral("the camera's picture could not be decoded");
+            return false;
+        }
+        const QImage work = ShotProcessor::prepare(whole, request, m_report);
+        const bool ok =
+            !work.isNull() && ShotProcessor::writePicture(work, request, m_report, error);
+        if (ok)
+            PreviewProxies::keep(request.fullPath, work);
+        else if (error->isEmpty())
+            *error = QStringLiteral("the camera's picture could not be used");
+        return ok;
+    };
+    run(thumbnail, picture, request, arrival, std::move(ended));
+}
+
+void ShotWriter::run(std::function<QImage()> thumbnail, std::function<bool(QString *)> picture,
+                     const ShotRequest &request, qint64 arrival, std::function<void()> ended)
+{
+    // Released by the thumbnail task whatever becomes of it: the picture task starts, and so
+    // reports its end, only after the shot was shown (or could not be).
     auto shown = std::make_shared<QSemaphore>(0);
     auto wasShown = std::make_shared<std::atomic<bool>>(false);
     const QVariantMap payload = ShotProcessor::shotPayload(request, arrival);
 
-    m_thumbnails.start([this, frame, request, thumbScale, payload, shown, wasShown]() {
-        // A shot whose picture cannot be written at all is never shown.
-        const QImage thumb = ShotProcessor::writableFormat(request.fullPath)
-                                 ? ShotProcessor::thumbnailOfFrame(frame, request, thumbScale)
-                                 : QImage();
+    m_thumbnails.start([this, thumbnail, request, payload, shown, wasShown]() {
+        const QImage thumb = thumbnail();
         if (!thumb.isNull()) {
             QVariantMap shot = payload;
             QString error;
@@ -126,42 +210,18 @@ void ShotWriter::take(const cv::Mat &frame, const ShotRequest &request, double t
         shown->release();
     });
 
-    const bool keepEncoded =
-        !encoded.isEmpty() && keepsEncoded(request, QSize(frame.cols, frame.rows));
-    m_pictures.start([this, frame, request, payload, shown, wasShown, ended, encoded,
-                      keepEncoded]() {
+    m_pictures.start([this, picture, payload, shown, wasShown, ended]() {
         lowerThisThreadsPriority();
         // The request's own report, for progress and for the end.
+        // The thumbnail first: on a machine with few cores, the whole picture's work would
+        // otherwise delay the frame's showing.
+        shown->acquire();
         QString error;
-        bool ok = false;
-        if (keepEncoded) {
-            m_report(WebCamEvent::ProgressTotal, 100);
-            m_report(WebCamEvent::ProgressAction,
-                     WebCamLiveViewThreadTr::tr("Saving %1 file...").arg(QStringLiteral("JPG")));
-            QSaveFile file(request.fullPath);
-            ok = file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() &&
-                 file.commit();
-            if (ok) {
-                FileUtils::syncParentFolder(request.fullPath);
-                PreviewProxies::keep(request.fullPath, toRgb(frame));
-            } else {
-                error = file.errorString();
-            }
-        } else {
-            const QImage work = ShotProcessor::prepare(toRgb(frame), request, m_report);
-            if (!work.isNull())
-                ok = ShotProcessor::writePicture(work, request, m_report, &error);
-            // The preview's copies, made while the picture is at hand: the first playback of
-            // the new frame then needs no decode of the file.
-            if (ok)
-                PreviewProxies::keep(request.fullPath, work);
-            else if (error.isEmpty())
-                error = QStringLiteral("the camera frame could not be used");
-        } // the picture's memory goes before the next shot's is taken
+        // The picture's memory goes before the next shot's is taken.
+        const bool ok = picture(&error);
         if (!ok)
             m_report(WebCamEvent::ProgressAction,
                      WebCamLiveViewThreadTr::tr("Error: Failed to save processed image"));
-        shown->acquire();
         QVariantMap result = payload;
         result.insert(QStringLiteral("shown"), bool(*wasShown));
         if (ok) {

@@ -987,50 +987,65 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
         rawsWritten.append(path);
     }
 
-    cv::Mat frame;
-    bool decoded = picture && m_jpegDecoder->decode(picture->data, frame);
-    if (!decoded && !rawsWritten.isEmpty()) {
+    // What the live view shows of the shot: a JPEG decoded by the codec at about the size
+    // shown (a fraction of the whole decode), else the picture developed from the RAW.
+    const bool jpeg = picture && ScaledJpeg::headerSize(picture->data).isValid();
+    cv::Mat shown;
+    QImage small;
+    if (jpeg) {
+        small = ScaledJpeg::decode(picture->data, QSize(m_availWidth, m_availHeight), nullptr,
+                                   QImage::Format_RGB32);
+        if (!small.isNull())
+            shown = cv::Mat(small.height(), small.width(), CV_8UC4,
+                            const_cast<uchar *>(small.constBits()), size_t(small.bytesPerLine()));
+    } else if (!rawsWritten.isEmpty()) {
         // A camera set to RAW only: the frame's picture is developed from the RAW.
         QImage developed;
         QString why;
         if (RawDecoder::decode(rawsWritten.constFirst(), RawDecoder::Options(), &developed, &why)) {
             const QImage rgb = developed.convertToFormat(QImage::Format_RGB888);
             try {
-                cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.bits()),
-                                size_t(rgb.bytesPerLine()));
-                cv::cvtColor(wrapped, frame, cv::COLOR_RGB2BGR);
+                cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3,
+                                const_cast<uchar *>(rgb.constBits()), size_t(rgb.bytesPerLine()));
+                cv::cvtColor(wrapped, shown, cv::COLOR_RGB2BGR);
             } catch (const cv::Exception &e) {
                 qCWarning(lcCapture) << "converting a RAW shot failed:" << e.what();
-                frame.release();
+                shown.release();
             }
-            decoded = !frame.empty();
         } else {
             qCWarning(lcCapture) << "RAW shot not developed:" << why;
         }
     }
-    if (!decoded) {
+    if (shown.empty()) {
         dropRaws();
         failShot(request, WebCamLiveViewThreadTr::tr("The camera's picture could not be read. "
                                                      "Set the camera to JPEG or RAW+JPEG"));
         return Grab::Shot;
     }
 
-    // A JPEG the shot leaves unchanged is written as the camera made it.
-    m_shotWriter->take(
-        frame, request, interfaceScale(), arrival, [this]() { endShot(); },
-        picture ? picture->data : QByteArray());
+    // The picture is decoded whole and written behind, on the writer's workers, so live view
+    // goes on meanwhile; a JPEG the shot leaves unchanged is written as the camera made it.
+    if (jpeg)
+        m_shotWriter->takeJpeg(picture->data, request, interfaceScale(), arrival,
+                               [this]() { endShot(); });
+    else
+        m_shotWriter->take(shown, request, interfaceScale(), arrival, [this]() { endShot(); });
 
     // The live view shows the shot at once and keeps it for a moment (a camera without live
     // view keeps it until the next shot).
-    const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
+    const QImage fitted = fitFrame(shown, m_availWidth, m_availHeight, m_smoothScaling);
     if (!fitted.isNull()) {
         publish(fitted);
         if (m_captureWindow)
             WebCamEvent::post(m_captureWindow, WebCamEvent::LiveFrameReady, 0);
         if (m_liveViewMissing) {
             try {
-                cv::resize(frame, m_still, cv::Size(fitted.width(), fitted.height()), 0, 0,
+                cv::Mat still;
+                cv::resize(shown, still, cv::Size(fitted.width(), fitted.height()), 0, 0,
                            cv::INTER_AREA);
+                if (still.channels() == 4)
+                    cv::cvtColor(still, still, cv::COLOR_BGRA2BGR);
+                m_still = still;
             } catch (const cv::Exception &e) {
                 qCWarning(lcCapture) << "keeping the shot's picture failed:" << e.what();
             }
