@@ -71,6 +71,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
             saveProjectXmlFile(Ov::SaveProjectXMLonly);
     });
     setupSound();
+    setupCameraSettings();
     setupProject();
     m_threadCount = QThread::idealThreadCount();
     m_dpiClass = screenDpiClass();
@@ -101,6 +102,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
     ctx->setContextProperty(QStringLiteral("WebcamGlobal"), m_global.data());
     ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
     ctx->setContextProperty(QStringLiteral("SoundTrackController"), m_sound);
+    ctx->setContextProperty(QStringLiteral("CameraSettingsController"), m_cameraSettings);
     chooseSizes();
     publishConstants();
 
@@ -726,12 +728,12 @@ void MainWindow::projectChanged()
 {
     if (!projectLoaded())
         return;
-    // The frames model speaks of its frames and the sound track of itself: every change is an
-    // edit. The global state also announces what only follows the user around (a panel opened,
-    // the camera's size, a closed dialog): that counts only when what a save writes is no
-    // longer what was saved.
-    if (sender() != m_frames.data() && sender() != m_sound && !m_modified &&
-        !m_cleanSettings.isEmpty() && savedSettingsFingerprint() == m_cleanSettings)
+    // The frames model speaks of its frames, the sound track and the camera settings of
+    // themselves: every change is an edit. The global state also announces what only follows the
+    // user around (a panel opened, the camera's size, a closed dialog): that counts only when what
+    // a save writes is no longer what was saved.
+    if (sender() != m_frames.data() && sender() != m_sound && sender() != m_cameraSettings &&
+        !m_modified && !m_cleanSettings.isEmpty() && savedSettingsFingerprint() == m_cleanSettings)
         return;
     m_global->setProjectChanged(true);
     setAllowQuietExit(false);
@@ -762,6 +764,7 @@ void MainWindow::setCapturingDeviceObject(const QVariant &object)
 {
     m_capturingDeviceObject = object;
     m_recorder->attach(qobject_cast<WebCamWindow *>(object.value<QObject *>()));
+    attachCameraSettings(qobject_cast<WebCamWindow *>(object.value<QObject *>()));
     emit capturingDeviceObjectChanged();
 }
 

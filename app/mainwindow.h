@@ -25,6 +25,7 @@
 #include "import/pictureimportjob.h"
 #include "model/framesmodel.h"
 #include "model/webcamglobal.h"
+#include "project/camerasettingscontroller.h"
 #include "project/projectcontroller.h"
 #include "project/projecthost.h"
 #include "project/soundtrackcontroller.h"
@@ -34,6 +35,7 @@ class MovaRobot;
 class QThread;
 class SubWindow;
 class TimelineScopes;
+class WebCamWindow;
 
 // The program's top-level window and the hub the documents talk to. It owns the shared state,
 // the frames model and the guide-path model, publishes them with the interface constants, and
@@ -267,6 +269,8 @@ public:
     ProjectController *project() const { return m_project; }
     // The project's sound track (bodies in mainwindow_sound.cpp).
     SoundTrackController *soundTrack() const { return m_sound; }
+    // A tethered camera's settings and the project's stored values (mainwindow_camera.cpp).
+    CameraSettingsController *cameraSettings() const { return m_cameraSettings; }
     // Asks for a sound file and imports it as the project's track (replacing the one there).
     Q_INVOKABLE void importSound();
     // Tests answer the project's save dialog and message box here.
@@ -481,6 +485,11 @@ private:
     void setupSound();
     void scrubSound();
     SoundTrackController *m_sound = nullptr;
+    void setupCameraSettings();
+    // Links the controller to the capture item the document publishes (none: no camera).
+    void attachCameraSettings(WebCamWindow *item);
+    CameraSettingsController *m_cameraSettings = nullptr;
+    QList<QMetaObject::Connection> m_cameraSettingsLinks;
     void applyProjectPaths(bool emitUpdateSignal, bool foldersOk);
     void chooseSizes();
     void publishConstants();

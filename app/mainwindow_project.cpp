@@ -40,9 +40,11 @@ public:
         applyGuidePaths(doc.settings.guidePaths);
         nameAnimation();
         m_w->m_sound->setTrack(doc.sound);
+        m_w->m_cameraSettings->setStored(doc.camera);
     }
 
     SoundTrack soundTrack() override { return m_w->m_sound->track(); }
+    CameraSettings cameraSettings() override { return m_w->m_cameraSettings->stored(); }
 
     // The animation is named after its project unless the user named it.
     void nameAnimation()
@@ -74,6 +76,7 @@ public:
         m_w->m_global->resetToDefaults(WebcamGlobal::ProjectReset);
         m_w->m_curves->resetForProject();
         m_w->m_sound->setTrack(SoundTrack{});
+        m_w->m_cameraSettings->setStored(CameraSettings{});
         m_w->m_frames->clear();
     }
 

@@ -1,6 +1,7 @@
 // libFuzzer target for the project-file reader: any byte string must parse or fail cleanly,
 // never crash, and whatever it reads must only carry bare file names and must survive a write
 // and a second read unchanged.
+#include "project/camerasettings.h"
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
 
@@ -35,12 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (auto it = doc.sound.marks.cbegin(); it != doc.sound.marks.cend(); ++it)
         if (it.key() < 0 || it.value().size() > ProjectFile::MaxMarkText)
             std::abort();
+    // The camera settings a project keeps: known keys only, each value within its bounds.
+    for (auto it = doc.camera.values.cbegin(); it != doc.camera.values.cend(); ++it)
+        if (!CameraSettings::isKnownKey(it.key()) || !CameraSettings::isValidValue(it.value()))
+            std::abort();
+    if (!CameraSettings::isValidModel(doc.camera.model))
+        std::abort();
     const QByteArray written = ProjectFile::serialize(doc);
     ProjectFile::Document again;
     if (!ProjectFile::read(written, again).ok)
         std::abort();
     if (again.frames != doc.frames || !(again.sound == doc.sound) ||
-        ProjectFile::serialize(again) != written)
+        !(again.camera == doc.camera) || ProjectFile::serialize(again) != written)
         std::abort();
     return 0;
 }

@@ -494,6 +494,7 @@ ProjectFile::Document ProjectController::buildDocument(bool withFrames)
     doc.rootName = QStringLiteral("ZoetrixProject");
     m_host->collectSettings(doc.settings);
     doc.sound = m_host->soundTrack(); // removed in the window: written as none
+    doc.camera = m_host->cameraSettings();
     if (withFrames) {
         const QSet<QString> unwritten = m_host->unwrittenPictures();
         doc.frames = m_host->frames();

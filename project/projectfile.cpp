@@ -539,6 +539,93 @@ void writeSoundTrack(QXmlStreamWriter &w, const Document &doc)
     w.writeEndElement();
 }
 
+const char *const CameraElement = "CameraSettings";
+const char *const CameraSettingElement = "Setting";
+
+// The typed content of a CameraSettings element, taken out of the kept node. A setting of a key
+// this program does not know, but which a newer one could have written, stays in the node and is
+// written back as it was read; anything else that is not a valid setting is left out, with one
+// warning for all of them.
+CameraSettings takeCameraSettings(XmlNode &node, QStringList &warnings)
+{
+    CameraSettings c;
+    Attributes rest;
+    int dropped = 0;
+    for (const auto &a : std::as_const(node.attributes)) {
+        if (a.first != QLatin1String("model")) {
+            rest.append(a);
+        } else if (CameraSettings::isValidModel(a.second)) {
+            c.model = a.second;
+        } else {
+            ++dropped;
+        }
+    }
+    node.attributes = rest;
+    QList<XmlNode> children;
+    QSet<QString> unknownKeys;
+    for (XmlNode &child : node.children) {
+        if (child.name != QLatin1String(CameraSettingElement)) {
+            children.append(std::move(child));
+            continue;
+        }
+        QString key, value;
+        bool hasKey = false, hasValue = false;
+        for (const auto &a : std::as_const(child.attributes)) {
+            if (a.first == QLatin1String("key")) {
+                key = a.second;
+                hasKey = true;
+            } else if (a.first == QLatin1String("value")) {
+                value = a.second;
+                hasValue = true;
+            }
+        }
+        const bool valid = hasKey && hasValue && CameraSettings::isValidValue(value);
+        if (valid && CameraSettings::isKnownKey(key) && !c.values.contains(key)) {
+            c.values.insert(key, value);
+        } else if (valid && !CameraSettings::isKnownKey(key) &&
+                   CameraSettings::isWellFormedKey(key) && !unknownKeys.contains(key) &&
+                   unknownKeys.size() < MaxKeptCameraSettings) {
+            unknownKeys.insert(key);
+            children.append(std::move(child));
+        } else {
+            ++dropped;
+        }
+    }
+    node.children = children;
+    if (dropped > 0)
+        warnings << QStringLiteral("Ignored %1 camera settings: a malformed key or camera model, a "
+                                   "value that is empty, longer than %2 characters or not text, "
+                                   "a second value for a key, or more than %3 unknown keys")
+                        .arg(dropped)
+                        .arg(CameraSettings::MaxValueLength)
+                        .arg(MaxKeptCameraSettings);
+    return c;
+}
+
+void writeCameraSettings(QXmlStreamWriter &w, const Document &doc)
+{
+    const CameraSettings &c = doc.camera;
+    w.writeStartElement(QLatin1String(CameraElement));
+    if (!c.model.isEmpty() && CameraSettings::isValidModel(c.model))
+        w.writeAttribute(QStringLiteral("model"), c.model);
+    for (const auto &a : doc.cameraNode.attributes)
+        if (a.first != QLatin1String("model"))
+            w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
+    // In the pane's order, each known key once; the values were checked as they were taken.
+    for (const QString &key : CameraSettings::knownKeys()) {
+        const QString value = c.values.value(key);
+        if (!CameraSettings::isValidValue(value))
+            continue;
+        w.writeStartElement(QLatin1String(CameraSettingElement));
+        w.writeAttribute(QStringLiteral("key"), key);
+        w.writeAttribute(QStringLiteral("value"), value);
+        w.writeEndElement();
+    }
+    for (const XmlNode &child : doc.cameraNode.children)
+        writeNode(w, child);
+    w.writeEndElement();
+}
+
 ReadResult finish(QXmlStreamReader &xml, bool stoppedAtFrames)
 {
     ReadResult r;
@@ -573,7 +660,10 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
     doc.frames.clear();
     doc.sound = SoundTrack();
     doc.soundNode = XmlNode();
+    doc.camera = CameraSettings();
+    doc.cameraNode = XmlNode();
     bool soundRead = false;
+    bool cameraRead = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::EndElement)
@@ -606,6 +696,13 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
             doc.sound = takeSoundTrack(node, doc.warnings);
             doc.soundNode = std::move(node);
             soundRead = true;
+        } else if (name == QLatin1String(CameraElement) && !cameraRead) {
+            XmlNode node;
+            if (!captureNode(xml, node, 2, doc))
+                return finish(xml, false);
+            doc.camera = takeCameraSettings(node, doc.warnings);
+            doc.cameraNode = std::move(node);
+            cameraRead = true;
         } else if (knownElementOrder().contains(name) && name != QLatin1String("Version")) {
             readSettingsElement(xml, name, doc);
             XmlNode ignored; // children of settings elements carry nothing we use
@@ -798,6 +895,14 @@ QByteArray serialize(const Document &doc, QString *error)
                     [](const XmlNode &n) { return n.name == QLatin1String(SoundElement); });
     if (!(doc.sound == SoundTrack()) || laterTrack)
         writeSoundTrack(w, doc);
+    // The same for the camera settings; a newer program's settings kept from the file also keep
+    // the element.
+    const bool laterCamera =
+        std::any_of(doc.unknownElements.cbegin(), doc.unknownElements.cend(),
+                    [](const XmlNode &n) { return n.name == QLatin1String(CameraElement); });
+    if (!doc.camera.isEmpty() || !doc.cameraNode.children.isEmpty() ||
+        !doc.cameraNode.attributes.isEmpty() || laterCamera)
+        writeCameraSettings(w, doc);
     for (const XmlNode &node : doc.unknownElements)
         writeNode(w, node);
 

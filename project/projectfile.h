@@ -9,6 +9,7 @@
 #include <climits>
 #include <variant>
 
+#include "project/camerasettings.h"
 #include "sound/soundtrack.h"
 
 class QIODevice;
@@ -26,7 +27,8 @@ class QIODevice;
 // track's file is a path below the content folder, each of its parts a bare name.
 //
 // The sound track is the project's own, not a setting: a file without a SoundTrack element has
-// no sound, whatever the Document held before reading.
+// no sound, whatever the Document held before reading. The same holds for the camera settings a
+// project keeps (a CameraSettings element): a file without one applies none.
 namespace ProjectFile {
 
 using Attributes = QList<QPair<QString, QString>>;
@@ -156,6 +158,8 @@ struct Document
     QList<Frame> frames;
     SoundTrack sound;  // the first SoundTrack element; later ones stay unknown
     XmlNode soundNode; // that element's other attributes and children, kept as read
+    CameraSettings camera; // the first CameraSettings element; later ones stay unknown
+    XmlNode cameraNode;    // its other attributes and children (a newer program's settings)
     QStringList warnings;               // unsafe names dropped, nesting cut, ...
 };
 
@@ -167,6 +171,9 @@ constexpr int MaxMarkFrame = 10'000'000;
 constexpr int MaxMarks = 100'000;
 constexpr int MaxMarkText = 1000;  // characters
 constexpr int MaxSoundPath = 1024; // characters
+
+// Settings of keys this program does not apply (a newer program's) are kept up to this many.
+constexpr int MaxKeptCameraSettings = 32;
 
 // True for a path that names a file inside a folder without leaving it: relative, "/" between
 // parts, each part a bare file name (no "..", ".", empty part, backslash or control character).

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "project/camerasettings.h"
 #include "project/projectfile.h"
 #include "project/projectlayout.h"
 #include "sound/soundtrack.h"
@@ -26,6 +27,8 @@ public:
 
     // The sound track: every save writes the one in the window; resetState() empties it.
     virtual SoundTrack soundTrack() { return {}; }
+    // The tethered camera's settings the project keeps: every save writes the window's.
+    virtual CameraSettings cameraSettings() { return {}; }
 
     // Frames model.
     virtual QList<ProjectFile::Frame> frames() = 0;

@@ -49,3 +49,8 @@ endif()
 if(TARGET tst_tetheredcapture)
     set_tests_properties(tst_tetheredcapture PROPERTIES TIMEOUT 300)
 endif()
+
+# The stills camera's settings in the window load the root document too.
+if(TARGET devicewatch AND TARGET tst_tetheredsettingswindow)
+    add_dependencies(tst_tetheredsettingswindow devicewatch)
+endif()

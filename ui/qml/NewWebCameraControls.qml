@@ -4,8 +4,10 @@ import Ov 1.0
 import "controls"
 
 // Settings of a web camera or video capture device: resolution, picture switches, reading pace,
-// the driver's properties as sliders and auto-focus. Everything goes to the global state, the
-// capture item or the camera; nothing is kept here beyond the widgets.
+// the driver's properties as sliders and auto-focus. A tethered stills camera shows its own
+// settings (ISO, shutter speed, ...) instead of the driver's, as the camera read them back.
+// Everything goes to the global state, the capture item, the camera settings controller or the
+// camera; nothing is kept here beyond the widgets.
 Column {
     id: controls
     objectName: "webCameraControls"
@@ -33,6 +35,8 @@ Column {
         [qsTr("Gain"), Ov.WebcamGain, 0, 127, 26, 1],
         [qsTr("Sharpness"), Ov.WebcamSharpness, 0, 255, 72, 1]
     ]
+    // A stills camera has no driver properties: its own settings stand in their place.
+    readonly property bool tethered: CameraSettingsController.tethered
     property bool autofocusOn: false
     property bool autofocusSupported: true
 
@@ -72,7 +76,8 @@ Column {
             objectName: "resolutionButton"
             width: parent.width - DefFontSizeNormal_x6 - parent.spacing
             fontSize: DefFontSizeSmaler
-            enabled: WebcamGlobal.connected
+            // A stills camera's picture size follows its image format.
+            enabled: WebcamGlobal.connected && !controls.tethered
             // The picture size the camera delivers now.
             text: WebcamGlobal.ready ? WebcamGlobal.width + "x" + WebcamGlobal.height : qsTr("Please wait…")
             toolTip: qsTr("Camera resolution")
@@ -183,6 +188,7 @@ Column {
     // ---- camera commands ----
     Row {
         width: controls.width
+        visible: !controls.tethered
         spacing: DefFontSizeMicro
         ZButton {
             objectName: "readSettingsButton"
@@ -201,6 +207,7 @@ Column {
         id: autofocusButton
         objectName: "autofocusButton"
         width: controls.width
+        visible: !controls.tethered
         fontSize: DefFontSizeSmaler
         enabled: WebcamGlobal.connected && controls.autofocusSupported
         checked: controls.autofocusOn
@@ -215,6 +222,7 @@ Column {
     // ---- properties ----
     Text {
         width: controls.width
+        visible: !controls.tethered
         color: activeColor
         font.pixelSize: DefFontSizeSmaler
         text: qsTr("Camera Controls")
@@ -228,6 +236,7 @@ Column {
         delegate: WebcamSlider {
             required property var modelData
             width: controls.width
+            visible: !controls.tethered
             enabled: WebcamGlobal.connected
             title: modelData[0]
             propId: modelData[1]
@@ -236,6 +245,53 @@ Column {
             defaultValue: modelData[4]
             step: modelData[5]
             Component.onCompleted: value = modelData[4]
+        }
+    }
+
+    // ---- a stills camera's own settings ----
+    Column {
+        objectName: "tetheredSettings"
+        width: controls.width
+        visible: controls.tethered
+        spacing: DefFontSizeMicro
+        Text {
+            width: parent.width
+            color: activeColor
+            font.pixelSize: DefFontSizeSmaler
+            elide: Text.ElideRight
+            text: qsTr("Camera Settings") + (CameraSettingsController.model !== ""
+                                             ? " (" + CameraSettingsController.model + ")" : "")
+            C.ToolTip.visible: WebcamGlobal.showToolTips && tetheredArea.containsMouse
+            C.ToolTip.text: qsTr("The camera's own settings, as it reports them. The ones you choose are saved with the project and set again on every connection.")
+            MouseArea { id: tetheredArea; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
+        }
+        Text {
+            width: parent.width
+            visible: CameraSettingsController.settings.length === 0
+            wrapMode: Text.WordWrap
+            color: controlsTextColor
+            font.pixelSize: DefFontSizeSmaler
+            text: qsTr("Reading the camera's settings…")
+        }
+        // One row per setting, kept while the camera has as many: each reading updates the rows'
+        // values in place, so a list opened on one row stays open while another is read back.
+        Repeater {
+            model: CameraSettingsController.settings.length
+            delegate: ChoiceRow {
+                required property int index
+                readonly property var setting: CameraSettingsController.settings[index] || ({})
+                objectName: "cameraSetting_" + setting.key
+                width: controls.width
+                enabled: WebcamGlobal.connected
+                title: setting.title || ""
+                value: setting.value || ""
+                choices: setting.choices || []
+                readOnly: setting.readOnly === true
+                toolTip: setting.readOnly ? qsTr("The camera does not let this be changed now")
+                                          : setting.kept ? qsTr("Saved with the project")
+                                                         : qsTr("Set on the camera; choose a value to save it with the project")
+                onChosen: (value) => CameraSettingsController.setSetting(setting.key, value)
+            }
         }
     }
 

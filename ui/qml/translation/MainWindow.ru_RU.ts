@@ -33,6 +33,33 @@
     </message>
 </context>
 <context>
+    <name>CameraSettingsController</name>
+    <message>
+        <source>ISO</source>
+        <translation>Светочувствительность</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>Выдержка</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Диафрагма</translation>
+    </message>
+    <message>
+        <source>White balance</source>
+        <translation>Баланс белого</translation>
+    </message>
+    <message>
+        <source>Image format</source>
+        <translation>Формат снимка</translation>
+    </message>
+    <message>
+        <source>Focus mode</source>
+        <translation>Режим фокусировки</translation>
+    </message>
+</context>
+<context>
     <name>CapturedFrameRecorder</name>
     <message>
         <source>Shot refused: %1 pictures are still being written. Capture again in a moment</source>

@@ -876,6 +876,30 @@
         <source>Camera settings: focus, zoom, brightness, contrast, etc.</source>
         <translation>Настройки камеры: фокус, зум, яркость, контраст и др.</translation>
     </message>
+    <message>
+        <source>Camera Settings</source>
+        <translation>Настройки камеры</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s own settings, as it reports them. The ones you choose are saved with the project and set again on every connection.</source>
+        <translation>Собственные настройки камеры, как она их сообщает. Выбранные вами значения сохраняются в проекте и устанавливаются снова при каждом подключении.</translation>
+    </message>
+    <message>
+        <source>Reading the camera&apos;s settings…</source>
+        <translation>Чтение настроек камеры…</translation>
+    </message>
+    <message>
+        <source>The camera does not let this be changed now</source>
+        <translation>Камера сейчас не позволяет это изменить</translation>
+    </message>
+    <message>
+        <source>Saved with the project</source>
+        <translation>Сохранено в проекте</translation>
+    </message>
+    <message>
+        <source>Set on the camera; choose a value to save it with the project</source>
+        <translation>Установлено на камере; выберите значение, чтобы сохранить его в проекте</translation>
+    </message>
 </context>
 <context>
     <name>NewWebCameraWindow</name>
