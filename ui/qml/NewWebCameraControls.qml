@@ -282,6 +282,8 @@ Column {
                 readonly property var setting: CameraSettingsController.settings[index] || ({})
                 objectName: "cameraSetting_" + setting.key
                 width: controls.width
+                // "White balance" and its translations are the longest titles.
+                titleWidth: Math.max(DefFontSizeNormal_x6, Math.round(controls.width * 0.3))
                 enabled: WebcamGlobal.connected
                 title: setting.title || ""
                 value: setting.value || ""
