@@ -647,7 +647,8 @@ void TetheredCamera::stopPreview()
     gp_widget_free(w);
 }
 
-bool TetheredCamera::capture(QList<ShotFile> *files, int timeoutMs, Error *error)
+bool TetheredCamera::capture(QList<ShotFile> *files, int timeoutMs, Error *error,
+                             const std::function<bool()> &cancelled)
 {
     files->clear();
     if (!d->camera) {
@@ -688,7 +689,7 @@ bool TetheredCamera::capture(QList<ShotFile> *files, int timeoutMs, Error *error
         qint64 left = timeoutMs - clock.elapsed();
         if (lastFileAt >= 0)
             left = std::min(left, lastFileAt + settleMs - clock.elapsed());
-        if (left <= 0)
+        if (left <= 0 || (cancelled && cancelled()))
             break;
         CameraEventType type = GP_EVENT_UNKNOWN;
         void *data = nullptr;
@@ -708,7 +709,7 @@ bool TetheredCamera::capture(QList<ShotFile> *files, int timeoutMs, Error *error
         }
         free(data);
     }
-    if (added.isEmpty()) {
+    if (added.isEmpty() || (cancelled && cancelled() && !complete)) {
         setError(error, makeError(Fault::Timeout,
                                   TetheredCameraTr::tr("The camera did not deliver the picture "
                                                        "within %n second(s).",

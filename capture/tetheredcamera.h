@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // A stills camera (DSLR, mirrorless) reached through libgphoto2, over USB or PTP/IP. It knows
@@ -82,7 +83,10 @@ public:
     // Triggers the camera's own capture and downloads every file it makes for it (a JPEG, or a
     // RAW and a JPEG), waiting at most `timeoutMs` for the camera to report them. On failure
     // nothing is returned (no half file), and a picture left on the camera is its own.
-    bool capture(QList<ShotFile> *files, int timeoutMs, Error *error);
+    // `cancelled`, when given, is asked while waiting (at least every 200 ms): true ends the wait
+    // as a Fault::Timeout at once, so a camera that never delivers does not hold up a stop.
+    bool capture(QList<ShotFile> *files, int timeoutMs, Error *error,
+                 const std::function<bool()> &cancelled = {});
 
     // The settings the capture pane offers, by the program's own keys (the camera's widget names
     // differ by maker and are mapped here).

@@ -960,7 +960,9 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
     m_tethered->stopPreview();
     QList<TetheredCamera::ShotFile> files;
     TetheredCamera::Error error;
-    const bool taken = m_tethered->capture(&files, tetheredShotTimeout(), &error);
+    // A stop (the window closing, a disconnect) ends the wait for a camera that never delivers.
+    const bool taken = m_tethered->capture(&files, tetheredShotTimeout(), &error,
+                                           [this]() { return m_stopRequested.load(); });
     post(WebCamEvent::ProgressAction, QString());
     if (!taken) {
         const QString message = faultMessage(error);

@@ -269,6 +269,28 @@ private slots:
         QVERIFY(files.first().data == o.shotJpeg);
     }
 
+    // A stop ends the wait for a capture that never completes long before its bound.
+    void stopEndsAHangingCapture()
+    {
+        const PtpIpTestCamera::Options o = cameraOptions();
+        PtpIpTestCamera server(o);
+        QVERIFY(server.start());
+        TetheredCamera camera;
+        TetheredCamera::Error error;
+        QVERIFY2(camera.open(server.portPath(), OpenTimeoutMs, &error), qPrintable(error.message));
+        server.failNext(PtpIpTestCamera::Failure::CaptureNeverCompletes);
+        QList<TetheredCamera::ShotFile> files;
+        int asked = 0;
+        // A bound far beyond the test's own time limit: only the stop can end this wait.
+        QVERIFY(!camera.capture(&files, 3600 * 1000, &error, [&asked]() { return ++asked > 3; }));
+        QCOMPARE(error.fault, TetheredCamera::Fault::Timeout);
+        QVERIFY(asked > 3);
+        QVERIFY(files.isEmpty());
+        QVERIFY(camera.isOpen());
+        QVERIFY2(camera.capture(&files, CaptureTimeoutMs, &error), qPrintable(error.message));
+        QVERIFY(files.first().data == o.shotJpeg);
+    }
+
     void unplugged_data()
     {
         QTest::addColumn<QString>("call");
