@@ -5,9 +5,17 @@ import "controls"
 // The main control column: project commands. Save is offered only for a changed project.
 Rectangle {
     id: column
+    // The width the widest label needs, so no command is cut in any language.
+    readonly property real neededWidth: {
+        var widest = 0
+        for (var i = 0; i < commands.children.length; ++i)
+            widest = Math.max(widest, commands.children[i].implicitWidth)
+        return widest + DefFontSizeMicro * 2
+    }
     color: GlobalDarkerColor
     clip: true
     Column {
+        id: commands
         anchors { fill: parent; margins: DefFontSizeMicro }
         spacing: DefFontSizeMicro
         ZButton {

@@ -517,13 +517,27 @@ Rectangle {
             }
             onContentXChanged: timeline.getVisibleFramesIndxs()
             onCountChanged: timeline.getVisibleFramesIndxs()
+            // A resize changes how many frames fit and how wide each is: the current frame
+            // stays in view.
+            onWidthChanged: Qt.callLater(timeline.centreCurrent)
+            onHeightChanged: Qt.callLater(timeline.centreCurrent)
         }
         Rectangle {
             id: band
+            objectName: "selectionBand"
             visible: false
             color: "#33FF9900"
             border.color: activeColor
             height: parent.height
+        }
+        Rectangle {
+            id: insertMarker
+            objectName: "insertMarker"
+            visible: false
+            width: 4
+            height: parent.height
+            radius: 2
+            color: activeColor
         }
         // One area over the whole strip reads clicks, bands and drags: the delegate under the
         // pointer does the click, the strip does the band.
@@ -547,14 +561,30 @@ Rectangle {
             onPositionChanged: (mouse) => {
                 if (!dragging && editor.isDrag(mouse.x - startX))
                     dragging = true
-                if (dragging) {
+                if (!dragging)
+                    return
+                if (moveDrag) {
+                    // A move or copy lands after the frame under the pointer (after the last
+                    // frame past the end): the marker shows that gap, not a selection.
+                    var target = timeline.frameIndexAt(mouse.x)
+                    var cell = frames.itemAtIndex(target >= 0 ? target : frames.count - 1)
+                    insertMarker.visible = cell !== null
+                    if (cell)
+                        insertMarker.x = cell.x + cell.width - frames.contentX - insertMarker.width / 2
+                } else {
                     band.x = Math.min(startX, mouse.x)
                     band.width = Math.abs(mouse.x - startX)
                     band.visible = true
                 }
             }
+            onCanceled: {
+                band.visible = false
+                insertMarker.visible = false
+                dragging = false
+            }
             onReleased: (mouse) => {
                 band.visible = false
+                insertMarker.visible = false
                 if (!dragging) {
                     var i = timeline.frameIndexAt(mouse.x)
                     var item = i >= 0 ? frames.itemAtIndex(i) : null
@@ -593,10 +623,33 @@ Rectangle {
             font.pixelSize: DefFontSizeBigger
             text: qsTr("No Frames")
         }
+        // An armed Delete says what it will delete, so the frames need not be in view.
+        Rectangle {
+            objectName: "armedDeleteLabel"
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+            visible: FramesModel.deletionConfirmed && MainWindow.qmlDialogUrl === ""
+                     && timeline.modelConnected && FramesModel.framesCount > 0
+            width: Math.min(parent.width, armedText.implicitWidth + DefFontSizeNormal)
+            height: armedText.implicitHeight + DefFontSizeMicro
+            radius: 3
+            color: "#7a1f1f"
+            opacity: 0.95
+            z: 2
+            Text {
+                id: armedText
+                objectName: "armedDeleteText"
+                anchors.centerIn: parent
+                color: "white"
+                font.pixelSize: DefFontSizeSmaler
+                text: FramesModel.selectedCount > 0
+                      ? qsTr("Delete %n selected frame(s)? Delete or Enter deletes, Esc cancels", "", FramesModel.selectedCount)
+                      : qsTr("Delete frame %1? Delete or Enter deletes, Esc cancels").arg(FramesModel.currentIndex + FramesModel.startIndex)
+            }
+        }
         Rectangle {
             objectName: "dismissLabel"
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
-            visible: FramesModel.selectedCount > 0 && MainWindow.qmlDialogUrl === ""
+            visible: FramesModel.selectedCount > 0 && MainWindow.qmlDialogUrl === "" && !FramesModel.deletionConfirmed
                      && timeline.modelConnected && FramesModel.currentAction === Ov.ActNoAction
             width: dismissText.implicitWidth + DefFontSizeNormal
             height: dismissText.implicitHeight + DefFontSizeMicro
@@ -832,6 +885,10 @@ Rectangle {
             timeline.centreCurrent()
         }
         function onPlayingChanged() { if (!FramesModel.playing) timeline.centreCurrent() }
+        function onDeletionConfirmedChanged() {
+            if (FramesModel.deletionConfirmed && FramesModel.selectedCount === 0)
+                timeline.centreCurrent()
+        }
     }
     Connections {
         target: MainWindow

@@ -151,6 +151,7 @@ Item {
     }
     C.ToolTip {
         visible: WebcamGlobal.showToolTips && hover.hovered && frame.missingText !== ""
+                 && frame.Window.window !== null
         delay: 600
         text: frame.missingText
     }

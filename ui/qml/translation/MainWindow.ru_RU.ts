@@ -529,6 +529,18 @@
         <source>This camera source cannot be used: %1</source>
         <translation>Этот источник камеры использовать нельзя: %1</translation>
     </message>
+    <message>
+        <source>Frame</source>
+        <translation>Кадр</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>Фазы</translation>
+    </message>
+    <message>
+        <source>Dialogue</source>
+        <translation>Диалог</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
