@@ -133,7 +133,10 @@ void FramesModel::undo()
     if (!applied)
         return;
     emit undoCurrentChanged();
-    // Every applied step is an edit of the project, whatever its kind.
+    // Every applied step is an edit of the project, whatever its kind; the marks of identical
+    // neighbours are searched again over the whole timeline, since a step may bring back or take
+    // away a frame's twin anywhere.
+    emit timelineChanged(Ov::ActSearchStaticness);
     emit changed();
 }
 
@@ -159,6 +162,7 @@ void FramesModel::redo()
     if (!applied)
         return;
     emit undoCurrentChanged();
+    emit timelineChanged(Ov::ActSearchStaticness);
     emit changed();
 }
 

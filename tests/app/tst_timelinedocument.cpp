@@ -328,9 +328,17 @@ private slots:
     }
 
     // After select all, duplicate and deselect by the keys, only the current frame looks
-    // current and none looks selected, on every frame the strip shows.
+    // current and none looks selected, on every frame the strip shows; also when the deselect
+    // comes while the model is still busy with the selection (it was at the window's pace).
+    void marksFollowBulkEdits_data()
+    {
+        QTest::addColumn<bool>("whileBusy");
+        QTest::newRow("deselect when idle") << false;
+        QTest::newRow("deselect while busy") << true;
+    }
     void marksFollowBulkEdits()
     {
+        QFETCH(bool, whileBusy);
         QTemporaryDir dir;
         auto w = openWindow(uifix::makeProject(dir.path(), "marks", 8));
         QVERIFY(w);
@@ -343,7 +351,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f->framesCount() == 16 && f->currentAction() == Ov::ActNoAction,
                                  20000);
         QTest::qWait(300);
-        uifix::key(*w, Qt::Key_Escape);
+        if (whileBusy) {
+            f->addRangeToGroup(2, 9);
+            f->setSelectedMirrored(); // a pass over the selection, in slices
+            QVERIFY(f->currentAction() != Ov::ActNoAction);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.get(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.get(), &release);
+        } else {
+            uifix::key(*w, Qt::Key_Escape);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(f->selectedCount() == 0 && f->currentAction() == Ov::ActNoAction,
                                  20000);
         QTest::qWait(300);
@@ -359,10 +377,11 @@ private slots:
                 const bool selected = cell->property("ingroup").toBool();
                 if (current != (i == f->currentIndex()) || selected ||
                     cell->property("index").toInt() != i)
-                    wrong << QStringLiteral("%1 (current %2, selected %3)")
+                    wrong << QStringLiteral("%1 (current %2, selected %3, in the model %4)")
                                  .arg(i)
                                  .arg(current)
-                                 .arg(selected);
+                                 .arg(selected)
+                                 .arg(f->data(f->index(i), Ov::Ingroup).toBool());
             }
             return wrong.join(QLatin1String(", "));
         };

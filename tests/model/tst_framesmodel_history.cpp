@@ -150,11 +150,22 @@ void TestFramesHistory::everyStepMarksChanged()
         f->switchMirroredOnSingleFrame(3, false);
     QCOMPARE(f->undoCount(), 1);
     QSignalSpy changed(f.model.get(), &FramesModel::changed);
+    // The timeline searches the marks of identical neighbours again on this.
+    QSignalSpy timeline(f.model.get(), &FramesModel::timelineChanged);
+    auto asksWholeSearch = [&] {
+        for (const QList<QVariant> &args : timeline)
+            if (args.at(0).toInt() == Ov::ActSearchStaticness)
+                return true;
+        return false;
+    };
     f->undo();
     QVERIFY(changed.count() >= 1);
+    QVERIFY(asksWholeSearch());
     changed.clear();
+    timeline.clear();
     f->redo();
     QVERIFY(changed.count() >= 1);
+    QVERIFY(asksWholeSearch());
 }
 
 void TestFramesHistory::historyLimit()

@@ -506,7 +506,9 @@ Rectangle {
             interactive: false
             boundsBehavior: Flickable.StopAtBounds
             cacheBuffer: timeline.cellW * 4
-            reuseItems: true
+            // Delegates are made afresh, not reused: a pooled delegate misses the model's changes
+            // to its row while it waits, and came back showing a frame selected that no longer
+            // was.
             model: timeline.modelConnected && MainWindow.projectLoaded ? FramesModel : null
             delegate: TimelineFrame {
                 width: timeline.cellW * timeline.contentScale
