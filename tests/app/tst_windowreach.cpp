@@ -322,6 +322,28 @@ private slots:
         QTest::qWait(300);
         QStringList cut;
         collectCutTexts(w->contentItem(), cut);
+        // The timeline's commands and its frame counter share one row: side by side, never over
+        // each other.
+        QQuickItem *commands = item(*w, "timelineCommands");
+        QQuickItem *info = item(*w, "timelineInfo");
+        QVERIFY(commands && info);
+        const double commandsEnd = commands->mapToScene(QPointF(commands->width(), 0)).x();
+        const double infoStart = info->mapToScene(QPointF(0, 0)).x();
+        if (commandsEnd > infoStart)
+            cut << QStringLiteral(
+                       "    the timeline's commands end at %1, under its counter from %2")
+                       .arg(commandsEnd)
+                       .arg(infoStart);
+        // So do the strip's words about the picture and its tools.
+        QQuickItem *pictureInfo = item(*w, "pictureInfo");
+        QQuickItem *pictureTools = item(*w, "pictureTools");
+        QVERIFY(pictureInfo && pictureTools);
+        const double infoEnd = pictureInfo->mapToScene(QPointF(pictureInfo->width(), 0)).x();
+        const double toolsStart = pictureTools->mapToScene(QPointF(0, 0)).x();
+        if (infoEnd > toolsStart)
+            cut << QStringLiteral("    the picture's sizes end at %1, under its tools from %2")
+                       .arg(infoEnd)
+                       .arg(toolsStart);
         cut.removeDuplicates();
         for (QTranslator *t : qApp->findChildren<QTranslator *>())
             QCoreApplication::removeTranslator(t);
