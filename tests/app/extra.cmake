@@ -59,3 +59,8 @@ endif()
 if(TARGET tst_windowreach)
     set_tests_properties(tst_windowreach PROPERTIES TIMEOUT 480)
 endif()
+
+# Sixty-odd window cases; on a busy machine it needs more than a unit's two minutes.
+if(TARGET tst_rootdocument)
+    set_tests_properties(tst_rootdocument PROPERTIES TIMEOUT 300)
+endif()

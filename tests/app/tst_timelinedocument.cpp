@@ -377,11 +377,14 @@ private slots:
                 const bool selected = cell->property("ingroup").toBool();
                 if (current != (i == f->currentIndex()) || selected ||
                     cell->property("index").toInt() != i)
-                    wrong << QStringLiteral("%1 (current %2, selected %3, in the model %4)")
+                    wrong << QStringLiteral("%1 (current %2, selected %3, in the model %4, row %5)")
                                  .arg(i)
                                  .arg(current)
                                  .arg(selected)
-                                 .arg(f->data(f->index(i), Ov::Ingroup).toBool());
+                                 .arg(f->data(f->index(i), Ov::Ingroup).toBool())
+                                 .arg(cell->property("model").value<QObject *>()
+                                          ? cell->property("model").value<QObject *>()->property("ingroup").toBool()
+                                          : -1);
             }
             return wrong.join(QLatin1String(", "));
         };

@@ -12,15 +12,17 @@ Item {
     // The frame's roles are read through `model`, which follows every change of the row; a
     // role taken as a required property of its own could keep a stale value after rows were
     // inserted before it (a frame kept looking selected after the selection was dropped).
-    readonly property string capTumb: model.capTumb
-    readonly property string refTumb: model.refTumb
-    readonly property bool mirrored: model.mirrored
-    readonly property bool hidden: model.hidden
-    readonly property bool ingroup: model.ingroup
-    readonly property int phase: model.phase
+    // A row being removed reads undefined for a moment: each value has its fallback.
+    readonly property string capTumb: model.capTumb || ""
+    readonly property string refTumb: model.refTumb || ""
+    readonly property bool mirrored: model.mirrored === true
+    readonly property bool hidden: model.hidden === true
+    // Read again whenever the selection's size changes too: the mark must never outlive it.
+    readonly property bool ingroup: FramesModel.selectedCount >= 0 && model.ingroup === true
+    readonly property int phase: model.phase !== undefined ? model.phase : 0
     readonly property var staticState: model["static"]
-    readonly property bool capfullmiss: model.capfullmiss
-    readonly property bool reffullmiss: model.reffullmiss
+    readonly property bool capfullmiss: model.capfullmiss === true
+    readonly property bool reffullmiss: model.reffullmiss === true
     property real thumbW: 90
     property real thumbH: 60
     property int labelH: DefFontSizeNormal
