@@ -1,5 +1,8 @@
 #include "tetheredcamera.h"
 
+#include "capture/cameraprotocol.h"
+#include "capture/downloadcheck.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,7 +16,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -240,6 +245,12 @@ struct TetheredCamera::Private {
     bool liveView = false;
     QString contextError; // the last error libgphoto2 put into words for this camera
     QHash<QString, QString> widgetForKey; // the camera's widget name per key; empty: it lacks it
+    DownloadWatcher *watcher = nullptr;
+    qint64 maxFileBytes = CameraProtocol::kMaxFileBytes;
+
+    // Downloads one file whole into `data`; on failure `error` says why and nothing is kept.
+    bool download(TetheredCamera *self, const QString &folder, const QString &name,
+                  QByteArray *data, Error *error);
 
     static void onContextError(GPContext *, const char *text, void *data)
     {
@@ -647,8 +658,98 @@ void TetheredCamera::stopPreview()
     gp_widget_free(w);
 }
 
+void TetheredCamera::setDownloadWatcher(DownloadWatcher *watcher)
+{
+    d->watcher = watcher;
+}
+
+void TetheredCamera::setMaxFileBytes(qint64 bytes)
+{
+    d->maxFileBytes = bytes;
+}
+
+bool TetheredCamera::Private::download(TetheredCamera *self, const QString &folder,
+                                       const QString &name, QByteArray *data, Error *error)
+{
+    const QByteArray folderUtf8 = folder.toUtf8();
+    const QByteArray nameUtf8 = name.toUtf8();
+    const bool jpeg =
+        QFileInfo(name).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ||
+        QFileInfo(name).suffix().compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0;
+    CameraFileInfo info{};
+    qint64 declared = -1;
+    if (gp_camera_file_get_info(camera, folderUtf8.constData(), nameUtf8.constData(), &info,
+                                context) >= GP_OK &&
+        (info.file.fields & GP_FILE_INFO_SIZE))
+        declared = qint64(info.file.size);
+    // PTP's 32-bit size field says "4 GB or more" with its largest value.
+    if (declared >= 0xFFFFFFFFll || !DownloadCheck::declaredFits(declared, maxFileBytes)) {
+        *error =
+            makeError(Fault::BadDownload,
+                      DownloadCheck::message(DownloadCheck::Verdict::TooLarge, name, maxFileBytes));
+        return false;
+    }
+
+    // The bytes go to a memory file rather than the library's growing buffer, so a watcher can
+    // follow them and the file-size limit of the process bounds them.
+    const int fd = ::memfd_create("camera-file", MFD_CLOEXEC);
+    if (fd < 0) {
+        *error = makeError(Fault::Failed, TetheredCameraTr::tr("No memory is left for the "
+                                                               "camera's file."));
+        return false;
+    }
+    // The library closes the descriptor it is given with the file: it gets its own.
+    const int fileFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    CameraFile *file = nullptr;
+    if (fileFd < 0 || gp_file_new_from_fd(&file, fileFd) < GP_OK) {
+        if (fileFd >= 0)
+            ::close(fileFd);
+        ::close(fd);
+        *error = makeError(Fault::Failed, TetheredCameraTr::tr("No memory is left for the "
+                                                               "camera's file."));
+        return false;
+    }
+    if (watcher)
+        watcher->downloadStarted(fd, declared, name);
+    const int r = gp_camera_file_get(camera, folderUtf8.constData(), nameUtf8.constData(),
+                                     GP_FILE_TYPE_NORMAL, file, context);
+    if (watcher)
+        watcher->downloadEnded();
+    gp_file_unref(file);
+    struct stat st {
+    };
+    const bool sized = ::fstat(fd, &st) == 0;
+    bool read = false;
+    if (r >= GP_OK && sized && st.st_size <= maxFileBytes) {
+        data->resize(qsizetype(st.st_size));
+        read = ::pread(fd, data->data(), size_t(st.st_size), 0) == st.st_size;
+    }
+    ::close(fd);
+    if (r < GP_OK) {
+        // A half download is no picture.
+        data->clear();
+        *error = fail(r, self);
+        return false;
+    }
+    if (!read || !sized) {
+        data->clear();
+        *error =
+            makeError(Fault::BadDownload,
+                      DownloadCheck::message(DownloadCheck::Verdict::TooLarge, name, maxFileBytes));
+        return false;
+    }
+    const DownloadCheck::Verdict verdict =
+        DownloadCheck::check(*data, declared, jpeg, maxFileBytes);
+    if (verdict != DownloadCheck::Verdict::Whole) {
+        data->clear();
+        *error = makeError(Fault::BadDownload, DownloadCheck::message(verdict, name, maxFileBytes));
+        return false;
+    }
+    return true;
+}
+
 bool TetheredCamera::capture(QList<ShotFile> *files, int timeoutMs, Error *error,
-                             const std::function<bool()> &cancelled)
+                             const std::function<bool()> &cancelled, QStringList *warnings)
 {
     files->clear();
     if (!d->camera) {
@@ -718,22 +819,34 @@ bool TetheredCamera::capture(QList<ShotFile> *files, int timeoutMs, Error *error
     }
 
     QList<ShotFile> got;
+    bool havePicture = false;
     for (const auto &[folder, name] : added) {
-        CameraFile *file = nullptr;
-        gp_file_new(&file);
-        r = gp_camera_file_get(d->camera, folder.toUtf8().constData(), name.toUtf8().constData(),
-                               GP_FILE_TYPE_NORMAL, file, d->context);
-        if (r < GP_OK) {
-            // A half download is no picture.
-            gp_file_unref(file);
-            setError(error, d->fail(r, this));
+        ShotFile file{name, folder, QByteArray()};
+        Error e;
+        if (!d->download(this, folder, name, &file.data, &e)) {
+            // A RAW the camera cannot serve (or serves badly) costs the RAW, not the shot: the
+            // JPEG beside it is still the picture. Anything that ends the connection fails all.
+            const bool connectionLost = e.fault == Fault::Disconnected || !isOpen();
+            if (file.isRaw() && !connectionLost && warnings) {
+                qWarning("tethered camera: RAW file %s not downloaded: %s", qUtf8Printable(name),
+                         qUtf8Printable(e.message));
+                warnings->append(
+                    TetheredCameraTr::tr("The camera's RAW file could not be taken (%1); the "
+                                         "frame is its JPEG")
+                        .arg(e.message));
+                continue;
+            }
+            setError(error, e);
             return false;
         }
-        const char *data = nullptr;
-        unsigned long size = 0;
-        gp_file_get_data_and_size(file, &data, &size);
-        got.append({name, folder, QByteArray(data, qsizetype(size))});
-        gp_file_unref(file);
+        havePicture = havePicture || !file.isRaw();
+        got.append(file);
+    }
+    if (!havePicture && got.isEmpty()) {
+        setError(error, makeError(Fault::BadDownload,
+                                  TetheredCameraTr::tr("The camera made no file that could be "
+                                                       "taken")));
+        return false;
     }
     *files = got;
     return true;

@@ -68,6 +68,11 @@ QString faultMessage(const TetheredCamera::Error &error)
     case F::Timeout:
         return WebCamLiveViewThreadTr::tr(
             "The camera did not finish the shot in time. Check the camera and shoot again");
+    case F::HelperLost:
+        return WebCamLiveViewThreadTr::tr("The camera's connection failed: nothing was taken");
+    case F::Malformed:
+        return WebCamLiveViewThreadTr::tr(
+            "The camera sent data that does not follow its protocol (a malformed packet)");
     default:
         break;
     }
@@ -884,7 +889,9 @@ void WebCamLiveViewThread::postMessage(int level, const QString &text)
 
 bool WebCamLiveViewThread::openTethered(const QString &port)
 {
-    auto camera = std::make_unique<TetheredCamera>();
+    auto camera = std::make_unique<HelperCamera>();
+    // A stop ends any wait for the camera at once (the helper is ended with it).
+    camera->setStopCheck([this]() { return m_stopRequested.load(); });
     TetheredCamera::Error error;
     if (!camera->open(port, kTetheredOpenMs, &error)) {
         qCWarning(lcCapture) << "stills camera at" << port << "not opened:" << error.message
@@ -897,6 +904,8 @@ bool WebCamLiveViewThread::openTethered(const QString &port)
         return false;
     }
     m_tethered = std::move(camera);
+    m_tetheredPort = port;
+    m_reconnected = false;
     m_jpegDecoder = std::make_unique<JpegSequence>();
     m_isTethered = true;
     post(WebCamEvent::TetheredConnected,
@@ -911,6 +920,41 @@ void WebCamLiveViewThread::tetheredLost(const QString &message)
     m_failureMessage = message;
 }
 
+bool WebCamLiveViewThread::recoverTethered(const TetheredCamera::Error &error)
+{
+    if (m_cameraLost)
+        return false;
+    if (error.fault == TetheredCamera::Fault::Disconnected) {
+        tetheredLost(faultMessage(error));
+        return false;
+    }
+    if (m_tethered->helperPid() > 0 || m_stopRequested)
+        return true;
+    // The helper has gone: it ended (or was ended) in the middle of a call. Its refusal of a
+    // bad download has had its own message; anything else is said here.
+    if (error.fault != TetheredCamera::Fault::BadDownload)
+        postMessage(Ov::Warning,
+                    WebCamLiveViewThreadTr::tr("The camera's connection failed; reconnecting…"));
+    if (m_reconnected) {
+        tetheredLost(WebCamLiveViewThreadTr::tr(
+            "The camera's connection failed again. Check the camera and connect again"));
+        return false;
+    }
+    m_reconnected = true;
+    TetheredCamera::Error openError;
+    if (!m_tethered->open(m_tetheredPort, kTetheredOpenMs, &openError)) {
+        qCWarning(lcCapture) << "stills camera not connected again:" << openError.message;
+        tetheredLost(m_stopRequested ? QString() : faultMessage(openError));
+        return false;
+    }
+    qCInfo(lcCapture) << "stills camera connected again at" << m_tetheredPort;
+    postMessage(Ov::Info, WebCamLiveViewThreadTr::tr("The camera is connected again"));
+    m_liveViewMissing = false;
+    // The project's settings hold on the new connection as on the first.
+    applySettingsAfterConnect();
+    return !m_cameraLost;
+}
+
 bool WebCamLiveViewThread::readTethered(cv::Mat &frame)
 {
     if (m_cameraLost)
@@ -919,13 +963,14 @@ bool WebCamLiveViewThread::readTethered(cv::Mat &frame)
         QByteArray jpeg;
         TetheredCamera::Error error;
         if (m_tethered->preview(&jpeg, &error)) {
+            m_reconnected = false;
             if (m_jpegDecoder->decode(jpeg, frame))
                 return true;
             qCDebug(lcCapture) << "a live view picture could not be decoded";
             return false;
         }
-        if (error.fault == TetheredCamera::Fault::Disconnected) {
-            tetheredLost(faultMessage(error));
+        if (error.fault == TetheredCamera::Fault::Disconnected || m_tethered->helperPid() < 0) {
+            recoverTethered(error);
             return false;
         }
         if (error.fault != TetheredCamera::Fault::NotSupported) {
@@ -960,20 +1005,22 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
     m_tethered->stopPreview();
     QList<TetheredCamera::ShotFile> files;
     TetheredCamera::Error error;
-    // A stop (the window closing, a disconnect) ends the wait for a camera that never delivers.
-    const bool taken = m_tethered->capture(&files, tetheredShotTimeout(), &error,
-                                           [this]() { return m_stopRequested.load(); });
+    QStringList warnings;
+    // A stop (the window closing, a disconnect) ends the wait for a camera that never delivers:
+    // the helper camera asks m_stopRequested while it waits.
+    const bool taken = m_tethered->capture(&files, tetheredShotTimeout(), &error, &warnings);
     post(WebCamEvent::ProgressAction, QString());
     if (!taken) {
         const QString message = faultMessage(error);
         qCWarning(lcCapture) << "stills camera shot failed:" << error.message << error.gpCode;
         failShot(request, message);
-        if (error.fault == TetheredCamera::Fault::Disconnected) {
-            tetheredLost(message);
+        if (!recoverTethered(error))
             return Grab::Failed;
-        }
         return Grab::Shot;
     }
+    m_reconnected = false;
+    for (const QString &warning : std::as_const(warnings))
+        postMessage(Ov::Warning, warning);
     const qint64 arrival = QDateTime::currentMSecsSinceEpoch();
     for (const TetheredCamera::ShotFile &file : std::as_const(files))
         qCDebug(lcCapture) << "stills camera shot file" << file.folder << file.name
@@ -1136,8 +1183,10 @@ void WebCamLiveViewThread::drainSettingRequests()
                           .arg(settingName(request.first));
             break;
         case TetheredCamera::Fault::Disconnected:
+        case TetheredCamera::Fault::HelperLost:
             message = faultMessage(error);
-            tetheredLost(message);
+            if (!recoverTethered(error))
+                message = m_failureMessage;
             break;
         default:
             message = WebCamLiveViewThreadTr::tr("The camera refused %1: %2")
@@ -1146,7 +1195,8 @@ void WebCamLiveViewThread::drainSettingRequests()
         }
         post(WebCamEvent::CameraSettingFailed, QVariantMap{{QStringLiteral("key"), request.first},
                                                            {QStringLiteral("message"), message}});
-        if (m_cameraLost)
+        // A new connection has set and read back everything again.
+        if (m_cameraLost || error.fault == TetheredCamera::Fault::HelperLost)
             return;
     }
     readBackSettings();
@@ -1156,8 +1206,9 @@ void WebCamLiveViewThread::readBackSettings()
 {
     TetheredCamera::Error error;
     const QList<TetheredCamera::Setting> settings = m_tethered->settings(&error);
-    if (error.fault == TetheredCamera::Fault::Disconnected) {
-        tetheredLost(faultMessage(error));
+    if (error.fault == TetheredCamera::Fault::Disconnected ||
+        error.fault == TetheredCamera::Fault::HelperLost) {
+        recoverTethered(error);
         return;
     }
     QVariantList list;
