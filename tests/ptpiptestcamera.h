@@ -61,7 +61,8 @@ public:
     // Closes every open connection now, as an unplugged camera would.
     void disconnectAll();
 
-    int capturesTaken() const; // captures accepted and completed
+    int capturesTaken() const;     // captures accepted and completed
+    int capturesRequested() const; // captures asked for, whatever became of them
     int liveFramesServed() const;
     QStringList filesServed() const; // names of the files downloaded so far
 
@@ -310,6 +311,7 @@ struct PtpIpTestCamera::Private {
     mutable std::mutex mutex; // guards everything below that public calls read or write
     Failure failure = Failure::None;
     int captures = 0;
+    int captureRequests = 0;
     int liveServed = 0;
     QStringList served;
     std::map<QString, zvtest::ptpip::Property> props; // by the program's keys
@@ -826,6 +828,10 @@ struct PtpIpTestCamera::Private {
     bool capture(quint32 tid)
     {
         using namespace zvtest::ptpip;
+        {
+            std::lock_guard lock(mutex);
+            ++captureRequests;
+        }
         const Failure misbehaviour =
             takeFailure({Failure::LongName, Failure::DeepFolders, Failure::DeclaresMoreThanSent,
                          Failure::DeclaresLessThanSent, Failure::Drip});
@@ -1079,6 +1085,12 @@ inline int PtpIpTestCamera::capturesTaken() const
 {
     std::lock_guard lock(d->mutex);
     return d->captures;
+}
+
+inline int PtpIpTestCamera::capturesRequested() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->captureRequests;
 }
 
 inline int PtpIpTestCamera::liveFramesServed() const

@@ -28,6 +28,8 @@ Rectangle {
     property bool dialogOpen: MainWindow.qmlDialogUrl !== ""
     property var camerasList: []
     property bool reloadingDevice: false
+    // "Reconnect" asked while the camera's thread was still ending: reload once it has ended.
+    property bool reloadWhenStopped: false
     property bool projectLoadRequested: false
     property bool rightPanelPinnedSetting: true
 
@@ -531,8 +533,14 @@ Rectangle {
             WebcamGlobal.updateWebcamSettings()
         }
         function onReloadCapturingDevice() {
-            if (root.reloadingDevice || (MainWindow.capturingDeviceObject && MainWindow.capturingDeviceObject.threadIsRunning))
+            if (root.reloadingDevice)
                 return
+            // A disconnection just asked for ends its thread in a moment (a stills camera takes
+            // longer than a webcam to let go): the reload follows it.
+            if (MainWindow.capturingDeviceObject && MainWindow.capturingDeviceObject.threadIsRunning) {
+                root.reloadWhenStopped = true
+                return
+            }
             root.reloadingDevice = true
             if (!WebcamGlobal.connected)
                 MainWindow.cameraQML = root.connectorEmpty
@@ -544,6 +552,17 @@ Rectangle {
         }
         function onCurrentActiveTabChanged() {
             WebcamGlobal.layersSettingsOn = false
+        }
+    }
+
+    Connections {
+        target: MainWindow.capturingDeviceObject
+        ignoreUnknownSignals: true
+        function onThreadIsRunningChanged() {
+            if (root.reloadWhenStopped && !MainWindow.capturingDeviceObject.threadIsRunning) {
+                root.reloadWhenStopped = false
+                WebcamGlobal.reloadCapturingDevice()
+            }
         }
     }
 

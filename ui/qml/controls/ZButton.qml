@@ -47,6 +47,8 @@ Rectangle {
         font.pixelSize: button.fontSize
         color: button.checked || button.armed ? activeColor
                                               : (area.containsMouse ? "#d0d0d0" : controlsTextColor)
+        // A button may name a device (a camera's own model): plain text, never markup.
+        textFormat: Text.PlainText
         text: button.text
     }
     MouseArea {
