@@ -4,6 +4,7 @@
 #include "capture/downloadcheck.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -102,15 +103,41 @@ bool logHasPtpCode(const QStringList &lines, const char *code)
     return false;
 }
 
-bool logShowsLostConnection(const QStringList &lines)
+// Whether the camera's network connection has been closed from the camera's side (or reset):
+// libgphoto2 reports a dropped PTP/IP connection as a generic error, so the sockets connected
+// to the camera's address are asked directly. `path` is "ptpip:HOST:PORT[:PORT]".
+bool networkConnectionDropped(const QString &path)
 {
-    static const char *const signs[] = {"End of stream", "ptpip disconnected", "(0x02ff)",
-                                        "Broken pipe",   "reading PTPIP data", "PTP I/O Error"};
-    for (const QString &l : lines)
-        for (const char *s : signs)
-            if (l.contains(QLatin1String(s), Qt::CaseInsensitive))
-                return true;
-    return false;
+    const QStringList parts = path.split(QLatin1Char(':'));
+    sockaddr_in camera{};
+    if (parts.size() < 3 || parts[0] != QLatin1String("ptpip") ||
+        ::inet_pton(AF_INET, parts[1].toLatin1().constData(), &camera.sin_addr) != 1)
+        return false;
+    const quint16 port = quint16(parts[2].toUInt());
+    bool found = false, dropped = false;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int fd = entry.toInt(&ok);
+        struct stat st {};
+        if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0 ||
+            peer.sin_family != AF_INET || peer.sin_addr.s_addr != camera.sin_addr.s_addr ||
+            ntohs(peer.sin_port) != port)
+            continue;
+        found = true;
+        pollfd p{fd, POLLRDHUP, 0};
+        int error = 0;
+        socklen_t errorLen = sizeof error;
+        if ((::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) ||
+            (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLen) == 0 && error != 0))
+            dropped = true;
+    }
+    // An error without any connection left to the camera: it is gone too.
+    return dropped || !found;
 }
 
 bool isIoError(int code)
@@ -247,6 +274,15 @@ struct TetheredCamera::Private {
     QHash<QString, QString> widgetForKey; // the camera's widget name per key; empty: it lacks it
     DownloadWatcher *watcher = nullptr;
     qint64 maxFileBytes = CameraProtocol::kMaxFileBytes;
+    QString path; // the port path being opened or open
+
+    // A failed call that lost the camera: a USB transfer error, libgphoto2's own I/O error code
+    // for the transport, or a network connection the camera closed.
+    bool connectionLost(int gp) const
+    {
+        return isIoError(gp) || logHasPtpCode(t_log.lines, "(0x02ff)") ||
+               (path.startsWith(QLatin1String("ptpip:")) && networkConnectionDropped(path));
+    }
 
     // Downloads one file whole into `data`; on failure `error` says why and nothing is kept.
     bool download(TetheredCamera *self, const QString &folder, const QString &name,
@@ -276,7 +312,7 @@ struct TetheredCamera::Private {
         } else if (gp == GP_ERROR_CAMERA_BUSY || logHasPtpCode(log, "(0x2019)")) {
             fault = Fault::Busy;
             message = TetheredCameraTr::tr("The camera is busy. Try again in a moment.");
-        } else if (isIoError(gp) || logShowsLostConnection(log)) {
+        } else if (connectionLost(gp)) {
             fault = Fault::Disconnected;
             message = TetheredCameraTr::tr("The camera was disconnected.");
         } else if (gp == GP_ERROR_TIMEOUT) {
@@ -317,7 +353,7 @@ struct TetheredCamera::Private {
             const int r =
                 gp_camera_get_single_config(camera, name.toUtf8().constData(), &w, context);
             if (r < GP_OK) {
-                if (isIoError(r) || logShowsLostConnection(t_log.lines)) {
+                if (connectionLost(r)) {
                     setError(error, fail(r, self));
                     return false;
                 }
@@ -487,6 +523,7 @@ bool TetheredCamera::open(const QString &port, int timeoutMs, Error *error)
 
     LogScope logScope;
     d->begin();
+    d->path = path;
     d->context = gp_context_new();
     gp_context_set_error_func(d->context, &Private::onContextError, d.get());
     gp_camera_new(&d->camera);
@@ -577,6 +614,7 @@ void TetheredCamera::close()
     d->liveView = false;
     d->model.clear();
     d->port.clear();
+    d->path.clear();
     d->widgetForKey.clear();
 }
 

@@ -48,6 +48,7 @@ public:
         DeclaresMoreThanSent, // declares 4 GB and sends 10 KB
         DeclaresLessThanSent, // declares 10 KB and sends Options::overSendBytes
         Drip,                 // sends its bytes at 1 KB a second
+        MalformedObjectInfo,  // its object information is cut off after a few bytes
     };
 
     explicit PtpIpTestCamera(Options options);
@@ -717,7 +718,8 @@ struct PtpIpTestCamera::Private {
             const Object *o = object(par[0]);
             if (!o)
                 return sendResponse(RcInvalidObjectHandle, tid);
-            return sendData(tid, objectInfo(*o)) && sendResponse(RcOk, tid);
+            return sendData(tid, o->malformed ? objectInfo(*o).left(6) : objectInfo(*o)) &&
+                   sendResponse(RcOk, tid);
         }
         case OcGetObject:
         case OcGetPartialObject: {
@@ -834,7 +836,8 @@ struct PtpIpTestCamera::Private {
         }
         const Failure misbehaviour =
             takeFailure({Failure::LongName, Failure::DeepFolders, Failure::DeclaresMoreThanSent,
-                         Failure::DeclaresLessThanSent, Failure::Drip});
+                         Failure::DeclaresLessThanSent, Failure::Drip,
+                         Failure::MalformedObjectInfo});
         switch (takeFailure({Failure::CardFull, Failure::Busy, Failure::CaptureNeverCompletes})) {
         case Failure::CardFull:
             return sendResponse(RcStoreFull, tid);
@@ -895,6 +898,9 @@ struct PtpIpTestCamera::Private {
             break;
         case Failure::Drip:
             picture.drip = true;
+            break;
+        case Failure::MalformedObjectInfo:
+            picture.malformed = true;
             break;
         default:
             break;
