@@ -309,8 +309,7 @@ void CameraHelperService::watch()
             followedFd = -1;
             continue;
         }
-        struct stat st {
-        };
+        struct stat st = {};
         if (::fstat(m_downloadFd, &st) != 0)
             continue;
         if (followedFd != m_downloadFd) {

@@ -119,7 +119,7 @@ bool networkConnectionDropped(const QString &path)
     for (const QString &entry : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
         bool ok = false;
         const int fd = entry.toInt(&ok);
-        struct stat st {};
+        struct stat st = {};
         if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
             continue;
         sockaddr_in peer{};
@@ -754,8 +754,7 @@ bool TetheredCamera::Private::download(TetheredCamera *self, const QString &fold
     if (watcher)
         watcher->downloadEnded();
     gp_file_unref(file);
-    struct stat st {
-    };
+    struct stat st = {};
     const bool sized = ::fstat(fd, &st) == 0;
     bool read = false;
     if (r >= GP_OK && sized && st.st_size <= maxFileBytes) {

@@ -249,6 +249,17 @@ bool WebCamLiveViewThread::requestCapture(const QString &fullPath, const QString
     return true;
 }
 
+void WebCamLiveViewThread::endCameraWaitsAfter(int msec)
+{
+    m_cameraWaitDeadline = QDeadlineTimer(std::max(0, msec)).deadline();
+}
+
+bool WebCamLiveViewThread::cameraWaitEnded() const
+{
+    const qint64 deadline = m_cameraWaitDeadline;
+    return deadline >= 0 && QDeadlineTimer::current().deadline() >= deadline;
+}
+
 bool WebCamLiveViewThread::waitForShots(int msec)
 {
     QDeadlineTimer deadline(msec);
@@ -453,6 +464,7 @@ void WebCamLiveViewThread::run()
     m_liveViewMissing = false;
     m_holdUntil = -1;
     m_failureMessage.clear();
+    m_cameraWaitDeadline = -1;
 
     // Every way out ends a shot nobody will take, waits for a shot being written and releases
     // the device, so no request is left hanging and nothing outlives the thread.
@@ -890,8 +902,10 @@ void WebCamLiveViewThread::postMessage(int level, const QString &text)
 bool WebCamLiveViewThread::openTethered(const QString &port)
 {
     auto camera = std::make_unique<HelperCamera>();
-    // A stop ends any wait for the camera at once (the helper is ended with it).
-    camera->setStopCheck([this]() { return m_stopRequested.load(); });
+    // A stop ends any wait for the camera at once (the helper is ended with it), and so does
+    // the program closing once it has waited long enough.
+    camera->setStopCheck(
+        [this]() { return m_stopRequested.load() || (m_inTetheredShot && cameraWaitEnded()); });
     TetheredCamera::Error error;
     if (!camera->open(port, kTetheredOpenMs, &error)) {
         qCWarning(lcCapture) << "stills camera at" << port << "not opened:" << error.message
@@ -1008,8 +1022,20 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
     QStringList warnings;
     // A stop (the window closing, a disconnect) ends the wait for a camera that never delivers:
     // the helper camera asks m_stopRequested while it waits.
+    // A close asked for before this shot does not cut it short.
+    m_cameraWaitDeadline = -1;
+    m_inTetheredShot = true;
     const bool taken = m_tethered->capture(&files, tetheredShotTimeout(), &error, &warnings);
+    m_inTetheredShot = false;
     post(WebCamEvent::ProgressAction, QString());
+    if (!taken && cameraWaitEnded()) {
+        const QString message = WebCamLiveViewThreadTr::tr(
+            "The camera had not delivered the picture when the program closed: no frame was "
+            "taken");
+        failShot(request, message);
+        tetheredLost(message);
+        return Grab::Failed;
+    }
     if (!taken) {
         const QString message = faultMessage(error);
         qCWarning(lcCapture) << "stills camera shot failed:" << error.message << error.gpCode;

@@ -72,6 +72,9 @@ public:
     // Waits up to `msec` until every accepted shot has ended (its last event is posted then);
     // true when none is left.
     bool waitForShots(int msec);
+    // A stills camera's shot still waiting for the camera `msec` from now is given up then: it
+    // fails and the connection ends (the program is closing). Any thread.
+    void endCameraWaitsAfter(int msec);
     void setHistogramOn(bool on) { m_histogramOn = on; }
     bool histogramOn() const { return m_histogramOn; }
     void setRequestedFrameSize(int width, int height);
@@ -224,6 +227,9 @@ private:
     std::unique_ptr<HelperCamera> m_tethered; // worker thread: the open stills camera
     QString m_tetheredPort;                   // worker thread: where it was found
     bool m_reconnected = false; // worker: connected again after a failure, nothing worked since
+    std::atomic<qint64> m_cameraWaitDeadline{-1}; // steady ms: a camera wait ends then; -1 none
+    bool cameraWaitEnded() const;
+    bool m_inTetheredShot = false;               // worker: a shot waits for the stills camera
     std::unique_ptr<JpegSequence> m_jpegDecoder; // worker thread: decodes its JPEG pictures
     std::atomic<bool> m_isTethered{false};
     bool m_liveViewMissing = false; // worker: the stills camera has no live view

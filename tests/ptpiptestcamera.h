@@ -834,10 +834,9 @@ struct PtpIpTestCamera::Private {
             std::lock_guard lock(mutex);
             ++captureRequests;
         }
-        const Failure misbehaviour =
-            takeFailure({Failure::LongName, Failure::DeepFolders, Failure::DeclaresMoreThanSent,
-                         Failure::DeclaresLessThanSent, Failure::Drip,
-                         Failure::MalformedObjectInfo});
+        const Failure misbehaviour = takeFailure(
+            {Failure::LongName, Failure::DeepFolders, Failure::DeclaresMoreThanSent,
+             Failure::DeclaresLessThanSent, Failure::Drip, Failure::MalformedObjectInfo});
         switch (takeFailure({Failure::CardFull, Failure::Busy, Failure::CaptureNeverCompletes})) {
         case Failure::CardFull:
             return sendResponse(RcStoreFull, tid);

@@ -648,6 +648,31 @@ private slots:
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.at(0).at(1).toString(), QStringLiteral("No stills camera is connected"));
     }
+
+    // Closing the program while a shot waits for a camera that never delivers: the shot is given
+    // up (long before its own bound), fails without a frame, and the close goes on. Last: the
+    // window closes.
+    void closingDoesNotWaitForAHangingCamera()
+    {
+        PtpIpTestCamera camera(options());
+        QVERIFY(camera.start());
+        QVERIFY(connectTo(camera));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
+        // Far beyond the test's own time limit: only the close can end this wait.
+        WebCamLiveViewThread::setTetheredShotTimeout(3600 * 1000);
+        const int before = f()->framesCount();
+        QSignalSpy failed(item(), &WebCamWindow::shotFailed);
+        camera.failNext(PtpIpTestCamera::Failure::CaptureNeverCompletes);
+        uifix::key(*m_w, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(camera.capturesRequested() == 1, 10000);
+        m_w->quit(true);
+        WebCamLiveViewThread::setTetheredShotTimeout(3000);
+        QCOMPARE(g()->shotsInProgress(), 0);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(f()->framesCount(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(!g()->connected(), 10000);
+        QTRY_VERIFY(helperPids().isEmpty());
+    }
 };
 
 ZV_TEST_MAIN(TestTetheredCapture)
