@@ -81,6 +81,18 @@ QString faultMessage(const TetheredCamera::Error &error)
     return WebCamLiveViewThreadTr::tr("The camera did not answer as expected");
 }
 
+// Why a stills camera could not be connected, for the status line.
+QString openFailure(const QString &port, const TetheredCamera::Error &error)
+{
+    using F = TetheredCamera::Fault;
+    if (error.fault == F::NotFound || error.fault == F::Timeout)
+        return WebCamLiveViewThreadTr::tr("No stills camera answers at %1").arg(port);
+    if (error.fault == F::HelperLost)
+        return WebCamLiveViewThreadTr::tr(
+            "The camera's connection failed while connecting. Check the camera and connect again");
+    return faultMessage(error);
+}
+
 // The shown name of a stills camera setting, by the program's key.
 QString settingName(const QString &key)
 {
@@ -910,11 +922,7 @@ bool WebCamLiveViewThread::openTethered(const QString &port)
     if (!camera->open(port, kTetheredOpenMs, &error)) {
         qCWarning(lcCapture) << "stills camera at" << port << "not opened:" << error.message
                              << error.gpCode;
-        m_failureMessage =
-            error.fault == TetheredCamera::Fault::NotFound ||
-                    error.fault == TetheredCamera::Fault::Timeout
-                ? WebCamLiveViewThreadTr::tr("No stills camera answers at %1").arg(port)
-                : faultMessage(error);
+        m_failureMessage = openFailure(port, error);
         return false;
     }
     m_tethered = std::move(camera);
@@ -958,7 +966,7 @@ bool WebCamLiveViewThread::recoverTethered(const TetheredCamera::Error &error)
     TetheredCamera::Error openError;
     if (!m_tethered->open(m_tetheredPort, kTetheredOpenMs, &openError)) {
         qCWarning(lcCapture) << "stills camera not connected again:" << openError.message;
-        tetheredLost(m_stopRequested ? QString() : faultMessage(openError));
+        tetheredLost(m_stopRequested ? QString() : openFailure(m_tetheredPort, openError));
         return false;
     }
     qCInfo(lcCapture) << "stills camera connected again at" << m_tetheredPort;
