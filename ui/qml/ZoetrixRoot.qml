@@ -559,9 +559,10 @@ Rectangle {
         target: MainWindow.capturingDeviceObject
         ignoreUnknownSignals: true
         function onThreadIsRunningChanged() {
+            // Later: the item tells of its thread first, of the lost connection right after.
             if (root.reloadWhenStopped && !MainWindow.capturingDeviceObject.threadIsRunning) {
                 root.reloadWhenStopped = false
-                WebcamGlobal.reloadCapturingDevice()
+                Qt.callLater(WebcamGlobal.reloadCapturingDevice)
             }
         }
     }
