@@ -562,7 +562,7 @@ Rectangle {
             // Later: the item tells of its thread first, of the lost connection right after.
             if (root.reloadWhenStopped && !MainWindow.capturingDeviceObject.threadIsRunning) {
                 root.reloadWhenStopped = false
-                Qt.callLater(WebcamGlobal.reloadCapturingDevice)
+                Qt.callLater(() => WebcamGlobal.reloadCapturingDevice())
             }
         }
     }
