@@ -159,8 +159,9 @@ void CameraHelperService::serve(const CameraProtocol::Message &request)
     case Kind::Open: {
         const qint64 timeoutMs =
             std::clamp<qint64>(in.value(QStringLiteral("timeoutMs")).toInteger(10000), 100, 120000);
-        m_maxFileBytes = std::clamp<qint64>(in.value(QStringLiteral("maxFileBytes")).toInteger(0),
-                                            1, CameraProtocol::kMaxFileBytes);
+        m_maxFileBytes = std::clamp<qint64>(
+            in.value(QStringLiteral("maxFileBytes")).toInteger(CameraProtocol::kMaxFileBytes), 1,
+            CameraProtocol::kMaxFileBytes);
         m_stallMs =
             std::clamp<qint64>(in.value(QStringLiteral("stallMs")).toInteger(10000), 100, 600000);
         m_camera.setMaxFileBytes(m_maxFileBytes);

@@ -113,6 +113,12 @@ ReadResult Channel::receive(Message *message, int timeoutMs, const std::function
         // Reads what has come, in pieces, so a large picture never needs a second copy.
         const qsizetype before = m_buffer.size();
         constexpr qsizetype kPiece = 1024 * 1024;
+        // Room for the whole frame once its header has come (bounded: a larger one is refused).
+        if (before >= kHeaderBytes) {
+            const qint64 whole = kHeaderBytes + qint64(get32(m_buffer.constData()));
+            if (whole <= kHeaderBytes + kMaxPayload && m_buffer.capacity() < whole + kPiece)
+                m_buffer.reserve(qsizetype(whole + kPiece));
+        }
         m_buffer.resize(before + kPiece);
         const ssize_t n = ::recv(m_fd, m_buffer.data() + before, size_t(kPiece), 0);
         m_buffer.resize(before + std::max<ssize_t>(0, n));
