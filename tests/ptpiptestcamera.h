@@ -41,6 +41,7 @@ public:
         DropMidTransfer,       // the next picture download closes both connections halfway
         CardFull,              // the next capture is refused: the card is full
         Busy,                  // the next capture is refused: the camera is busy
+        GeneralError,          // the next capture is refused with the general error code
         CaptureNeverCompletes, // the next capture is accepted, no file ever appears
         // Misbehaviours of a damaged or hostile camera, each for the next shot's JPEG:
         LongName,             // a 254-character file name in its object information
@@ -837,9 +838,12 @@ struct PtpIpTestCamera::Private {
         const Failure misbehaviour = takeFailure(
             {Failure::LongName, Failure::DeepFolders, Failure::DeclaresMoreThanSent,
              Failure::DeclaresLessThanSent, Failure::Drip, Failure::MalformedObjectInfo});
-        switch (takeFailure({Failure::CardFull, Failure::Busy, Failure::CaptureNeverCompletes})) {
+        switch (takeFailure({Failure::CardFull, Failure::Busy, Failure::CaptureNeverCompletes,
+                             Failure::GeneralError})) {
         case Failure::CardFull:
             return sendResponse(RcStoreFull, tid);
+        case Failure::GeneralError:
+            return sendResponse(RcGeneralError, tid);
         case Failure::Busy:
             return sendResponse(RcDeviceBusy, tid);
         case Failure::CaptureNeverCompletes:
