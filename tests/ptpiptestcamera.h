@@ -92,6 +92,7 @@ private:
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -330,6 +331,7 @@ struct PtpIpTestCamera::Private {
         qint64 declared = -1;  // the size its object information states (-1: its own)
         qint64 sendBytes = -1; // what a download sends (-1: its data; more: padded)
         bool drip = false;     // a download sends 1 KB a second
+        bool malformed = false; // its object information is cut short
     };
     std::vector<Object> objects;
     quint32 nextHandle = 1;
@@ -602,16 +604,25 @@ struct PtpIpTestCamera::Private {
         if (!writePacket(cmdFd, StartData, start.b))
             return false;
         const qint64 chunk = o.drip ? 1024 : 1024 * 1024;
+        // One packet buffer for the whole download: a camera sending more than it declared sends
+        // a lot, and none of it should cost this process memory.
+        QByteArray packet(qsizetype(chunk + 12), '\0');
+        char *p = packet.data();
         qint64 at = 0;
         do {
             const qint64 n = std::min(chunk, total - at);
-            Writer w;
-            w.u32(transaction);
-            if (at < data.size())
-                w.b.append(data.constData() + at, qsizetype(std::min<qint64>(n, data.size() - at)));
-            w.b.append(QByteArray(qsizetype(n + 4 - w.b.size()), '\0'));
             const bool last = at + n >= total;
-            if (!writePacket(cmdFd, last ? EndData : Data, w.b))
+            const quint32 length = quint32(n + 12);
+            const quint32 type = last ? EndData : Data;
+            for (int i = 0; i < 4; ++i) {
+                p[i] = char(length >> (8 * i));
+                p[4 + i] = char(type >> (8 * i));
+                p[8 + i] = char(transaction >> (8 * i));
+            }
+            const qint64 fromData = std::clamp<qint64>(data.size() - at, 0, n);
+            std::memcpy(p + 12, data.constData() + at, size_t(fromData));
+            std::memset(p + 12 + fromData, 0, size_t(n - fromData));
+            if (!writeFull(cmdFd, p, size_t(n + 12)))
                 return false;
             at += n;
             for (int slice = 0; o.drip && !last && slice < 20; ++slice) {

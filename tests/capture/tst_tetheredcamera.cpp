@@ -237,6 +237,10 @@ private slots:
         QTest::newRow("card full") << F::CardFull << T::CardFull << true;
         QTest::newRow("busy") << F::Busy << T::Busy << true;
         QTest::newRow("capture never completes") << F::CaptureNeverCompletes << T::Timeout << true;
+        // The camera's own general error, told apart from data it sends that cannot be read.
+        QTest::newRow("general error") << F::GeneralError << T::Failed << true;
+        QTest::newRow("malformed object information")
+            << F::MalformedObjectInfo << T::Malformed << true;
     }
     void faults()
     {
@@ -255,6 +259,7 @@ private slots:
         server.failNext(failure);
         QList<TetheredCamera::ShotFile> files;
         QVERIFY(!camera.capture(&files, 1500, &error));
+        qDebug() << "fault" << int(error.fault) << error.message << error.gpCode;
         QCOMPARE(error.fault, fault);
         QVERIFY(!error.message.isEmpty());
         QVERIFY(files.isEmpty()); // no half picture
