@@ -140,6 +140,19 @@ bool networkConnectionDropped(const QString &path)
     return dropped || !found;
 }
 
+// The transport's own complaints about a packet it could not take (an unknown packet type, one
+// shorter than its header says), which libgphoto2 then reports as PTP's general error.
+bool logShowsMalformedData(const QStringList &lines)
+{
+    static const char *const signs[] = {"got reply type", "unexpected packet", "packet too short",
+                                        "short packet"};
+    for (const QString &l : lines)
+        for (const char *s : signs)
+            if (l.contains(QLatin1String(s), Qt::CaseInsensitive))
+                return true;
+    return false;
+}
+
 bool isIoError(int code)
 {
     switch (code) {
@@ -321,6 +334,12 @@ struct TetheredCamera::Private {
         } else if (gp == GP_ERROR_NOT_SUPPORTED) {
             fault = Fault::NotSupported;
             message = TetheredCameraTr::tr("The camera cannot do this.");
+        } else if (logShowsMalformedData(log)) {
+            // The library words data it cannot read as PTP's general error, which would blame
+            // the camera's refusal instead.
+            fault = Fault::Malformed;
+            message = TetheredCameraTr::tr("The camera sent data that cannot be read (a malformed "
+                                           "packet).");
         } else {
             const QString words =
                 contextError.isEmpty() ? QString::fromUtf8(gp_result_as_string(gp)) : contextError;

@@ -49,7 +49,7 @@ public:
         DeclaresMoreThanSent, // declares 4 GB and sends 10 KB
         DeclaresLessThanSent, // declares 10 KB and sends Options::overSendBytes
         Drip,                 // sends its bytes at 1 KB a second
-        MalformedObjectInfo,  // its object information is cut off after a few bytes
+        MalformedPacket,      // its object information comes in a packet of no known type
     };
 
     explicit PtpIpTestCamera(Options options);
@@ -92,8 +92,8 @@ private:
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -327,11 +327,11 @@ struct PtpIpTestCamera::Private {
         QString name;
         QByteArray data;
         quint16 format = 0;
-        quint32 parent = 0;    // the folder it sits in (0: the storage's root)
-        qint64 declared = -1;  // the size its object information states (-1: its own)
-        qint64 sendBytes = -1; // what a download sends (-1: its data; more: padded)
-        bool drip = false;     // a download sends 1 KB a second
-        bool malformed = false; // its object information is cut short
+        quint32 parent = 0;     // the folder it sits in (0: the storage's root)
+        qint64 declared = -1;   // the size its object information states (-1: its own)
+        qint64 sendBytes = -1;  // what a download sends (-1: its data; more: padded)
+        bool drip = false;      // a download sends 1 KB a second
+        bool malformed = false; // its object information comes in a packet of no known type
     };
     std::vector<Object> objects;
     quint32 nextHandle = 1;
@@ -730,8 +730,9 @@ struct PtpIpTestCamera::Private {
             const Object *o = object(par[0]);
             if (!o)
                 return sendResponse(RcInvalidObjectHandle, tid);
-            return sendData(tid, o->malformed ? objectInfo(*o).left(6) : objectInfo(*o)) &&
-                   sendResponse(RcOk, tid);
+            if (o->malformed)
+                return writePacket(cmdFd, 0x7F, QByteArray(4, '\x01')) && sendResponse(RcOk, tid);
+            return sendData(tid, objectInfo(*o)) && sendResponse(RcOk, tid);
         }
         case OcGetObject:
         case OcGetPartialObject: {
@@ -846,9 +847,9 @@ struct PtpIpTestCamera::Private {
             std::lock_guard lock(mutex);
             ++captureRequests;
         }
-        const Failure misbehaviour = takeFailure(
-            {Failure::LongName, Failure::DeepFolders, Failure::DeclaresMoreThanSent,
-             Failure::DeclaresLessThanSent, Failure::Drip, Failure::MalformedObjectInfo});
+        const Failure misbehaviour =
+            takeFailure({Failure::LongName, Failure::DeepFolders, Failure::DeclaresMoreThanSent,
+                         Failure::DeclaresLessThanSent, Failure::Drip, Failure::MalformedPacket});
         switch (takeFailure({Failure::CardFull, Failure::Busy, Failure::CaptureNeverCompletes,
                              Failure::GeneralError})) {
         case Failure::CardFull:
@@ -913,7 +914,7 @@ struct PtpIpTestCamera::Private {
         case Failure::Drip:
             picture.drip = true;
             break;
-        case Failure::MalformedObjectInfo:
+        case Failure::MalformedPacket:
             picture.malformed = true;
             break;
         default:

@@ -239,8 +239,7 @@ private slots:
         QTest::newRow("capture never completes") << F::CaptureNeverCompletes << T::Timeout << true;
         // The camera's own general error, told apart from data it sends that cannot be read.
         QTest::newRow("general error") << F::GeneralError << T::Failed << true;
-        QTest::newRow("malformed object information")
-            << F::MalformedObjectInfo << T::Malformed << true;
+        QTest::newRow("malformed packet") << F::MalformedPacket << T::Malformed << true;
     }
     void faults()
     {
@@ -259,7 +258,6 @@ private slots:
         server.failNext(failure);
         QList<TetheredCamera::ShotFile> files;
         QVERIFY(!camera.capture(&files, 1500, &error));
-        qDebug() << "fault" << int(error.fault) << error.message << error.gpCode;
         QCOMPARE(error.fault, fault);
         QVERIFY(!error.message.isEmpty());
         QVERIFY(files.isEmpty()); // no half picture
