@@ -119,6 +119,8 @@ class TestTetheredCapture : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<zvtest::QmlWarningCollector> m_collector;
     std::unique_ptr<MainWindow> m_w;
+    QString m_mark;
+    int m_marks = 0;
     WebcamGlobal *g() { return m_w->global(); }
     FramesModel *f() { return m_w->framesModel(); }
     WebCamWindow *item()
@@ -182,13 +184,32 @@ class TestTetheredCapture : public QObject
             return m.endsWith(QStringLiteral(": ") + text);
         });
     }
-    // A message that begins with `start` (one that names sizes or times).
+    // Marks the status line's list now; messageSinceMark() looks only at what comes after.
+    void markMessages()
+    {
+        m_mark = QStringLiteral("mark %1").arg(++m_marks);
+        emit g()->appendMessage(Ov::CameraMessage, Ov::Info, m_mark);
+    }
+    bool messageSinceMark(const QString &text)
+    {
+        for (const QString &m : capfix::messages(*m_w)) {
+            if (m.endsWith(QStringLiteral(": ") + m_mark))
+                return false;
+            if (m.endsWith(QStringLiteral(": ") + text))
+                return true;
+        }
+        return false;
+    }
+    // A message since the mark that begins with `start` (one that names sizes or times).
     bool hasMessageStarting(const QString &start)
     {
-        const QStringList all = capfix::messages(*m_w);
-        return std::any_of(all.begin(), all.end(), [&](const QString &m) {
-            return m.contains(QStringLiteral(": ") + start);
-        });
+        for (const QString &m : capfix::messages(*m_w)) {
+            if (!m_mark.isEmpty() && m.endsWith(QStringLiteral(": ") + m_mark))
+                return false;
+            if (m.contains(QStringLiteral(": ") + start))
+                return true;
+        }
+        return false;
     }
 
     // Return, then the shot's end.
@@ -410,6 +431,7 @@ private slots:
         const int before = f()->framesCount();
         const QStringList filesBefore = capturedFiles();
         QSignalSpy failed(item(), &WebCamWindow::shotFailed);
+        markMessages();
         camera.failNext(PtpIpTestCamera::Failure(failure));
         uifix::key(*m_w, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(hasMessage(message), 20000);
@@ -472,8 +494,9 @@ private slots:
         const QString kept = m_w->capFullDirPath() + field(before, "capFull");
         QVERIFY(QFileInfo::exists(kept));
         const QStringList filesBefore = capturedFiles();
+        // Detections of USB cameras run helpers of their own for a moment.
+        QTRY_COMPARE(helperPids().size(), 1);
         const QList<pid_t> helpers = helperPids();
-        QCOMPARE(helpers.size(), 1);
         const qint64 memoryBefore = residentKb();
 
         QSignalSpy failed(item(), &WebCamWindow::shotFailed);
@@ -523,8 +546,9 @@ private slots:
         QVERIFY(camera.start());
         QVERIFY(connectTo(camera));
         QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
+        // Detections of USB cameras run helpers of their own for a moment.
+        QTRY_COMPARE(helperPids().size(), 1);
         const QList<pid_t> helpers = helperPids();
-        QCOMPARE(helpers.size(), 1);
         const int before = f()->framesCount();
         QSignalSpy failed(item(), &WebCamWindow::shotFailed);
         if (duringShot) {
@@ -532,10 +556,12 @@ private slots:
             uifix::key(*m_w, Qt::Key_Return);
             QTRY_VERIFY_WITH_TIMEOUT(camera.capturesRequested() == 1, 10000);
         }
+        markMessages();
         QCOMPARE(::kill(helpers.first(), SIGKILL), 0);
         QTRY_VERIFY_WITH_TIMEOUT(
-            hasMessage(QStringLiteral("The camera's connection failed; reconnecting…")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(hasMessage(QStringLiteral("The camera is connected again")),
+            messageSinceMark(QStringLiteral("The camera's connection failed; reconnecting…")),
+            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(messageSinceMark(QStringLiteral("The camera is connected again")),
                                  20000);
         QTRY_VERIFY_WITH_TIMEOUT(g()->shotsInProgress() == 0, 20000);
         QCOMPARE(failed.count(), duringShot ? 1 : 0);
@@ -579,15 +605,16 @@ private slots:
         QVERIFY(camera.start());
         QVERIFY(connectTo(camera));
         QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
+        // Detections of USB cameras run helpers of their own for a moment.
+        QTRY_COMPARE(helperPids().size(), 1);
         const QList<pid_t> helpers = helperPids();
-        QCOMPARE(helpers.size(), 1);
         m_w->setQmlDialogUrl(QStringLiteral("CamReconnectConfirmDialog.qml"));
         QTRY_VERIFY(capfix::find(*m_w, QStringLiteral("answer0")));
         QVERIFY(capfix::click(*m_w, QStringLiteral("answer0")));
         QTRY_VERIFY_WITH_TIMEOUT(!g()->connected(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(g()->connected(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(item() && item()->tethered(), 20000);
-        QCOMPARE(helperPids().size(), 1);
+        QTRY_COMPARE(helperPids().size(), 1);
         QVERIFY(helperPids() != helpers);
         const int served = camera.liveFramesServed();
         QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() > served + 3, 20000);

@@ -28,8 +28,9 @@ Rectangle {
     property bool dialogOpen: MainWindow.qmlDialogUrl !== ""
     property var camerasList: []
     property bool reloadingDevice: false
-    // "Reconnect" asked while the camera's thread was still ending: reload once it has ended.
-    property bool reloadWhenStopped: false
+    // "Reconnect" (a disconnection, then a reload while the camera's thread is still ending):
+    // connect again once the thread has ended, as F5 does on a disconnected camera.
+    property bool connectWhenStopped: false
     property bool projectLoadRequested: false
     property bool rightPanelPinnedSetting: true
 
@@ -536,9 +537,9 @@ Rectangle {
             if (root.reloadingDevice)
                 return
             // A disconnection just asked for ends its thread in a moment (a stills camera takes
-            // longer than a webcam to let go): the reload follows it.
+            // longer than a webcam to let go): the connection follows it.
             if (MainWindow.capturingDeviceObject && MainWindow.capturingDeviceObject.threadIsRunning) {
-                root.reloadWhenStopped = true
+                root.connectWhenStopped = true
                 return
             }
             root.reloadingDevice = true
@@ -560,9 +561,9 @@ Rectangle {
         ignoreUnknownSignals: true
         function onThreadIsRunningChanged() {
             // Later: the item tells of its thread first, of the lost connection right after.
-            if (root.reloadWhenStopped && !MainWindow.capturingDeviceObject.threadIsRunning) {
-                root.reloadWhenStopped = false
-                Qt.callLater(() => WebcamGlobal.reloadCapturingDevice())
+            if (root.connectWhenStopped && !MainWindow.capturingDeviceObject.threadIsRunning) {
+                root.connectWhenStopped = false
+                Qt.callLater(() => WebcamGlobal.capturingDeviceConnect())
             }
         }
     }
