@@ -71,7 +71,7 @@ Rectangle {
         delay: 600
         text: button.toolTip
         font.pixelSize: DefFontSizeSmaler
-        contentItem: Text { text: button.toolTip; color: "#d0d0d0"; font.pixelSize: DefFontSizeSmaler }
+        contentItem: Text { text: button.toolTip; textFormat: Text.PlainText; color: "#d0d0d0"; font.pixelSize: DefFontSizeSmaler }
         background: Rectangle { color: GlobalButtonColor; border.color: activeColor; radius: 3 }
     }
 }
