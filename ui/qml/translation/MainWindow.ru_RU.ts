@@ -1038,6 +1038,10 @@
         <source>The camera made no file that could be taken</source>
         <translation>Камера не создала ни одного файла, который можно принять</translation>
     </message>
+    <message>
+        <source>The camera sent data that cannot be read (a malformed packet).</source>
+        <translation>Камера прислала данные, которые невозможно прочитать (повреждённый пакет).</translation>
+    </message>
 </context>
 <context>
     <name>VideoFormat</name>
@@ -1281,6 +1285,14 @@
     <message>
         <source>The camera is connected again</source>
         <translation>Камера снова подключена</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s connection failed while connecting. Check the camera and connect again</source>
+        <translation>Связь с камерой прервалась при подключении. Проверьте камеру и подключитесь снова</translation>
+    </message>
+    <message>
+        <source>The camera had not delivered the picture when the program closed: no frame was taken</source>
+        <translation>Камера не передала снимок к закрытию программы: кадр не снят</translation>
     </message>
 </context>
 <context>
