@@ -310,7 +310,9 @@ void MainWindow::handleCommandLine(const QStringList &arguments)
 bool MainWindow::requestClose()
 {
     // Shots being written are part of the project: they land, and their frames are saved, before
-    // anything else is decided.
+    // anything else is decided. A stills camera that has not delivered its picture is waited for
+    // two seconds at most: a camera that hangs never holds the program open.
+    m_recorder->endCameraWaitsAfter(2000);
     m_recorder->waitForShots();
     ++m_closeAttempts;
     if (m_closeAttempts >= 7 || m_closing) {

@@ -1,14 +1,18 @@
-// Tethered stills cameras, through the real libgphoto2 and the PTP/IP test camera on loopback:
+// Tethered stills cameras, through the real libgphoto2 and the PTP/IP test camera on loopback;
+// the program reaches the camera through its helper process, the bare figures call the library
+// in this process:
 //  - a shot with a 24-megapixel JPEG: Return (WebCamWindow::captureFrame) until the frame can
 //    be shown (its thumbnail made: shotShown), against the bare transfer and decode of the
 //    same picture through TetheredCamera::capture and libjpeg-turbo (target <= 1.3x), and until
 //    its picture is written (PNG, as frames are);
-//  - live view: pictures reaching the capture window per second against the rate the camera
-//    offers (target 1.0x).
+//  - live view of a 1080p JPEG stream at 25 fps: pictures reaching the capture window against
+//    the pictures the camera served (target >= 0.98);
+//  - disconnecting while a shot waits for a camera that never delivers (target <= 2 s).
 // Usage: bench_tethered [PICTURE.jpg] [shots]   (a photograph scaled to 6000 x 4000 makes a
 // more realistic JPEG than the generated one). Under the sanitizer build the times are several
 // times a release build's.
 #include "bench/benchfigures.h"
+#include "capture/helpercamera.h"
 #include "capture/tetheredcamera.h"
 #include "capture/webcamwindow.h"
 #include "core/commandline.h"
@@ -105,6 +109,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("zv.*.debug=false"));
+    HelperCamera::setHelperProgram(QStringLiteral(ZV_CAMERA_HELPER));
     const int shots = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     const QSize full(6000, 4000);
@@ -113,12 +118,14 @@ int main(int argc, char **argv)
                              : source.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     PtpIpTestCamera::Options options;
     options.shotJpeg = jpeg(source, 95);
-    const QImage live = source.scaled(1024, 680, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage live = source.scaled(1920, 1080, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (int q : {80, 81, 82})
         options.liveFrames << jpeg(live, q);
     options.liveFps = 25;
-    std::printf("shot picture: %d x %d JPEG, %.1f MB; live view 1024 x 680 at %.0f fps offered\n",
-                full.width(), full.height(), options.shotJpeg.size() / 1e6, options.liveFps);
+    std::printf("shot picture: %d x %d JPEG, %.1f MB; live view 1920 x 1080 (%.0f KB) at %.0f "
+                "fps offered\n",
+                full.width(), full.height(), options.shotJpeg.size() / 1e6,
+                options.liveFrames.first().size() / 1e3, options.liveFps);
     std::fflush(stdout);
 
     PtpIpTestCamera camera(options);
@@ -224,11 +231,26 @@ int main(int argc, char **argv)
     const double seconds = t.elapsed() / 1000.0;
     QObject::disconnect(c);
     const double fps = copies / seconds;
-    std::printf("live view: %.1f pictures/s reach the capture window (%.1f/s served) = %.2fx the "
-                "offered %.0f fps (target 1.0x)\n",
-                fps, (camera.liveFramesServed() - servedBefore) / seconds, fps / options.liveFps,
-                options.liveFps);
+    const int served = camera.liveFramesServed() - servedBefore;
+    std::printf("live view: %.1f pictures/s reach the capture window, %.1f/s served (%.0f fps "
+                "offered): reached / served = %.3f (target >= 0.98)\n",
+                fps, served / seconds, options.liveFps, served > 0 ? double(copies) / served : 0.0);
+    std::fflush(stdout);
+
+    // 4. Disconnecting while a shot waits for a camera that never delivers.
+    camera.failNext(PtpIpTestCamera::Failure::CaptureNeverCompletes);
+    const int requested = camera.capturesRequested();
+    const QString base = dir.filePath(QStringLiteral("hanging"));
+    item.captureFrame(QStringLiteral("png"), base + QStringLiteral(".png"),
+                      base + QStringLiteral("_t.jpg"), full.width(), full.height(), false, false,
+                      false);
+    spinUntil([&] { return camera.capturesRequested() > requested; }, 10000);
+    spin(300);
+    QElapsedTimer quit;
+    quit.start();
     item.disconnects();
     spinUntil([&] { return !item.threadIsRunning(); }, 20000);
+    std::printf("disconnect with a shot waiting for the camera: %lld ms (target <= 2000)\n",
+                quit.elapsed());
     return 0;
 }

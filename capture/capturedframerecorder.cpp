@@ -247,6 +247,12 @@ void CapturedFrameRecorder::endOutstanding()
     }
 }
 
+void CapturedFrameRecorder::endCameraWaitsAfter(int msec)
+{
+    if (m_item)
+        m_item->endCameraWaitsAfter(msec);
+}
+
 bool CapturedFrameRecorder::waitForShots(int msec)
 {
     if (m_shots.isEmpty())

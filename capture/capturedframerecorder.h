@@ -63,6 +63,9 @@ public:
     // item's events meanwhile, for at most `msec`. True when none is left. Used before anything
     // that needs every picture on disk: quitting, leaving the project, save as, cleanup, export.
     bool waitForShots(int msec = 30000);
+    // The program is closing: a shot still waiting for a stills camera is given up after
+    // `msec` (shots being written still land).
+    void endCameraWaitsAfter(int msec);
 
 signals:
     // A shot's picture is on disk now (its frame can go into the project file).

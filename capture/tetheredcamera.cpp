@@ -1,6 +1,10 @@
 #include "tetheredcamera.h"
 
+#include "capture/cameraprotocol.h"
+#include "capture/downloadcheck.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,7 +17,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -97,10 +103,49 @@ bool logHasPtpCode(const QStringList &lines, const char *code)
     return false;
 }
 
-bool logShowsLostConnection(const QStringList &lines)
+// Whether the camera's network connection has been closed from the camera's side (or reset):
+// libgphoto2 reports a dropped PTP/IP connection as a generic error, so the sockets connected
+// to the camera's address are asked directly. `path` is "ptpip:HOST:PORT[:PORT]".
+bool networkConnectionDropped(const QString &path)
 {
-    static const char *const signs[] = {"End of stream", "ptpip disconnected", "(0x02ff)",
-                                        "Broken pipe",   "reading PTPIP data", "PTP I/O Error"};
+    const QStringList parts = path.split(QLatin1Char(':'));
+    sockaddr_in camera{};
+    if (parts.size() < 3 || parts[0] != QLatin1String("ptpip") ||
+        ::inet_pton(AF_INET, parts[1].toLatin1().constData(), &camera.sin_addr) != 1)
+        return false;
+    const quint16 port = quint16(parts[2].toUInt());
+    bool found = false, dropped = false;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int fd = entry.toInt(&ok);
+        struct stat st = {};
+        if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0 ||
+            peer.sin_family != AF_INET || peer.sin_addr.s_addr != camera.sin_addr.s_addr ||
+            ntohs(peer.sin_port) != port)
+            continue;
+        found = true;
+        pollfd p{fd, POLLRDHUP, 0};
+        int error = 0;
+        socklen_t errorLen = sizeof error;
+        if ((::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) ||
+            (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLen) == 0 && error != 0))
+            dropped = true;
+    }
+    // An error without any connection left to the camera: it is gone too.
+    return dropped || !found;
+}
+
+// The transport's own complaints about a packet it could not take (an unknown packet type, one
+// shorter than its header says), which libgphoto2 then reports as PTP's general error.
+bool logShowsMalformedData(const QStringList &lines)
+{
+    static const char *const signs[] = {"got reply type", "unexpected packet", "packet too short",
+                                        "short packet"};
     for (const QString &l : lines)
         for (const char *s : signs)
             if (l.contains(QLatin1String(s), Qt::CaseInsensitive))
@@ -240,6 +285,21 @@ struct TetheredCamera::Private {
     bool liveView = false;
     QString contextError; // the last error libgphoto2 put into words for this camera
     QHash<QString, QString> widgetForKey; // the camera's widget name per key; empty: it lacks it
+    DownloadWatcher *watcher = nullptr;
+    qint64 maxFileBytes = CameraProtocol::kMaxFileBytes;
+    QString path; // the port path being opened or open
+
+    // A failed call that lost the camera: a USB transfer error, libgphoto2's own I/O error code
+    // for the transport, or a network connection the camera closed.
+    bool connectionLost(int gp) const
+    {
+        return isIoError(gp) || logHasPtpCode(t_log.lines, "(0x02ff)") ||
+               (path.startsWith(QLatin1String("ptpip:")) && networkConnectionDropped(path));
+    }
+
+    // Downloads one file whole into `data`; on failure `error` says why and nothing is kept.
+    bool download(TetheredCamera *self, const QString &folder, const QString &name,
+                  QByteArray *data, Error *error);
 
     static void onContextError(GPContext *, const char *text, void *data)
     {
@@ -265,7 +325,7 @@ struct TetheredCamera::Private {
         } else if (gp == GP_ERROR_CAMERA_BUSY || logHasPtpCode(log, "(0x2019)")) {
             fault = Fault::Busy;
             message = TetheredCameraTr::tr("The camera is busy. Try again in a moment.");
-        } else if (isIoError(gp) || logShowsLostConnection(log)) {
+        } else if (connectionLost(gp)) {
             fault = Fault::Disconnected;
             message = TetheredCameraTr::tr("The camera was disconnected.");
         } else if (gp == GP_ERROR_TIMEOUT) {
@@ -274,6 +334,12 @@ struct TetheredCamera::Private {
         } else if (gp == GP_ERROR_NOT_SUPPORTED) {
             fault = Fault::NotSupported;
             message = TetheredCameraTr::tr("The camera cannot do this.");
+        } else if (logShowsMalformedData(log)) {
+            // The library words data it cannot read as PTP's general error, which would blame
+            // the camera's refusal instead.
+            fault = Fault::Malformed;
+            message = TetheredCameraTr::tr("The camera sent data that cannot be read (a malformed "
+                                           "packet).");
         } else {
             const QString words =
                 contextError.isEmpty() ? QString::fromUtf8(gp_result_as_string(gp)) : contextError;
@@ -306,7 +372,7 @@ struct TetheredCamera::Private {
             const int r =
                 gp_camera_get_single_config(camera, name.toUtf8().constData(), &w, context);
             if (r < GP_OK) {
-                if (isIoError(r) || logShowsLostConnection(t_log.lines)) {
+                if (connectionLost(r)) {
                     setError(error, fail(r, self));
                     return false;
                 }
@@ -476,6 +542,7 @@ bool TetheredCamera::open(const QString &port, int timeoutMs, Error *error)
 
     LogScope logScope;
     d->begin();
+    d->path = path;
     d->context = gp_context_new();
     gp_context_set_error_func(d->context, &Private::onContextError, d.get());
     gp_camera_new(&d->camera);
@@ -566,6 +633,7 @@ void TetheredCamera::close()
     d->liveView = false;
     d->model.clear();
     d->port.clear();
+    d->path.clear();
     d->widgetForKey.clear();
 }
 
@@ -647,8 +715,97 @@ void TetheredCamera::stopPreview()
     gp_widget_free(w);
 }
 
+void TetheredCamera::setDownloadWatcher(DownloadWatcher *watcher)
+{
+    d->watcher = watcher;
+}
+
+void TetheredCamera::setMaxFileBytes(qint64 bytes)
+{
+    d->maxFileBytes = bytes;
+}
+
+bool TetheredCamera::Private::download(TetheredCamera *self, const QString &folder,
+                                       const QString &name, QByteArray *data, Error *error)
+{
+    const QByteArray folderUtf8 = folder.toUtf8();
+    const QByteArray nameUtf8 = name.toUtf8();
+    const bool jpeg =
+        QFileInfo(name).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ||
+        QFileInfo(name).suffix().compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0;
+    CameraFileInfo info{};
+    qint64 declared = -1;
+    if (gp_camera_file_get_info(camera, folderUtf8.constData(), nameUtf8.constData(), &info,
+                                context) >= GP_OK &&
+        (info.file.fields & GP_FILE_INFO_SIZE))
+        declared = qint64(info.file.size);
+    // PTP's 32-bit size field says "4 GB or more" with its largest value.
+    if (declared >= 0xFFFFFFFFll || !DownloadCheck::declaredFits(declared, maxFileBytes)) {
+        *error =
+            makeError(Fault::BadDownload,
+                      DownloadCheck::message(DownloadCheck::Verdict::TooLarge, name, maxFileBytes));
+        return false;
+    }
+
+    // The bytes go to a memory file rather than the library's growing buffer, so a watcher can
+    // follow them and the file-size limit of the process bounds them.
+    const int fd = ::memfd_create("camera-file", MFD_CLOEXEC);
+    if (fd < 0) {
+        *error = makeError(Fault::Failed, TetheredCameraTr::tr("No memory is left for the "
+                                                               "camera's file."));
+        return false;
+    }
+    // The library closes the descriptor it is given with the file: it gets its own.
+    const int fileFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    CameraFile *file = nullptr;
+    if (fileFd < 0 || gp_file_new_from_fd(&file, fileFd) < GP_OK) {
+        if (fileFd >= 0)
+            ::close(fileFd);
+        ::close(fd);
+        *error = makeError(Fault::Failed, TetheredCameraTr::tr("No memory is left for the "
+                                                               "camera's file."));
+        return false;
+    }
+    if (watcher)
+        watcher->downloadStarted(fd, declared, name);
+    const int r = gp_camera_file_get(camera, folderUtf8.constData(), nameUtf8.constData(),
+                                     GP_FILE_TYPE_NORMAL, file, context);
+    if (watcher)
+        watcher->downloadEnded();
+    gp_file_unref(file);
+    struct stat st = {};
+    const bool sized = ::fstat(fd, &st) == 0;
+    bool read = false;
+    if (r >= GP_OK && sized && st.st_size <= maxFileBytes) {
+        data->resize(qsizetype(st.st_size));
+        read = ::pread(fd, data->data(), size_t(st.st_size), 0) == st.st_size;
+    }
+    ::close(fd);
+    if (r < GP_OK) {
+        // A half download is no picture.
+        data->clear();
+        *error = fail(r, self);
+        return false;
+    }
+    if (!read || !sized) {
+        data->clear();
+        *error =
+            makeError(Fault::BadDownload,
+                      DownloadCheck::message(DownloadCheck::Verdict::TooLarge, name, maxFileBytes));
+        return false;
+    }
+    const DownloadCheck::Verdict verdict =
+        DownloadCheck::check(*data, declared, jpeg, maxFileBytes);
+    if (verdict != DownloadCheck::Verdict::Whole) {
+        data->clear();
+        *error = makeError(Fault::BadDownload, DownloadCheck::message(verdict, name, maxFileBytes));
+        return false;
+    }
+    return true;
+}
+
 bool TetheredCamera::capture(QList<ShotFile> *files, int timeoutMs, Error *error,
-                             const std::function<bool()> &cancelled)
+                             const std::function<bool()> &cancelled, QStringList *warnings)
 {
     files->clear();
     if (!d->camera) {
@@ -718,22 +875,34 @@ bool TetheredCamera::capture(QList<ShotFile> *files, int timeoutMs, Error *error
     }
 
     QList<ShotFile> got;
+    bool havePicture = false;
     for (const auto &[folder, name] : added) {
-        CameraFile *file = nullptr;
-        gp_file_new(&file);
-        r = gp_camera_file_get(d->camera, folder.toUtf8().constData(), name.toUtf8().constData(),
-                               GP_FILE_TYPE_NORMAL, file, d->context);
-        if (r < GP_OK) {
-            // A half download is no picture.
-            gp_file_unref(file);
-            setError(error, d->fail(r, this));
+        ShotFile file{name, folder, QByteArray()};
+        Error e;
+        if (!d->download(this, folder, name, &file.data, &e)) {
+            // A RAW the camera cannot serve (or serves badly) costs the RAW, not the shot: the
+            // JPEG beside it is still the picture. Anything that ends the connection fails all.
+            const bool connectionLost = e.fault == Fault::Disconnected || !isOpen();
+            if (file.isRaw() && !connectionLost && warnings) {
+                qWarning("tethered camera: RAW file %s not downloaded: %s", qUtf8Printable(name),
+                         qUtf8Printable(e.message));
+                warnings->append(
+                    TetheredCameraTr::tr("The camera's RAW file could not be taken (%1); the "
+                                         "frame is its JPEG")
+                        .arg(e.message));
+                continue;
+            }
+            setError(error, e);
             return false;
         }
-        const char *data = nullptr;
-        unsigned long size = 0;
-        gp_file_get_data_and_size(file, &data, &size);
-        got.append({name, folder, QByteArray(data, qsizetype(size))});
-        gp_file_unref(file);
+        havePicture = havePicture || !file.isRaw();
+        got.append(file);
+    }
+    if (!havePicture && got.isEmpty()) {
+        setError(error, makeError(Fault::BadDownload,
+                                  TetheredCameraTr::tr("The camera made no file that could be "
+                                                       "taken")));
+        return false;
     }
     *files = got;
     return true;

@@ -28,6 +28,10 @@ public:
         Timeout,      // the camera did not answer within the wait given
         NotSupported, // the camera cannot do this (no live view, a setting it lacks)
         BadValue,     // a setting value the camera does not offer
+        BadDownload,  // a file the camera sent was refused (not whole, not its declared size,
+                      // over the size limit, or too slow): nothing of it is kept
+        Malformed,    // the camera sent data that is not what the protocol allows
+        HelperLost,   // the process that talks to the camera ended or stopped answering
         Failed,       // anything else
     };
     struct Error {
@@ -85,8 +89,25 @@ public:
     // nothing is returned (no half file), and a picture left on the camera is its own.
     // `cancelled`, when given, is asked while waiting (at least every 200 ms): true ends the wait
     // as a Fault::Timeout at once, so a camera that never delivers does not hold up a stop.
+    // Every file must be whole (DownloadCheck) and within the size limit, else the shot fails
+    // with Fault::BadDownload; a RAW that cannot be downloaded beside a good JPEG only adds a
+    // line to `warnings` (translated), and the JPEG is the shot.
     bool capture(QList<ShotFile> *files, int timeoutMs, Error *error,
-                 const std::function<bool()> &cancelled = {});
+                 const std::function<bool()> &cancelled = {}, QStringList *warnings = nullptr);
+
+    // Downloads go through a memory file, whose growth a watcher on another thread may follow
+    // (the helper process ends a download that stalls or sends more than it declared).
+    class DownloadWatcher
+    {
+    public:
+        virtual ~DownloadWatcher() = default;
+        // `fd` grows as the bytes come; `declared` < 0 when the camera declared no size.
+        virtual void downloadStarted(int fd, qint64 declared, const QString &name) = 0;
+        virtual void downloadEnded() = 0;
+    };
+    void setDownloadWatcher(DownloadWatcher *watcher);
+    // The largest file a shot may download (512 MB unless changed).
+    void setMaxFileBytes(qint64 bytes);
 
     // The settings the capture pane offers, by the program's own keys (the camera's widget names
     // differ by maker and are mapped here).

@@ -1,6 +1,7 @@
 #include "capture/tetheredcamerafinder.h"
 
 #include "capture/camerasource.h"
+#include "capture/helpercamera.h"
 #include "core/commandline.h"
 #include "core/ov.h"
 #include "core/trcontexts.h"
@@ -12,9 +13,11 @@
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 
 TetheredCameraFinder::TetheredCameraFinder(QObject *parent)
-    : QObject(parent), m_detector([] {
+    : QObject(parent), m_detector([this] {
           QString error;
-          const QList<TetheredCamera::Listed> found = TetheredCamera::detect(&error);
+          // The destructor waits for a detection: it ends the helper's at once.
+          const QList<TetheredCamera::Listed> found =
+              HelperCamera::detect(&error, [alive = m_alive]() { return !*alive; });
           if (!error.isEmpty())
               qCDebug(lcCapture) << "stills camera detection:" << error;
           return found;

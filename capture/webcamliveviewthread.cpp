@@ -68,12 +68,29 @@ QString faultMessage(const TetheredCamera::Error &error)
     case F::Timeout:
         return WebCamLiveViewThreadTr::tr(
             "The camera did not finish the shot in time. Check the camera and shoot again");
+    case F::HelperLost:
+        return WebCamLiveViewThreadTr::tr("The camera's connection failed: nothing was taken");
+    case F::Malformed:
+        return WebCamLiveViewThreadTr::tr(
+            "The camera sent data that does not follow its protocol (a malformed packet)");
     default:
         break;
     }
     if (!error.message.isEmpty())
         return error.message;
     return WebCamLiveViewThreadTr::tr("The camera did not answer as expected");
+}
+
+// Why a stills camera could not be connected, for the status line.
+QString openFailure(const QString &port, const TetheredCamera::Error &error)
+{
+    using F = TetheredCamera::Fault;
+    if (error.fault == F::NotFound || error.fault == F::Timeout)
+        return WebCamLiveViewThreadTr::tr("No stills camera answers at %1").arg(port);
+    if (error.fault == F::HelperLost)
+        return WebCamLiveViewThreadTr::tr(
+            "The camera's connection failed while connecting. Check the camera and connect again");
+    return faultMessage(error);
 }
 
 // The shown name of a stills camera setting, by the program's key.
@@ -242,6 +259,17 @@ bool WebCamLiveViewThread::requestCapture(const QString &fullPath, const QString
     // Read the shot now rather than after the rest of the current pause.
     emit continueRunning(0);
     return true;
+}
+
+void WebCamLiveViewThread::endCameraWaitsAfter(int msec)
+{
+    m_cameraWaitDeadline = QDeadlineTimer(std::max(0, msec)).deadline();
+}
+
+bool WebCamLiveViewThread::cameraWaitEnded() const
+{
+    const qint64 deadline = m_cameraWaitDeadline;
+    return deadline >= 0 && QDeadlineTimer::current().deadline() >= deadline;
 }
 
 bool WebCamLiveViewThread::waitForShots(int msec)
@@ -448,6 +476,7 @@ void WebCamLiveViewThread::run()
     m_liveViewMissing = false;
     m_holdUntil = -1;
     m_failureMessage.clear();
+    m_cameraWaitDeadline = -1;
 
     // Every way out ends a shot nobody will take, waits for a shot being written and releases
     // the device, so no request is left hanging and nothing outlives the thread.
@@ -884,19 +913,21 @@ void WebCamLiveViewThread::postMessage(int level, const QString &text)
 
 bool WebCamLiveViewThread::openTethered(const QString &port)
 {
-    auto camera = std::make_unique<TetheredCamera>();
+    auto camera = std::make_unique<HelperCamera>();
+    // A stop ends any wait for the camera at once (the helper is ended with it), and so does
+    // the program closing once it has waited long enough.
+    camera->setStopCheck(
+        [this]() { return m_stopRequested.load() || (m_inTetheredShot && cameraWaitEnded()); });
     TetheredCamera::Error error;
     if (!camera->open(port, kTetheredOpenMs, &error)) {
         qCWarning(lcCapture) << "stills camera at" << port << "not opened:" << error.message
                              << error.gpCode;
-        m_failureMessage =
-            error.fault == TetheredCamera::Fault::NotFound ||
-                    error.fault == TetheredCamera::Fault::Timeout
-                ? WebCamLiveViewThreadTr::tr("No stills camera answers at %1").arg(port)
-                : faultMessage(error);
+        m_failureMessage = openFailure(port, error);
         return false;
     }
     m_tethered = std::move(camera);
+    m_tetheredPort = port;
+    m_reconnected = false;
     m_jpegDecoder = std::make_unique<JpegSequence>();
     m_isTethered = true;
     post(WebCamEvent::TetheredConnected,
@@ -911,6 +942,41 @@ void WebCamLiveViewThread::tetheredLost(const QString &message)
     m_failureMessage = message;
 }
 
+bool WebCamLiveViewThread::recoverTethered(const TetheredCamera::Error &error)
+{
+    if (m_cameraLost)
+        return false;
+    if (error.fault == TetheredCamera::Fault::Disconnected) {
+        tetheredLost(faultMessage(error));
+        return false;
+    }
+    if (m_tethered->helperPid() > 0 || m_stopRequested)
+        return true;
+    // The helper has gone: it ended (or was ended) in the middle of a call. Its refusal of a
+    // bad download has had its own message; anything else is said here.
+    if (error.fault != TetheredCamera::Fault::BadDownload)
+        postMessage(Ov::Warning,
+                    WebCamLiveViewThreadTr::tr("The camera's connection failed; reconnecting…"));
+    if (m_reconnected) {
+        tetheredLost(WebCamLiveViewThreadTr::tr(
+            "The camera's connection failed again. Check the camera and connect again"));
+        return false;
+    }
+    m_reconnected = true;
+    TetheredCamera::Error openError;
+    if (!m_tethered->open(m_tetheredPort, kTetheredOpenMs, &openError)) {
+        qCWarning(lcCapture) << "stills camera not connected again:" << openError.message;
+        tetheredLost(m_stopRequested ? QString() : openFailure(m_tetheredPort, openError));
+        return false;
+    }
+    qCInfo(lcCapture) << "stills camera connected again at" << m_tetheredPort;
+    postMessage(Ov::Info, WebCamLiveViewThreadTr::tr("The camera is connected again"));
+    m_liveViewMissing = false;
+    // The project's settings hold on the new connection as on the first.
+    applySettingsAfterConnect();
+    return !m_cameraLost;
+}
+
 bool WebCamLiveViewThread::readTethered(cv::Mat &frame)
 {
     if (m_cameraLost)
@@ -919,13 +985,14 @@ bool WebCamLiveViewThread::readTethered(cv::Mat &frame)
         QByteArray jpeg;
         TetheredCamera::Error error;
         if (m_tethered->preview(&jpeg, &error)) {
+            m_reconnected = false;
             if (m_jpegDecoder->decode(jpeg, frame))
                 return true;
             qCDebug(lcCapture) << "a live view picture could not be decoded";
             return false;
         }
-        if (error.fault == TetheredCamera::Fault::Disconnected) {
-            tetheredLost(faultMessage(error));
+        if (error.fault == TetheredCamera::Fault::Disconnected || m_tethered->helperPid() < 0) {
+            recoverTethered(error);
             return false;
         }
         if (error.fault != TetheredCamera::Fault::NotSupported) {
@@ -960,20 +1027,34 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::tetheredShot(const ShotRequest 
     m_tethered->stopPreview();
     QList<TetheredCamera::ShotFile> files;
     TetheredCamera::Error error;
-    // A stop (the window closing, a disconnect) ends the wait for a camera that never delivers.
-    const bool taken = m_tethered->capture(&files, tetheredShotTimeout(), &error,
-                                           [this]() { return m_stopRequested.load(); });
+    QStringList warnings;
+    // A stop (the window closing, a disconnect) ends the wait for a camera that never delivers:
+    // the helper camera asks m_stopRequested while it waits.
+    // A close asked for before this shot does not cut it short.
+    m_cameraWaitDeadline = -1;
+    m_inTetheredShot = true;
+    const bool taken = m_tethered->capture(&files, tetheredShotTimeout(), &error, &warnings);
+    m_inTetheredShot = false;
     post(WebCamEvent::ProgressAction, QString());
+    if (!taken && cameraWaitEnded()) {
+        const QString message = WebCamLiveViewThreadTr::tr(
+            "The camera had not delivered the picture when the program closed: no frame was "
+            "taken");
+        failShot(request, message);
+        tetheredLost(message);
+        return Grab::Failed;
+    }
     if (!taken) {
         const QString message = faultMessage(error);
         qCWarning(lcCapture) << "stills camera shot failed:" << error.message << error.gpCode;
         failShot(request, message);
-        if (error.fault == TetheredCamera::Fault::Disconnected) {
-            tetheredLost(message);
+        if (!recoverTethered(error))
             return Grab::Failed;
-        }
         return Grab::Shot;
     }
+    m_reconnected = false;
+    for (const QString &warning : std::as_const(warnings))
+        postMessage(Ov::Warning, warning);
     const qint64 arrival = QDateTime::currentMSecsSinceEpoch();
     for (const TetheredCamera::ShotFile &file : std::as_const(files))
         qCDebug(lcCapture) << "stills camera shot file" << file.folder << file.name
@@ -1136,8 +1217,10 @@ void WebCamLiveViewThread::drainSettingRequests()
                           .arg(settingName(request.first));
             break;
         case TetheredCamera::Fault::Disconnected:
+        case TetheredCamera::Fault::HelperLost:
             message = faultMessage(error);
-            tetheredLost(message);
+            if (!recoverTethered(error))
+                message = m_failureMessage;
             break;
         default:
             message = WebCamLiveViewThreadTr::tr("The camera refused %1: %2")
@@ -1146,7 +1229,8 @@ void WebCamLiveViewThread::drainSettingRequests()
         }
         post(WebCamEvent::CameraSettingFailed, QVariantMap{{QStringLiteral("key"), request.first},
                                                            {QStringLiteral("message"), message}});
-        if (m_cameraLost)
+        // A new connection has set and read back everything again.
+        if (m_cameraLost || error.fault == TetheredCamera::Fault::HelperLost)
             return;
     }
     readBackSettings();
@@ -1156,8 +1240,9 @@ void WebCamLiveViewThread::readBackSettings()
 {
     TetheredCamera::Error error;
     const QList<TetheredCamera::Setting> settings = m_tethered->settings(&error);
-    if (error.fault == TetheredCamera::Fault::Disconnected) {
-        tetheredLost(faultMessage(error));
+    if (error.fault == TetheredCamera::Fault::Disconnected ||
+        error.fault == TetheredCamera::Fault::HelperLost) {
+        recoverTethered(error);
         return;
     }
     QVariantList list;

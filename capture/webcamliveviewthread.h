@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/helpercamera.h"
 #include "capture/shotprocessor.h"
 #include "capture/shotwriter.h"
 #include "capture/tetheredcamera.h"
@@ -41,6 +42,9 @@ class JpegSequence;
 // take the next live picture but triggers the camera's own capture, downloads its files (a JPEG,
 // and a RAW kept beside the frame's picture), shows the picture at once and hands it to the
 // same ShotWriter. Its settings are queued like the properties and read back after every change.
+// The camera library runs in a helper process (HelperCamera): when the helper ends or falls
+// silent, the shot in flight fails, the status line says the connection failed and the camera is
+// connected again once; a second failure before anything has worked again ends the connection.
 class WebCamLiveViewThread : public QThread
 {
     Q_OBJECT
@@ -68,6 +72,9 @@ public:
     // Waits up to `msec` until every accepted shot has ended (its last event is posted then);
     // true when none is left.
     bool waitForShots(int msec);
+    // A stills camera's shot still waiting for the camera `msec` from now is given up then: it
+    // fails and the connection ends (the program is closing). Any thread.
+    void endCameraWaitsAfter(int msec);
     void setHistogramOn(bool on) { m_histogramOn = on; }
     bool histogramOn() const { return m_histogramOn; }
     void setRequestedFrameSize(int width, int height);
@@ -154,6 +161,9 @@ private:
     Grab tetheredShot(const ShotRequest &request);
     void failShot(const ShotRequest &request, const QString &message);
     void tetheredLost(const QString &message);
+    // After a call failed: when its helper has gone, connects again (once, see above); false
+    // when the connection is lost for good.
+    bool recoverTethered(const TetheredCamera::Error &error);
     void applySettingsAfterConnect();
     void drainSettingRequests();
     void readBackSettings();
@@ -214,7 +224,12 @@ private:
     QMutex m_propertyMutex;
     QList<QPair<int, int>> m_propertyRequests;
 
-    std::unique_ptr<TetheredCamera> m_tethered;  // worker thread: the open stills camera
+    std::unique_ptr<HelperCamera> m_tethered; // worker thread: the open stills camera
+    QString m_tetheredPort;                   // worker thread: where it was found
+    bool m_reconnected = false; // worker: connected again after a failure, nothing worked since
+    std::atomic<qint64> m_cameraWaitDeadline{-1}; // steady ms: a camera wait ends then; -1 none
+    bool cameraWaitEnded() const;
+    bool m_inTetheredShot = false;               // worker: a shot waits for the stills camera
     std::unique_ptr<JpegSequence> m_jpegDecoder; // worker thread: decodes its JPEG pictures
     std::atomic<bool> m_isTethered{false};
     bool m_liveViewMissing = false; // worker: the stills camera has no live view

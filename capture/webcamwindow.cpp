@@ -206,6 +206,12 @@ bool WebCamWindow::captureFrame(const QString &frameExt, const QString &fullPath
                                     rotate);
 }
 
+void WebCamWindow::endCameraWaitsAfter(int msec)
+{
+    if (m_thread)
+        m_thread->endCameraWaitsAfter(msec);
+}
+
 bool WebCamWindow::waitForShots(int msec)
 {
     return !m_thread || m_thread->waitForShots(msec);

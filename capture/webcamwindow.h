@@ -125,6 +125,9 @@ public:
     // Waits up to `msec` until every shot asked for has ended and its events are posted (the
     // caller delivers them); true when none is left.
     bool waitForShots(int msec);
+    // A shot still waiting for a stills camera is given up `msec` from now (it fails, and the
+    // camera's connection ends): the program closing waits no longer for a camera.
+    void endCameraWaitsAfter(int msec);
     Q_INVOKABLE void setFrameSize(int x, int y);
     Q_INVOKABLE void showSettingsDialog(int show);
     // The frame layer's picture for the live picture to blend onto (see WebCamCaptureWnd).

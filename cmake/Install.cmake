@@ -2,6 +2,7 @@
 # Everything is found relative to <prefix>/bin at run time, so the tree installs anywhere.
 
 install(TARGETS ZoetrixVemble RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zoetrix-camera-helper RUNTIME DESTINATION ${ZV_HELPER_INSTALL_DIR})
 if(ZV_SHARED_CORE)
     # A shared core goes in the program's own library folder, found relative to the program.
     set(ZV_CORE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/zoetrix-vemble)
@@ -9,6 +10,10 @@ if(ZV_SHARED_CORE)
     file(RELATIVE_PATH _zv_core_from_bin ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
         ${CMAKE_INSTALL_PREFIX}/${ZV_CORE_INSTALL_DIR})
     set_target_properties(ZoetrixVemble PROPERTIES INSTALL_RPATH "$ORIGIN/${_zv_core_from_bin}")
+    file(RELATIVE_PATH _zv_core_from_helper ${CMAKE_INSTALL_PREFIX}/${ZV_HELPER_INSTALL_DIR}
+        ${CMAKE_INSTALL_PREFIX}/${ZV_CORE_INSTALL_DIR})
+    set_target_properties(zoetrix-camera-helper PROPERTIES
+        INSTALL_RPATH "$ORIGIN/${_zv_core_from_helper}")
 endif()
 
 set(ZV_DIST ${CMAKE_CURRENT_SOURCE_DIR}/dist)

@@ -32,6 +32,8 @@ public:
         QByteArray shotJpeg;          // served for every shot
         QByteArray shotRaw;           // when set, a shot makes a RAW file too (RAW+JPEG)
         QString rawSuffix = QStringLiteral("NEF");
+        quint16 rawFormat = 0x3800; // the RAW object's format code (0x3000: "undefined")
+        qint64 overSendBytes = 64 * 1024 * 1024; // what DeclaresLessThanSent sends in all
     };
 
     enum class Failure {
@@ -39,7 +41,15 @@ public:
         DropMidTransfer,       // the next picture download closes both connections halfway
         CardFull,              // the next capture is refused: the card is full
         Busy,                  // the next capture is refused: the camera is busy
+        GeneralError,          // the next capture is refused with the general error code
         CaptureNeverCompletes, // the next capture is accepted, no file ever appears
+        // Misbehaviours of a damaged or hostile camera, each for the next shot's JPEG:
+        LongName,             // a 254-character file name in its object information
+        DeepFolders,          // it sits five folders deep, each named with 250 characters
+        DeclaresMoreThanSent, // declares 4 GB and sends 10 KB
+        DeclaresLessThanSent, // declares 10 KB and sends Options::overSendBytes
+        Drip,                 // sends its bytes at 1 KB a second
+        MalformedPacket,      // its object information comes in a packet of no known type
     };
 
     explicit PtpIpTestCamera(Options options);
@@ -53,7 +63,8 @@ public:
     // Closes every open connection now, as an unplugged camera would.
     void disconnectAll();
 
-    int capturesTaken() const; // captures accepted and completed
+    int capturesTaken() const;     // captures accepted and completed
+    int capturesRequested() const; // captures asked for, whatever became of them
     int liveFramesServed() const;
     QStringList filesServed() const; // names of the files downloaded so far
 
@@ -82,6 +93,7 @@ private:
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -156,7 +168,7 @@ enum : quint16 {
     DtUint16 = 0x0004,
     DtUint32 = 0x0006,
 
-    FormatUndefinedImage = 0x3800, // libgphoto2 refuses to download 0x3000 (undefined) objects
+    FormatUndefinedImage = 0x3800,
     FormatJpeg = 0x3801,
 };
 
@@ -302,6 +314,7 @@ struct PtpIpTestCamera::Private {
     mutable std::mutex mutex; // guards everything below that public calls read or write
     Failure failure = Failure::None;
     int captures = 0;
+    int captureRequests = 0;
     int liveServed = 0;
     QStringList served;
     std::map<QString, zvtest::ptpip::Property> props; // by the program's keys
@@ -314,6 +327,11 @@ struct PtpIpTestCamera::Private {
         QString name;
         QByteArray data;
         quint16 format = 0;
+        quint32 parent = 0;     // the folder it sits in (0: the storage's root)
+        qint64 declared = -1;   // the size its object information states (-1: its own)
+        qint64 sendBytes = -1;  // what a download sends (-1: its data; more: padded)
+        bool drip = false;      // a download sends 1 KB a second
+        bool malformed = false; // its object information comes in a packet of no known type
     };
     std::vector<Object> objects;
     quint32 nextHandle = 1;
@@ -399,8 +417,8 @@ struct PtpIpTestCamera::Private {
         if (hasLiveView())
             codes.push_back(DpcLiveViewStatus);
         w.array16(codes);
-        w.array16({FormatJpeg});                       // capture formats
-        w.array16({FormatJpeg, FormatUndefinedImage}); // image formats
+        w.array16({FormatJpeg});                            // capture formats
+        w.array16({FormatJpeg, options.rawFormat, 0x3001}); // image formats, and folders
         w.str(options.manufacturer);
         w.str(options.model);
         w.str(QStringLiteral("1.0"));
@@ -428,7 +446,8 @@ struct PtpIpTestCamera::Private {
         w.u32(zvtest::ptpip::StorageId);
         w.u16(o.format);
         w.u16(0); // no protection
-        w.u32(quint32(o.data.size()));
+        w.u32(
+            quint32(std::min<qint64>(o.declared >= 0 ? o.declared : o.data.size(), 0xFFFFFFFFll)));
         w.u16(0); // no thumbnail
         w.u32(0);
         w.u32(0);
@@ -436,8 +455,8 @@ struct PtpIpTestCamera::Private {
         w.u32(0); // image width, height and depth left unknown
         w.u32(0);
         w.u32(0);
-        w.u32(0); // in the storage's root
-        w.u16(0); // not an association
+        w.u32(o.parent);
+        w.u16(o.format == 0x3001 ? 1 : 0); // a folder is a generic association
         w.u32(0);
         w.u32(0);
         w.str(o.name);
@@ -573,6 +592,48 @@ struct PtpIpTestCamera::Private {
         return true;
     }
 
+    // Sends an object's download: its data, then zeros up to what it is to send in all; a
+    // dripping camera sends 1 KB a second. False when the host has gone or the camera stops.
+    bool sendObject(quint32 transaction, const Object &o, const QByteArray &data)
+    {
+        using namespace zvtest::ptpip;
+        const qint64 total = o.sendBytes >= 0 ? o.sendBytes : data.size();
+        Writer start;
+        start.u32(transaction);
+        start.u64(quint64(total));
+        if (!writePacket(cmdFd, StartData, start.b))
+            return false;
+        const qint64 chunk = o.drip ? 1024 : 1024 * 1024;
+        // One packet buffer for the whole download: a camera sending more than it declared sends
+        // a lot, and none of it should cost this process memory.
+        QByteArray packet(qsizetype(chunk + 12), '\0');
+        char *p = packet.data();
+        qint64 at = 0;
+        do {
+            const qint64 n = std::min(chunk, total - at);
+            const bool last = at + n >= total;
+            const quint32 length = quint32(n + 12);
+            const quint32 type = last ? EndData : Data;
+            for (int i = 0; i < 4; ++i) {
+                p[i] = char(length >> (8 * i));
+                p[4 + i] = char(type >> (8 * i));
+                p[8 + i] = char(transaction >> (8 * i));
+            }
+            const qint64 fromData = std::clamp<qint64>(data.size() - at, 0, n);
+            std::memcpy(p + 12, data.constData() + at, size_t(fromData));
+            std::memset(p + 12 + fromData, 0, size_t(n - fromData));
+            if (!writeFull(cmdFd, p, size_t(n + 12)))
+                return false;
+            at += n;
+            for (int slice = 0; o.drip && !last && slice < 20; ++slice) {
+                if (stopping)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        } while (at < total);
+        return true;
+    }
+
     bool receiveData(QByteArray *data)
     {
         using namespace zvtest::ptpip;
@@ -655,10 +716,12 @@ struct PtpIpTestCamera::Private {
         case OcGetObjectHandles: {
             std::vector<quint32> handles;
             const bool anyStorage = par[0] == 0xFFFFFFFF || par[0] == StorageId;
-            const bool root = par[2] == 0 || par[2] == 0xFFFFFFFF;
-            if (anyStorage && root)
+            // Parent 0 asks for every object, 0xFFFFFFFF for those in the root, else a folder's.
+            const quint32 parent = par[2] == 0xFFFFFFFF ? 0 : par[2];
+            if (anyStorage)
                 for (const auto &o : objects)
-                    handles.push_back(o.handle);
+                    if (par[2] == 0 || o.parent == parent)
+                        handles.push_back(o.handle);
             Writer w;
             w.array32(handles);
             return sendData(tid, w.b) && sendResponse(RcOk, tid);
@@ -667,6 +730,8 @@ struct PtpIpTestCamera::Private {
             const Object *o = object(par[0]);
             if (!o)
                 return sendResponse(RcInvalidObjectHandle, tid);
+            if (o->malformed)
+                return writePacket(cmdFd, 0x7F, QByteArray(4, '\x01')) && sendResponse(RcOk, tid);
             return sendData(tid, objectInfo(*o)) && sendResponse(RcOk, tid);
         }
         case OcGetObject:
@@ -684,7 +749,7 @@ struct PtpIpTestCamera::Private {
                 closeFd(evtFd);
                 return true; // already closed
             }
-            if (!sendData(tid, data))
+            if (!(code == OcGetObject ? sendObject(tid, *o, data) : sendData(tid, data)))
                 return false;
             if (code == OcGetObject || par[1] + quint32(data.size()) >= quint32(o->data.size())) {
                 std::lock_guard lock(mutex);
@@ -778,9 +843,19 @@ struct PtpIpTestCamera::Private {
     bool capture(quint32 tid)
     {
         using namespace zvtest::ptpip;
-        switch (takeFailure({Failure::CardFull, Failure::Busy, Failure::CaptureNeverCompletes})) {
+        {
+            std::lock_guard lock(mutex);
+            ++captureRequests;
+        }
+        const Failure misbehaviour =
+            takeFailure({Failure::LongName, Failure::DeepFolders, Failure::DeclaresMoreThanSent,
+                         Failure::DeclaresLessThanSent, Failure::Drip, Failure::MalformedPacket});
+        switch (takeFailure({Failure::CardFull, Failure::Busy, Failure::CaptureNeverCompletes,
+                             Failure::GeneralError})) {
         case Failure::CardFull:
             return sendResponse(RcStoreFull, tid);
+        case Failure::GeneralError:
+            return sendResponse(RcGeneralError, tid);
         case Failure::Busy:
             return sendResponse(RcDeviceBusy, tid);
         case Failure::CaptureNeverCompletes:
@@ -800,12 +875,52 @@ struct PtpIpTestCamera::Private {
         const QString stem = QStringLiteral("DSC_%1").arg(fileNumber, 4, 10, QLatin1Char('0'));
         std::vector<quint32> added;
         if (raw) {
-            objects.push_back({nextHandle++, stem + QLatin1Char('.') + options.rawSuffix,
-                               options.shotRaw, FormatUndefinedImage});
+            Object rawObject;
+            rawObject.handle = nextHandle++;
+            rawObject.name = stem + QLatin1Char('.') + options.rawSuffix;
+            rawObject.data = options.shotRaw;
+            rawObject.format = options.rawFormat;
+            objects.push_back(rawObject);
             added.push_back(objects.back().handle);
         }
-        objects.push_back(
-            {nextHandle++, stem + QStringLiteral(".JPG"), options.shotJpeg, FormatJpeg});
+        Object picture;
+        picture.handle = nextHandle++;
+        picture.name = stem + QStringLiteral(".JPG");
+        picture.data = options.shotJpeg;
+        picture.format = FormatJpeg;
+        switch (misbehaviour) {
+        case Failure::LongName:
+            picture.name = QString(250, QLatin1Char('L')) + QStringLiteral(".JPG");
+            break;
+        case Failure::DeepFolders:
+            for (int depth = 0; depth < 5; ++depth) {
+                Object folder;
+                folder.handle = nextHandle++;
+                folder.name = QString(250, QChar(u'a' + depth));
+                folder.format = 0x3001;
+                folder.parent = picture.parent;
+                objects.push_back(folder);
+                picture.parent = folder.handle;
+            }
+            break;
+        case Failure::DeclaresMoreThanSent:
+            picture.declared = 4ll * 1024 * 1024 * 1024;
+            picture.data = options.shotJpeg.left(10 * 1024);
+            break;
+        case Failure::DeclaresLessThanSent:
+            picture.declared = 10 * 1024;
+            picture.sendBytes = std::max<qint64>(options.overSendBytes, options.shotJpeg.size());
+            break;
+        case Failure::Drip:
+            picture.drip = true;
+            break;
+        case Failure::MalformedPacket:
+            picture.malformed = true;
+            break;
+        default:
+            break;
+        }
+        objects.push_back(picture);
         added.push_back(objects.back().handle);
         if (!sendResponse(RcOk, tid))
             return false;
@@ -991,6 +1106,12 @@ inline int PtpIpTestCamera::capturesTaken() const
 {
     std::lock_guard lock(d->mutex);
     return d->captures;
+}
+
+inline int PtpIpTestCamera::capturesRequested() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->captureRequests;
 }
 
 inline int PtpIpTestCamera::liveFramesServed() const

@@ -4,6 +4,7 @@
 // downloaded and written as the frame, a RAW kept beside it), each camera fault gives its
 // message and no frame, and camera settings travel both ways.
 #include "capture/camerasource.h"
+#include "capture/helpercamera.h"
 #include "capture/tetheredcamerafinder.h"
 #include "capture/webcamcapturewnd.h"
 #include "capture/webcamliveviewthread.h"
@@ -17,10 +18,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSignalSpy>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace
 {
@@ -45,6 +50,39 @@ QImage pattern(QSize size, int hue)
     p.setPen(Qt::white);
     p.drawText(img.rect(), Qt::AlignCenter, QString::number(hue));
     return img;
+}
+
+// The camera helpers this process started (the program's children of that name).
+QList<pid_t> helperPids()
+{
+    QList<pid_t> pids;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        QFile stat(it.next() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (comm) state ppid ...
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QByteArray comm = line.mid(open + 1, close - open - 1);
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (comm.startsWith("zoetrix-camera") && rest.value(1).toInt() == ::getpid())
+            pids.append(pid_t(line.left(open).trimmed().toInt()));
+    }
+    return pids;
+}
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 QImage decoded(const QByteArray &bytes)
@@ -81,6 +119,8 @@ class TestTetheredCapture : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<zvtest::QmlWarningCollector> m_collector;
     std::unique_ptr<MainWindow> m_w;
+    QString m_mark;
+    int m_marks = 0;
     WebcamGlobal *g() { return m_w->global(); }
     FramesModel *f() { return m_w->framesModel(); }
     WebCamWindow *item()
@@ -144,6 +184,33 @@ class TestTetheredCapture : public QObject
             return m.endsWith(QStringLiteral(": ") + text);
         });
     }
+    // Marks the status line's list now; messageSinceMark() looks only at what comes after.
+    void markMessages()
+    {
+        m_mark = QStringLiteral("mark %1").arg(++m_marks);
+        emit g()->appendMessage(Ov::CameraMessage, Ov::Info, m_mark);
+    }
+    bool messageSinceMark(const QString &text)
+    {
+        for (const QString &m : capfix::messages(*m_w)) {
+            if (m.endsWith(QStringLiteral(": ") + m_mark))
+                return false;
+            if (m.endsWith(QStringLiteral(": ") + text))
+                return true;
+        }
+        return false;
+    }
+    // A message since the mark that begins with `start` (one that names sizes or times).
+    bool hasMessageStarting(const QString &start)
+    {
+        for (const QString &m : capfix::messages(*m_w)) {
+            if (!m_mark.isEmpty() && m.endsWith(QStringLiteral(": ") + m_mark))
+                return false;
+            if (m.contains(QStringLiteral(": ") + start))
+                return true;
+        }
+        return false;
+    }
 
     // Return, then the shot's end.
     void shoot()
@@ -158,8 +225,12 @@ private slots:
     {
         Startup::registerQmlTypes();
         QVERIFY(m_dir.isValid());
-        // A capture that never finishes is given up sooner than a real camera's 30 seconds.
+        // A capture that never finishes is given up sooner than a real camera's 30 seconds, and
+        // a stalled download sooner than in ten.
         WebCamLiveViewThread::setTetheredShotTimeout(3000);
+        HelperCamera::Limits limits;
+        limits.stallMs = 2000;
+        HelperCamera::setLimits(limits);
         m_collector = std::make_unique<zvtest::QmlWarningCollector>();
         m_w = capfix::openWindow(
             uifix::makeProject(m_dir.path(), QStringLiteral("tethered"), 0, false));
@@ -360,6 +431,7 @@ private slots:
         const int before = f()->framesCount();
         const QStringList filesBefore = capturedFiles();
         QSignalSpy failed(item(), &WebCamWindow::shotFailed);
+        markMessages();
         camera.failNext(PtpIpTestCamera::Failure(failure));
         uifix::key(*m_w, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(hasMessage(message), 20000);
@@ -379,6 +451,174 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!g()->connected(), 15000);
             QTRY_VERIFY(!item()->threadIsRunning());
         }
+    }
+
+    // A camera that misbehaves the way a damaged or hostile device can costs at most its helper
+    // process: the program goes on with its memory bounded, says what happened, keeps every frame
+    // and makes none of the bad download, connects again by itself and the next shot is good.
+    void misbehavingCameraKeepsTheProgram_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("newHelper"); // the helper ended with the fault
+        using F = PtpIpTestCamera::Failure;
+        const QString failed = QStringLiteral("The camera's connection failed; reconnecting…");
+        QTest::newRow("254-character name") << int(F::LongName) << failed << true;
+        QTest::newRow("five folders of 250 characters") << int(F::DeepFolders) << failed << true;
+        // Refused from its declared size before a byte is sent: the connection stays.
+        QTest::newRow("declares 4 GB, sends 10 KB")
+            << int(F::DeclaresMoreThanSent)
+            << "The camera's file DSC_0002.JPG is larger than 512 MB: it was not taken" << false;
+        QTest::newRow("declares 10 KB, sends 64 MB")
+            << int(F::DeclaresLessThanSent)
+            << "The camera sent more of DSC_0002.JPG than it said the file holds: it was not "
+               "taken"
+            << true;
+        QTest::newRow("sends 1 KB a second")
+            << int(F::Drip) << "The camera sends DSC_0002.JPG too slowly" << true;
+    }
+    void misbehavingCameraKeepsTheProgram()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        QFETCH(bool, newHelper);
+        const PtpIpTestCamera::Options o = options(true, false);
+        PtpIpTestCamera camera(o);
+        QVERIFY(camera.start());
+        QVERIFY(connectTo(camera));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
+        // A frame from before the fault, which must survive it.
+        const int before = f()->framesCount();
+        shoot();
+        QTRY_COMPARE(f()->framesCount(), before + 1);
+        const QString kept = m_w->capFullDirPath() + field(before, "capFull");
+        QVERIFY(QFileInfo::exists(kept));
+        const QStringList filesBefore = capturedFiles();
+        // Detections of USB cameras run helpers of their own for a moment.
+        QTRY_COMPARE(helperPids().size(), 1);
+        const QList<pid_t> helpers = helperPids();
+        const qint64 memoryBefore = residentKb();
+
+        QSignalSpy failed(item(), &WebCamWindow::shotFailed);
+        camera.failNext(PtpIpTestCamera::Failure(failure));
+        uifix::key(*m_w, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(hasMessageStarting(message), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(g()->shotsInProgress() == 0, 30000);
+        QCOMPARE(failed.count(), 1);
+        // No frame of the bad download, every frame before it kept.
+        QCOMPARE(f()->framesCount(), before + 1);
+        QCOMPARE(capturedFiles(), filesBefore);
+        QVERIFY(QFileInfo::exists(kept));
+        QVERIFY2(residentKb() - memoryBefore < 48 * 1024,
+                 qPrintable(QStringLiteral("%1 KB -> %2 KB").arg(memoryBefore).arg(residentKb())));
+
+        // Connected again by itself where the helper ended, and the next shot is good.
+        if (newHelper)
+            QTRY_VERIFY_WITH_TIMEOUT(!helperPids().isEmpty() && helperPids() != helpers, 20000);
+        else
+            QCOMPARE(helperPids(), helpers);
+        QVERIFY(g()->connected());
+        const int served = camera.liveFramesServed();
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() > served + 3, 20000);
+        shoot();
+        QTRY_COMPARE(f()->framesCount(), before + 2);
+        const QImage onDisk = QImage(m_w->capFullDirPath() + field(before + 1, "capFull"))
+                                  .convertToFormat(QImage::Format_RGB888);
+        QVERIFY(onDisk == decoded(o.shotJpeg));
+        QVERIFY(capfix::disconnectCamera(*m_w));
+        QTRY_VERIFY(helperPids().isEmpty());
+    }
+
+    // The helper killed from outside, during live view and during a shot: the program says the
+    // connection failed, the shot in flight fails without a frame, the camera is connected again
+    // and the next shot works.
+    void killedHelperReconnects_data()
+    {
+        QTest::addColumn<bool>("duringShot");
+        QTest::newRow("during live view") << false;
+        QTest::newRow("during a shot") << true;
+    }
+    void killedHelperReconnects()
+    {
+        QFETCH(bool, duringShot);
+        const PtpIpTestCamera::Options o = options(true, false);
+        PtpIpTestCamera camera(o);
+        QVERIFY(camera.start());
+        QVERIFY(connectTo(camera));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
+        // Detections of USB cameras run helpers of their own for a moment.
+        QTRY_COMPARE(helperPids().size(), 1);
+        const QList<pid_t> helpers = helperPids();
+        const int before = f()->framesCount();
+        QSignalSpy failed(item(), &WebCamWindow::shotFailed);
+        if (duringShot) {
+            camera.failNext(PtpIpTestCamera::Failure::CaptureNeverCompletes);
+            uifix::key(*m_w, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(camera.capturesRequested() == 1, 10000);
+        }
+        markMessages();
+        QCOMPARE(::kill(helpers.first(), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            messageSinceMark(QStringLiteral("The camera's connection failed; reconnecting…")),
+            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(messageSinceMark(QStringLiteral("The camera is connected again")),
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(g()->shotsInProgress() == 0, 20000);
+        QCOMPARE(failed.count(), duringShot ? 1 : 0);
+        QCOMPARE(f()->framesCount(), before);
+        QVERIFY(g()->connected());
+        QVERIFY(!helperPids().isEmpty() && helperPids() != helpers);
+        const int served = camera.liveFramesServed();
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() > served + 3, 20000);
+        shoot();
+        QTRY_COMPARE(f()->framesCount(), before + 1);
+        QVERIFY(capfix::disconnectCamera(*m_w));
+    }
+
+    // A RAW object the library will not download (format 0x3000, "undefined") costs the RAW, not
+    // the shot: the JPEG is the frame and the status line says the RAW could not be taken.
+    void undownloadableRawKeepsTheJpeg()
+    {
+        PtpIpTestCamera::Options o = options(true, true);
+        o.rawFormat = 0x3000;
+        PtpIpTestCamera camera(o);
+        QVERIFY(camera.start());
+        QVERIFY(connectTo(camera));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
+        const int before = f()->framesCount();
+        shoot();
+        QTRY_COMPARE(f()->framesCount(), before + 1);
+        QTRY_VERIFY(hasMessageStarting(QStringLiteral("The camera's RAW file could not be taken")));
+        const QString name = field(before, "capFull");
+        const QImage onDisk =
+            QImage(m_w->capFullDirPath() + name).convertToFormat(QImage::Format_RGB888);
+        QVERIFY(onDisk == decoded(o.shotJpeg));
+        QVERIFY(!QFileInfo::exists(m_w->capFullDirPath() + QStringLiteral("raw/") +
+                                   QFileInfo(name).completeBaseName() + QStringLiteral(".nef")));
+        QVERIFY(capfix::disconnectCamera(*m_w));
+    }
+
+    // "Reconnect" in the F5 dialog connects the stills camera again (through a new helper).
+    void reconnectFromTheDialog()
+    {
+        PtpIpTestCamera camera(options());
+        QVERIFY(camera.start());
+        QVERIFY(connectTo(camera));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
+        // Detections of USB cameras run helpers of their own for a moment.
+        QTRY_COMPARE(helperPids().size(), 1);
+        const QList<pid_t> helpers = helperPids();
+        m_w->setQmlDialogUrl(QStringLiteral("CamReconnectConfirmDialog.qml"));
+        QTRY_VERIFY(capfix::find(*m_w, QStringLiteral("answer0")));
+        QVERIFY(capfix::click(*m_w, QStringLiteral("answer0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!g()->connected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(g()->connected(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(item() && item()->tethered(), 20000);
+        QTRY_COMPARE(helperPids().size(), 1);
+        QVERIFY(helperPids() != helpers);
+        const int served = camera.liveFramesServed();
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() > served + 3, 20000);
+        QVERIFY(capfix::disconnectCamera(*m_w));
     }
 
     void settingsReachTheCameraAndAreReadBack()
@@ -434,6 +674,31 @@ private slots:
         item()->setCameraSetting(QStringLiteral("iso"), QStringLiteral("200"));
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.at(0).at(1).toString(), QStringLiteral("No stills camera is connected"));
+    }
+
+    // Closing the program while a shot waits for a camera that never delivers: the shot is given
+    // up (long before its own bound), fails without a frame, and the close goes on. Last: the
+    // window closes.
+    void closingDoesNotWaitForAHangingCamera()
+    {
+        PtpIpTestCamera camera(options());
+        QVERIFY(camera.start());
+        QVERIFY(connectTo(camera));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
+        // Far beyond the test's own time limit: only the close can end this wait.
+        WebCamLiveViewThread::setTetheredShotTimeout(3600 * 1000);
+        const int before = f()->framesCount();
+        QSignalSpy failed(item(), &WebCamWindow::shotFailed);
+        camera.failNext(PtpIpTestCamera::Failure::CaptureNeverCompletes);
+        uifix::key(*m_w, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(camera.capturesRequested() == 1, 10000);
+        m_w->quit(true);
+        WebCamLiveViewThread::setTetheredShotTimeout(3000);
+        QCOMPARE(g()->shotsInProgress(), 0);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(f()->framesCount(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(!g()->connected(), 10000);
+        QTRY_VERIFY(helperPids().isEmpty());
     }
 };
 

@@ -23,9 +23,10 @@ QByteArray jpeg(int n)
     return out;
 }
 
-std::unique_ptr<PtpIpTestCamera> startCamera()
+std::unique_ptr<PtpIpTestCamera> startCamera(const QString &maker = QStringLiteral("Zoetrix"))
 {
     PtpIpTestCamera::Options o;
+    o.manufacturer = maker;
     o.liveFrames = {jpeg(1), jpeg(2), jpeg(3)};
     o.liveFps = 10;
     o.shotJpeg = jpeg(9);
@@ -173,6 +174,35 @@ private slots:
         QTRY_COMPARE(shown(*reopened, QStringLiteral("iso")), QStringLiteral("800"));
         QVERIFY(!reopened->global()->projectChanged());
         QVERIFY(capfix::disconnectCamera(*reopened));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
+    }
+
+    // A camera names itself with whatever it likes: its words are shown as they are, never read
+    // as markup.
+    void cameraTextsArePlainText()
+    {
+        auto camera = startCamera(QStringLiteral("<b>Maker</b>"));
+        QVERIFY(camera);
+        const QString path = uifix::makeProject(m_dir.path(), QStringLiteral("plain"), 1);
+        zvtest::QmlWarningCollector warnings;
+        auto w = open(path, warnings);
+        QVERIFY(w);
+        QQuickItem *title = capfix::find(*w, QStringLiteral("tetheredSettingsTitle"));
+        QVERIFY(title);
+        QTRY_VERIFY2(title->property("text").toString().contains(QStringLiteral("(<b>Maker</b> ")),
+                     qPrintable(title->property("text").toString()));
+        QCOMPARE(title->property("textFormat").toInt(), 0); // Text.PlainText
+        // The setting rows and the status line too.
+        QQuickItem *row = capfix::find(*w, QStringLiteral("cameraSetting_iso"));
+        QVERIFY(row);
+        const QList<QQuickItem *> texts = row->findChildren<QQuickItem *>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QQuickItem *t) {
+            return t->inherits("QQuickText") && t->property("textFormat").toInt() == 0;
+        }));
+        QVERIFY(std::none_of(texts.begin(), texts.end(), [](QQuickItem *t) {
+            return t->inherits("QQuickText") && t->property("textFormat").toInt() != 0;
+        }));
+        QVERIFY(capfix::disconnectCamera(*w));
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
     }
 

@@ -237,6 +237,9 @@ private slots:
         QTest::newRow("card full") << F::CardFull << T::CardFull << true;
         QTest::newRow("busy") << F::Busy << T::Busy << true;
         QTest::newRow("capture never completes") << F::CaptureNeverCompletes << T::Timeout << true;
+        // The camera's own general error, told apart from data it sends that cannot be read.
+        QTest::newRow("general error") << F::GeneralError << T::Failed << true;
+        QTest::newRow("malformed packet") << F::MalformedPacket << T::Malformed << true;
     }
     void faults()
     {

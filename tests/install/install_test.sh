@@ -15,6 +15,12 @@ mv "$tmp/first" "$tmp/moved"
 p="$tmp/moved"
 prog="$p/bin/ZoetrixVemble"
 [ -x "$prog" ] || fail "no program at bin/ZoetrixVemble"
+# The stills-camera helper, where the program looks for it, and it starts from the moved tree
+# (it refuses to run without the program's socket, which shows it loaded its libraries).
+helper="$p/libexec/zoetrix-vemble/zoetrix-camera-helper"
+[ -x "$helper" ] || fail "no camera helper at libexec/zoetrix-vemble/zoetrix-camera-helper"
+"$helper" >"$tmp/helper.log" 2>&1
+[ $? -eq 2 ] || { cat "$tmp/helper.log"; fail "the camera helper does not start from the installed tree"; }
 
 # The program's own environment only: no import path of the build tree.
 unset QML_IMPORT_PATH QML2_IMPORT_PATH

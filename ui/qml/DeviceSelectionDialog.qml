@@ -82,6 +82,7 @@ DialogFrame {
         objectName: "cameraSourceError"
         width: parent.width
         visible: text !== ""
+        textFormat: Text.PlainText
         color: controlsTextColor
         font.pixelSize: DefFontSizeSmaler
         wrapMode: Text.Wrap

@@ -255,10 +255,13 @@ Column {
         visible: controls.tethered
         spacing: DefFontSizeMicro
         Text {
+            objectName: "tetheredSettingsTitle"
             width: parent.width
             color: activeColor
             font.pixelSize: DefFontSizeSmaler
             elide: Text.ElideRight
+            // The camera names itself: its maker and model are shown as they are, never as markup.
+            textFormat: Text.PlainText
             text: qsTr("Camera Settings") + (CameraSettingsController.model !== ""
                                              ? " (" + CameraSettingsController.model + ")" : "")
             C.ToolTip.visible: WebcamGlobal.showToolTips && tetheredArea.containsMouse

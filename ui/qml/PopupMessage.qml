@@ -26,6 +26,7 @@ Rectangle {
         elide: Text.ElideRight
         color: "#d0d0d0"
         font.pixelSize: DefFontSizeNormal
+        textFormat: Text.PlainText
         text: popup.text
     }
 }

@@ -19,6 +19,8 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: DefFontSizeSmaler
         color: bar.messages && bar.messages.count > 0 ? bar.colorFor(bar.messages.get(0).type) : controlsTextColor
+        // Messages carry a camera's own words (its name, its errors): never read as markup.
+        textFormat: Text.PlainText
         text: bar.messages && bar.messages.count > 0 ? bar.messages.get(0).comment : ""
         MouseArea { anchors.fill: parent; onClicked: bar.expanded = !bar.expanded }
     }
@@ -56,6 +58,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     font.pixelSize: DefFontSizeSmaler
                     color: bar.colorFor(type)
+                    textFormat: Text.PlainText
                     text: comment
                 }
             }
@@ -73,6 +76,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     font.pixelSize: DefFontSizeSmaler
                     color: bar.colorFor(type)
+                    textFormat: Text.PlainText
                     text: comment
                 }
             }

@@ -28,6 +28,9 @@ Rectangle {
     property bool dialogOpen: MainWindow.qmlDialogUrl !== ""
     property var camerasList: []
     property bool reloadingDevice: false
+    // "Reconnect" (a disconnection, then a reload while the camera's thread is still ending):
+    // connect again once the thread has ended, as F5 does on a disconnected camera.
+    property bool connectWhenStopped: false
     property bool projectLoadRequested: false
     property bool rightPanelPinnedSetting: true
 
@@ -531,8 +534,14 @@ Rectangle {
             WebcamGlobal.updateWebcamSettings()
         }
         function onReloadCapturingDevice() {
-            if (root.reloadingDevice || (MainWindow.capturingDeviceObject && MainWindow.capturingDeviceObject.threadIsRunning))
+            if (root.reloadingDevice)
                 return
+            // A disconnection just asked for ends its thread in a moment (a stills camera takes
+            // longer than a webcam to let go): the connection follows it.
+            if (MainWindow.capturingDeviceObject && MainWindow.capturingDeviceObject.threadIsRunning) {
+                root.connectWhenStopped = true
+                return
+            }
             root.reloadingDevice = true
             if (!WebcamGlobal.connected)
                 MainWindow.cameraQML = root.connectorEmpty
@@ -544,6 +553,18 @@ Rectangle {
         }
         function onCurrentActiveTabChanged() {
             WebcamGlobal.layersSettingsOn = false
+        }
+    }
+
+    Connections {
+        target: MainWindow.capturingDeviceObject
+        ignoreUnknownSignals: true
+        function onThreadIsRunningChanged() {
+            // Later: the item tells of its thread first, of the lost connection right after.
+            if (root.connectWhenStopped && !MainWindow.capturingDeviceObject.threadIsRunning) {
+                root.connectWhenStopped = false
+                Qt.callLater(() => WebcamGlobal.capturingDeviceConnect())
+            }
         }
     }
 

@@ -23,6 +23,8 @@ Row {
         elide: Text.ElideRight
         color: controlsTextColor
         font.pixelSize: row.fontSize
+        // Titles and values come from cameras: plain text, whatever they hold.
+        textFormat: Text.PlainText
         text: row.title
     }
     ZButton {
@@ -62,6 +64,7 @@ Row {
                     anchors { left: parent.left; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
                     color: modelData === row.value ? activeColor : "#d0d0d0"
                     font.pixelSize: row.fontSize
+                    textFormat: Text.PlainText
                     text: modelData
                 }
                 MouseArea {

@@ -47,6 +47,8 @@ Rectangle {
         font.pixelSize: button.fontSize
         color: button.checked || button.armed ? activeColor
                                               : (area.containsMouse ? "#d0d0d0" : controlsTextColor)
+        // A button may name a device (a camera's own model): plain text, never markup.
+        textFormat: Text.PlainText
         text: button.text
     }
     MouseArea {
@@ -72,7 +74,7 @@ Rectangle {
         delay: 600
         text: button.toolTip
         font.pixelSize: DefFontSizeSmaler
-        contentItem: Text { text: button.toolTip; color: "#d0d0d0"; font.pixelSize: DefFontSizeSmaler }
+        contentItem: Text { text: button.toolTip; textFormat: Text.PlainText; color: "#d0d0d0"; font.pixelSize: DefFontSizeSmaler }
         background: Rectangle { color: GlobalButtonColor; border.color: activeColor; radius: 3 }
     }
 }

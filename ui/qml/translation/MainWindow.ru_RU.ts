@@ -33,6 +33,21 @@
     </message>
 </context>
 <context>
+    <name>CameraHelperService</name>
+    <message>
+        <source>The camera helper does not know this request.</source>
+        <translation>Помощник камеры не знает такого запроса.</translation>
+    </message>
+    <message>
+        <source>The camera did not answer in time.</source>
+        <translation>Камера не ответила вовремя.</translation>
+    </message>
+    <message>
+        <source>The camera sends %1 too slowly (%2 KB in the last %3 s): it was not taken</source>
+        <translation>Камера передаёт %1 слишком медленно (%2 КБ за последние %3 с): файл не принят</translation>
+    </message>
+</context>
+<context>
     <name>CameraSettingsController</name>
     <message>
         <source>ISO</source>
@@ -110,6 +125,25 @@
     </message>
 </context>
 <context>
+    <name>DownloadCheck</name>
+    <message>
+        <source>The camera&apos;s file %1 is larger than %2 MB: it was not taken</source>
+        <translation>Файл камеры %1 больше %2 МБ: он не принят</translation>
+    </message>
+    <message>
+        <source>The camera sent less of %1 than it said the file holds: it was not taken</source>
+        <translation>Камера передала от %1 меньше, чем заявила: файл не принят</translation>
+    </message>
+    <message>
+        <source>The camera sent more of %1 than it said the file holds: it was not taken</source>
+        <translation>Камера передала от %1 больше, чем заявила: файл не принят</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s picture %1 is not whole: it was not taken</source>
+        <translation>Снимок камеры %1 неполный: он не принят</translation>
+    </message>
+</context>
+<context>
     <name>FramesModel</name>
     <message>
         <source>Delete</source>
@@ -142,6 +176,33 @@
     <message>
         <source>Preparing playback</source>
         <translation>Подготовка воспроизведения</translation>
+    </message>
+</context>
+<context>
+    <name>HelperCamera</name>
+    <message>
+        <source>The camera&apos;s connection failed; reconnecting…</source>
+        <translation>Связь с камерой прервалась; подключаемся снова…</translation>
+    </message>
+    <message>
+        <source>The camera helper cannot be started: %1</source>
+        <translation>Не удаётся запустить помощник камеры: %1</translation>
+    </message>
+    <message>
+        <source>The camera helper %1 cannot be started: %2</source>
+        <translation>Не удаётся запустить помощник камеры %1: %2</translation>
+    </message>
+    <message>
+        <source>The camera was disconnected.</source>
+        <translation>Камера отключена.</translation>
+    </message>
+    <message>
+        <source>The camera sent a live picture that is not a whole JPEG.</source>
+        <translation>Камера прислала кадр живого просмотра, который не является целым JPEG.</translation>
+    </message>
+    <message>
+        <source>The camera made no file that could be taken</source>
+        <translation>Камера не создала ни одного файла, который можно принять</translation>
     </message>
 </context>
 <context>
@@ -977,6 +1038,22 @@
         <source>A camera on a cable is named as listed, like %1.</source>
         <translation>Камеру на кабеле указывают так, как в списке, например %1.</translation>
     </message>
+    <message>
+        <source>No memory is left for the camera&apos;s file.</source>
+        <translation>Не хватает памяти для файла камеры.</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s RAW file could not be taken (%1); the frame is its JPEG</source>
+        <translation>RAW-файл камеры не получен (%1); кадром стал её JPEG</translation>
+    </message>
+    <message>
+        <source>The camera made no file that could be taken</source>
+        <translation>Камера не создала ни одного файла, который можно принять</translation>
+    </message>
+    <message>
+        <source>The camera sent data that cannot be read (a malformed packet).</source>
+        <translation>Камера прислала данные, которые невозможно прочитать (повреждённый пакет).</translation>
+    </message>
 </context>
 <context>
     <name>VideoFormat</name>
@@ -1200,6 +1277,34 @@
     <message>
         <source>focus mode</source>
         <translation>режим фокусировки</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s connection failed: nothing was taken</source>
+        <translation>Связь с камерой прервалась: снимок не получен</translation>
+    </message>
+    <message>
+        <source>The camera sent data that does not follow its protocol (a malformed packet)</source>
+        <translation>Камера прислала данные, не соответствующие её протоколу (повреждённый пакет)</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s connection failed; reconnecting…</source>
+        <translation>Связь с камерой прервалась; подключаемся снова…</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s connection failed again. Check the camera and connect again</source>
+        <translation>Связь с камерой снова прервалась. Проверьте камеру и подключитесь снова</translation>
+    </message>
+    <message>
+        <source>The camera is connected again</source>
+        <translation>Камера снова подключена</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s connection failed while connecting. Check the camera and connect again</source>
+        <translation>Связь с камерой прервалась при подключении. Проверьте камеру и подключитесь снова</translation>
+    </message>
+    <message>
+        <source>The camera had not delivered the picture when the program closed: no frame was taken</source>
+        <translation>Камера не передала снимок к закрытию программы: кадр не снят</translation>
     </message>
 </context>
 <context>
