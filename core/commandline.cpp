@@ -5,14 +5,16 @@
 
 #include <QMutex>
 
-namespace {
+namespace
+{
 QMutex sourceMutex;
 QString activeSource;
 bool sourceChosen = false; // set once the process chose its source, even an empty one
 constexpr char CameraSourceVariable[] = "ZOETRIX_CAMERA_SOURCE";
 } // namespace
 
-namespace {
+namespace
+{
 
 CommandLine failed(CommandLine cl, const QString &error)
 {
@@ -67,6 +69,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     CommandLine cl;
     cl.cameraSource = qEnvironmentVariable(CameraSourceVariable);
     bool exportOptionSeen = false;
+    bool noSoundSeen = false;
     QString formatText;
     bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -81,10 +84,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        if (a == QLatin1String("--export-webp") || a == QLatin1String("--export-sequence")
-            || a == QLatin1String("--export-video")) {
-            if (cl.action == Action::ExportWebp || cl.action == Action::ExportSequence
-                || cl.action == Action::ExportVideo)
+        if (a == QLatin1String("--export-webp") || a == QLatin1String("--export-sequence") ||
+            a == QLatin1String("--export-video")) {
+            if (cl.action == Action::ExportWebp || cl.action == Action::ExportSequence ||
+                cl.action == Action::ExportVideo)
                 return failed(cl, QStringLiteral("Only one export can run at a time"));
             if (i + 2 >= arguments.size())
                 return failed(cl, QStringLiteral("%1 needs a project file and an output %2")
@@ -104,11 +107,13 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         bool missing = false;
         if (optionValue(arguments, i, QStringLiteral("--format"), &value, &missing)) {
             if (missing)
-                return failed(cl, QStringLiteral("--format needs a value: jpg, png, tiff, webp or bmp"));
+                return failed(
+                    cl, QStringLiteral("--format needs a value: jpg, png, tiff, webp or bmp"));
             cl.exportJob.format = formatNamed(value);
             if (cl.exportJob.format < 0)
                 return failed(cl, QStringLiteral("Unknown picture format \"%1\": use jpg, png, "
-                                                 "tiff, webp or bmp").arg(value));
+                                                 "tiff, webp or bmp")
+                                      .arg(value));
             formatText = value;
             exportOptionSeen = true;
             continue;
@@ -130,11 +135,12 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         if (optionValue(arguments, i, QStringLiteral("--quality"), &value, &missing)) {
             bool ok = false;
             const int q = value.trimmed().toInt(&ok);
-            // The video formats have scales of their own (up to a palette of 256 colours),
-            // checked once the format is known.
-            if (missing || !ok || q < 0 || q > 256)
-                return failed(cl, QStringLiteral("--quality needs a whole number from 0 to 100"));
-            cl.exportJob.quality = q;
+            if (missing)
+                return failed(cl, QStringLiteral("--quality needs a value"));
+            // The video formats have scales of their own (up to a palette of 256 colours): the
+            // value is checked once the export, and for a video its format, is known.
+            cl.exportJob.qualityText = value.trimmed();
+            cl.exportJob.quality = ok && q >= 0 ? q : -1;
             exportOptionSeen = true;
             continue;
         }
@@ -154,7 +160,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             const int w = wh.size() == 2 ? wh.at(0).toInt(&okW) : 0;
             const int h = wh.size() == 2 ? wh.at(1).toInt(&okH) : 0;
             if (missing || !okW || !okH || w < 1 || h < 1 || w > 16383 || h > 16383)
-                return failed(cl, QStringLiteral("--size needs WIDTHxHEIGHT, each from 1 to 16383"));
+                return failed(cl,
+                              QStringLiteral("--size needs WIDTHxHEIGHT, each from 1 to 16383"));
             cl.exportJob.size = QSize(w, h);
             exportOptionSeen = true;
             continue;
@@ -189,6 +196,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.cameraSource = arguments.at(++i);
         } else if (a.startsWith(QLatin1String("--camera-source="))) {
             cl.cameraSource = a.mid(int(qstrlen("--camera-source=")));
+        } else if (a == QLatin1String("--no-sound")) {
+            cl.exportJob.noSound = true;
+            noSoundSeen = true;
         } else if (a == QLatin1String("--quit-after-first-frame")) {
             cl.quitAfterFirstFrame = true;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -201,8 +211,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.projectPath = a;
         }
     }
-    const bool exporting = cl.action == Action::ExportWebp || cl.action == Action::ExportSequence
-                           || cl.action == Action::ExportVideo;
+    const bool exporting = cl.action == Action::ExportWebp || cl.action == Action::ExportSequence ||
+                           cl.action == Action::ExportVideo;
     if (exportOptionSeen && !exporting)
         return failed(cl, QStringLiteral("--format, --codec, --fps, --quality, --size and --range "
                                          "go with --export-webp, --export-sequence or "
@@ -215,15 +225,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                                          "takes --codec"));
     if (cl.action != Action::ExportVideo && !cl.exportJob.codec.isEmpty())
         return failed(cl, QStringLiteral("--codec goes with --export-video"));
-    if (cl.action != Action::ExportVideo && cl.exportJob.quality > 100)
+    if (cl.action != Action::ExportVideo && !cl.exportJob.qualityText.isEmpty() &&
+        (cl.exportJob.quality < 0 || cl.exportJob.quality > 100))
         return failed(cl, QStringLiteral("--quality needs a whole number from 0 to 100"));
+    if (noSoundSeen && cl.action != Action::ExportVideo)
+        return failed(cl, QStringLiteral("--no-sound goes with --export-video"));
     if (exporting && !cl.projectPath.isEmpty())
         return failed(cl, QStringLiteral("An export takes its project after the export option, "
-                                         "not as a file to open: %1").arg(cl.projectPath));
+                                         "not as a file to open: %1")
+                              .arg(cl.projectPath));
     return cl;
 }
 
-QString CommandLine::versionText() { return AppIdentity::appVersionString(); }
+QString CommandLine::versionText()
+{
+    return AppIdentity::appVersionString();
+}
 
 QString CommandLine::helpText()
 {
@@ -262,6 +279,8 @@ QString CommandLine::helpText()
                "  --size WxH                 crop as the project says, then resize to W x H\n"
                "  --range A-B                only the frames at positions A to B (from 0, as the\n"
                "                             exported file numbers count)\n"
+               "  --no-sound                 --export-video: make the film without the project's\n"
+               "                             sound track\n"
                "  Without an option the project's own export settings apply. Exit status: 0 done,\n"
                "  1 the export failed, 2 wrong command line, 3 the project cannot be read,\n"
                "  4 nothing to export.\n")

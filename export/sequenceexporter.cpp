@@ -3,20 +3,27 @@
 #include "core/ov.h"
 #include "core/textutils.h"
 #include "export/outputfile.h"
+#include "export/outputtarget.h"
 #include "imaging/jpegwriter.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImageWriter>
 
 SequenceExporter::Format SequenceExporter::formatFor(int exportPicFormat)
 {
     switch (exportPicFormat) {
-    case Ov::ExportPNG: return {QStringLiteral("png"), QByteArrayLiteral("png"), true};
-    case Ov::ExportTIFF: return {QStringLiteral("tif"), QByteArrayLiteral("tif"), true};
-    case Ov::ExportWEBP: return {QStringLiteral("webp"), QByteArrayLiteral("webp"), true};
-    case Ov::ExportBMP: return {QStringLiteral("bmp"), QByteArrayLiteral("bmp"), false};
+    case Ov::ExportPNG:
+        return {QStringLiteral("png"), QByteArrayLiteral("png"), true};
+    case Ov::ExportTIFF:
+        return {QStringLiteral("tif"), QByteArrayLiteral("tif"), true};
+    case Ov::ExportWEBP:
+        return {QStringLiteral("webp"), QByteArrayLiteral("webp"), true};
+    case Ov::ExportBMP:
+        return {QStringLiteral("bmp"), QByteArrayLiteral("bmp"), false};
     case Ov::ExportJPG:
-    default: return {QStringLiteral("jpg"), QByteArrayLiteral("JPEG"), false};
+    default:
+        return {QStringLiteral("jpg"), QByteArrayLiteral("JPEG"), false};
     }
 }
 
@@ -38,8 +45,7 @@ int SequenceExporter::formatForExtension(const QString &extension)
 
 QString SequenceExporter::fileName(const QString &baseName, int index, const QString &extension)
 {
-    return QStringLiteral("%1_%2.%3")
-        .arg(baseName, TextUtils::formatNumber(index, 6), extension);
+    return QStringLiteral("%1_%2.%3").arg(baseName, TextUtils::formatNumber(index, 6), extension);
 }
 
 QString SequenceExporter::safeBaseName(const QString &name)
@@ -66,11 +72,28 @@ SequenceExporter::SequenceExporter(const QString &destinationDir, const QString 
 bool SequenceExporter::write(const QImage &image, int index, QString *pathOut, QString *error,
                              bool *diskFull)
 {
-    const QString path = m_dir + fileName(m_base, index, m_format.extension);
+    Written result;
+    const bool ok = write(image, index, result);
     if (pathOut)
-        *pathOut = path;
+        *pathOut = result.path;
+    if (error)
+        *error = result.error;
     if (diskFull)
-        *diskFull = false;
+        *diskFull = result.diskFull;
+    return ok;
+}
+
+bool SequenceExporter::write(const QImage &image, int index, Written &result)
+{
+    result = Written();
+    QString path = m_dir + fileName(m_base, index, m_format.extension);
+    result.path = path;
+    const OutputTarget target = OutputTarget::inspect(path);
+    if (target.kind() == OutputTarget::Kind::ReadOnly && m_writeBeside) {
+        result.keptBeside = path;
+        path = OutputTarget::besideName(path, QDateTime::currentDateTime());
+        result.path = path;
+    }
     // The picture is made in memory first: a file on disk is only ever replaced by a complete
     // new one.
     QByteArray data;
@@ -92,9 +115,15 @@ bool SequenceExporter::write(const QImage &image, int index, QString *pathOut, Q
         }
     }
     if (data.isEmpty()) {
-        if (error)
-            *error = why.isEmpty() ? QStringLiteral("the picture cannot be encoded") : why;
+        result.error = why.isEmpty() ? QStringLiteral("the picture cannot be encoded") : why;
         return false;
     }
-    return OutputFile::writeWhole(path, data, error, diskFull);
+    OutputFile file(path);
+    if (OutputFile::writeWhole(path, data, file))
+        return true;
+    result.error = file.errorString();
+    result.diskFull = file.diskFull();
+    result.readOnly = file.readOnly();
+    result.refused = file.refused();
+    return false;
 }

@@ -19,9 +19,11 @@
 
 Q_LOGGING_CATEGORY(lcProjectFile, "zv.project.file")
 
-namespace ProjectFile {
+namespace ProjectFile
+{
 
-namespace {
+namespace
+{
 using S = Settings;
 constexpr int Big = 1 << 20;
 
@@ -35,7 +37,8 @@ QList<Field> makeFields()
 {
     const Owner G = Owner::Global, F = Owner::Frames, W = Owner::Window;
     return {
-        {Background, "backgroundPreviewScale", &S::backgroundPreviewScale, G, "backgroundPreviewScale"},
+        {Background, "backgroundPreviewScale", &S::backgroundPreviewScale, G,
+         "backgroundPreviewScale"},
         {Background, "backgroundOn", &S::backgroundOn, G, "backgroundOn"},
         {Background, "backgroundImage", &S::backgroundImage, G, "backgroundImage"},
         {Effects, "videoEffectsString", &S::videoEffectsString, G, "videoEffectsString"},
@@ -65,13 +68,16 @@ QList<Field> makeFields()
         {FrameSet, "videoExportPolicy", &S::videoExportPolicy, G, "videoExportPolicy"},
         {FrameSet, "rotate", &S::rotate, G, "rotate"},
         {FrameSet, "exportSizeW", &S::exportSizeW, G, "exportSizeW", 0, Big},
-        {FrameSet, "sequenceExportSizeW", &S::sequenceExportSizeW, G, "sequenceExportSizeW", 0, Big},
+        {FrameSet, "sequenceExportSizeW", &S::sequenceExportSizeW, G, "sequenceExportSizeW", 0,
+         Big},
         {FrameSet, "smoothRender", &S::smoothRender, G, "smoothRender"},
         {FrameSet, "marginsOpacity", &S::marginsOpacity, G, "marginsOpacity"},
         {FrameSet, "thirdsGridOpacity", &S::thirdsGridOpacity, G, "thirdsGridOpacity"},
         {FrameSet, "previewImageMirror", &S::previewImageMirror, G, "previewImageMirror"},
-        {FrameSet, "previewImageShiftX", &S::previewImageShiftX, G, "previewImageShiftX", -Big, Big},
-        {FrameSet, "previewImageShiftY", &S::previewImageShiftY, G, "previewImageShiftY", -Big, Big},
+        {FrameSet, "previewImageShiftX", &S::previewImageShiftX, G, "previewImageShiftX", -Big,
+         Big},
+        {FrameSet, "previewImageShiftY", &S::previewImageShiftY, G, "previewImageShiftY", -Big,
+         Big},
         {FrameSet, "scalePreviewImage", &S::scalePreviewImage, G, "previewImageScaled"},
         {FrameSet, "stackDepth", &S::stackDepth, G, "stackDepth", 0, 1000},
         {FrameSet, "ramPreviewWidth", &S::ramPreviewWidth, G, "ramPreviewWidth", 0, Big},
@@ -85,7 +91,8 @@ QList<Field> makeFields()
         {FrameSet, "applyDigitalExposure", &S::applyDigitalExposure, G, "applyDigitalExposure"},
         {FrameSet, "applyCameraWB", &S::applyCameraWB, G, "applyCameraWB"},
         {FrameSet, "preserveHighlights", &S::preserveHighlights, G, "preserveHighlights"},
-        {FrameSet, "preserveHighlightsValue", &S::preserveHighlightsValue, G, "preserveHighlightsValue"},
+        {FrameSet, "preserveHighlightsValue", &S::preserveHighlightsValue, G,
+         "preserveHighlightsValue"},
         {FrameSet, "startIndex", &S::startIndex, F, "startIndex", 0, 30000},
         {FrameSet, "flipFlopDuration", &S::flipFlopDuration, G, "flipFlopDuration", 0, Big},
         {FrameSet, "timelineRangeStart", &S::timelineRangeStart, F, "timelineRangeStart"},
@@ -99,7 +106,8 @@ QList<Field> makeFields()
         {Render, "fps", &S::fps, F, "timelineFps"},
         {Render, "playerRangeStart", &S::playerRangeStart, G, "playerRangeStart"},
         {Render, "playerRangeEnd", &S::playerRangeEnd, G, "playerRangeEnd"},
-        {Render, "exportFramesInRangeOnly", &S::exportFramesInRangeOnly, G, "exportFramesInRangeOnly"},
+        {Render, "exportFramesInRangeOnly", &S::exportFramesInRangeOnly, G,
+         "exportFramesInRangeOnly"},
         {Render, "exportPicFormat", &S::exportPicFormat, G, "exportPicFormat"},
         {Render, "exportVideoFileName", &S::exportVideoFileName, G, "renderFileName"},
         {Render, "exportPath", &S::exportPath, G, "exportPath"},
@@ -122,10 +130,11 @@ bool isReadOnlyField(const Field &f)
 
 const QStringList &knownElementOrder()
 {
-    static const QStringList order{
-        QStringLiteral("Version"), QLatin1String(Background), QLatin1String(Effects),
-        QStringLiteral("AnimationSettings"), QLatin1String(FrameSet), QStringLiteral("Path"),
-        QLatin1String(Render), QLatin1String(Info), QStringLiteral("Filters")};
+    static const QStringList order{QStringLiteral("Version"), QLatin1String(Background),
+                                   QLatin1String(Effects),    QStringLiteral("AnimationSettings"),
+                                   QLatin1String(FrameSet),   QStringLiteral("Path"),
+                                   QLatin1String(Render),     QLatin1String(Info),
+                                   QStringLiteral("Filters")};
     return order;
 }
 
@@ -152,8 +161,8 @@ bool parseDouble(const QString &text, double *out)
 // Texts that name a file inside the project: only bare names pass.
 bool isNameField(const Field &f)
 {
-    return qstrcmp(f.attribute, "backgroundImage") == 0
-           || qstrcmp(f.attribute, "exportVideoFileName") == 0;
+    return qstrcmp(f.attribute, "backgroundImage") == 0 ||
+           qstrcmp(f.attribute, "exportVideoFileName") == 0;
 }
 
 void applyAttribute(const Field &f, const QString &value, Settings &s, QStringList &warnings)
@@ -366,8 +375,8 @@ const char *const PathSvg = "pathData";
 
 bool isTypedPathAttribute(const QString &key)
 {
-    return key == QLatin1String(PathData) || key == QLatin1String(PathViewportX)
-           || key == QLatin1String(PathViewportY) || key == QLatin1String(PathSmooth);
+    return key == QLatin1String(PathData) || key == QLatin1String(PathViewportX) ||
+           key == QLatin1String(PathViewportY) || key == QLatin1String(PathSmooth);
 }
 
 // The typed attributes of a Path element, taken out of the kept node. An element that is there
@@ -441,7 +450,7 @@ double boundedVolume(double volume)
 // The typed content of a SoundTrack element, taken out of the kept node: what stays in the node
 // (other attributes and children) is written back as it was read. Values out of bounds are
 // clamped or left out, with one warning per kind.
-SoundTrack takeSoundTrack(XmlNode &node, QStringList &warnings)
+SoundTrack takeSoundTrack(XmlNode &node, QStringList &warnings, QString &ignoredFile)
 {
     SoundTrack t;
     Attributes rest;
@@ -450,9 +459,15 @@ SoundTrack takeSoundTrack(XmlNode &node, QStringList &warnings)
         if (key == QLatin1String("file")) {
             if (isSafeRelativePath(a.second))
                 t.file = a.second;
-            else if (!a.second.isEmpty())
-                warnings << QStringLiteral("Ignored unsafe sound file name '%1'")
-                                .arg(TextUtils::toXmlText(a.second.left(MaxSoundPath)));
+            else if (!a.second.isEmpty()) {
+                // The track is dropped, never read from where the name points; but the film
+                // has lost its sound, which the user must hear about.
+                ignoredFile = a.second.left(MaxSoundPath);
+                warnings << MainWindowTr::tr("The project's sound track '%1' is not used: a "
+                                             "project may only name a sound file inside its own "
+                                             "folder. Import the sound again")
+                                .arg(TextUtils::toXmlText(ignoredFile));
+            }
         } else if (key == QLatin1String("offset")) {
             // A number beyond an int is still a direction: clamped, not dropped.
             bool ok = false;
@@ -660,6 +675,7 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
     doc.frames.clear();
     doc.sound = SoundTrack();
     doc.soundNode = XmlNode();
+    doc.ignoredSoundFile.clear();
     doc.camera = CameraSettings();
     doc.cameraNode = XmlNode();
     bool soundRead = false;
@@ -693,7 +709,7 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
             XmlNode node;
             if (!captureNode(xml, node, 2, doc))
                 return finish(xml, false);
-            doc.sound = takeSoundTrack(node, doc.warnings);
+            doc.sound = takeSoundTrack(node, doc.warnings, doc.ignoredSoundFile);
             doc.soundNode = std::move(node);
             soundRead = true;
         } else if (name == QLatin1String(CameraElement) && !cameraRead) {
@@ -729,7 +745,10 @@ const QList<Field> &fields()
     return all;
 }
 
-QString formatDouble(double v) { return QString::number(v, 'g', 6); }
+QString formatDouble(double v)
+{
+    return QString::number(v, 'g', 6);
+}
 
 bool isSafeRelativePath(const QString &path)
 {
@@ -852,7 +871,8 @@ QByteArray serialize(const Document &doc, QString *error)
         w.writeStartElement(name);
         for (const Field &f : fields()) {
             if (qstrcmp(f.element, element) == 0 && !isReadOnlyField(f))
-                w.writeAttribute(QLatin1String(f.attribute), TextUtils::toXmlText(formatValue(f, s)));
+                w.writeAttribute(QLatin1String(f.attribute),
+                                 TextUtils::toXmlText(formatValue(f, s)));
         }
         for (const auto &a : unknownFor(name))
             w.writeAttribute(a.first, TextUtils::toXmlText(a.second));
