@@ -363,14 +363,18 @@ int run(const CommandLine &cl)
             return Failed;
         }
         // A sound track the reader refused is a film without its sound: said, and not a success
-        // unless the command line asked for the film without sound.
-        lostSound = preset.audioEncoder && !job.noSound && !project.doc.ignoredSoundFile.isEmpty();
-        if (lostSound)
+        // unless the command line asked for the film without sound (or the format carries
+        // none anyway).
+        if (!job.noSound && !project.doc.ignoredSoundFile.isEmpty()) {
+            lostSound = preset.audioEncoder != nullptr;
             say(QStringLiteral("Warning: the project's sound track '%1' is not used: a project "
-                               "may only name a sound file inside its own folder. The film is "
-                               "made without sound (exit status 1); say --no-sound to make it "
-                               "so on purpose")
-                    .arg(project.doc.ignoredSoundFile));
+                               "may only name a sound file inside its own folder.%2")
+                    .arg(project.doc.ignoredSoundFile,
+                         lostSound ? QStringLiteral(" The film is made without sound (exit "
+                                                    "status 1); say --no-sound to make it so "
+                                                    "on purpose")
+                                   : QString()));
+        }
         s.videoCodec = codec;
         s.videoQuality = job.quality;
         s.videoOutputPath = QFileInfo(job.output).absoluteFilePath();

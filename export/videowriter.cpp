@@ -927,8 +927,9 @@ qint64 VideoWriter::memoryNeeded(VideoFormat::Codec codec, QSize size, qint64 bu
         break;
     }
     case VideoFormat::ProRes:
-        // 4:2:2 at 10 bits, 4 bytes a pixel, a frame and its slices' work per thread.
-        encoder = 4 * pixels * (2 + threads);
+        // 4:2:2 at 10 bits, 4 bytes a pixel, and the packet it becomes: the threads share the
+        // frame's slices, not frames of their own.
+        encoder = 4 * pixels * 2;
         break;
     case VideoFormat::Gif:
         // The palette mapping keeps the picture, the error diffusion and the indexed frame.

@@ -54,3 +54,8 @@ endif()
 if(TARGET devicewatch AND TARGET tst_tetheredsettingswindow)
     add_dependencies(tst_tetheredsettingswindow devicewatch)
 endif()
+
+# Exports of every video format, hostile outputs and interrupted runs, each a run of the program.
+if(TARGET tst_commandlinevideo)
+    set_tests_properties(tst_commandlinevideo PROPERTIES TIMEOUT 300)
+endif()

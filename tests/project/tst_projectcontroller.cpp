@@ -15,7 +15,8 @@
 
 using ProjectFile::Frame;
 
-namespace {
+namespace
+{
 
 class FakeHost : public ProjectHost
 {
@@ -30,13 +31,16 @@ public:
     QStringList legacyFiles;
     int afterConfirm = -1;
     int appendCalls = 0;
-    int appendDelayUs = 0; // makes a large project take long enough to act during its loading
+    int appendDelayUs = 0;   // makes a large project take long enough to act during its loading
     QList<Frame> restorable; // what undo and redo could bring back
     int stopCalls = 0;
 
     void collectSettings(ProjectFile::Settings &s) override { s = settings; }
     void applySettings(const ProjectFile::Document &doc) override { settings = doc.settings; }
-    void applyProjectInfo(const ProjectFile::Settings &s) override { settings.authorName = s.authorName; }
+    void applyProjectInfo(const ProjectFile::Settings &s) override
+    {
+        settings.authorName = s.authorName;
+    }
     void resetState() override
     {
         settings = ProjectFile::Settings();
@@ -71,7 +75,10 @@ public:
     }
     QString askOpenPath(int) override { return openAnswer; }
     QString askSavePath(const QString &) override { return saveAnswer; }
-    void criticalBox(const QString &title, const QString &text) override { boxes << title + ": " + text; }
+    void criticalBox(const QString &title, const QString &text) override
+    {
+        boxes << title + ": " + text;
+    }
     void reportError(const QString &text, int) override { errors << text; }
     void appendMessage(int, int, const QString &text) override { messages << text; }
     void convertLegacyPictures(const QStringList &files) override { legacyFiles = files; }
@@ -188,7 +195,8 @@ private slots:
         FakeHost host;
         ProjectController c(&host);
         QCOMPARE(c.open(path), int(Ov::FileDoesntExists));
-        QVERIFY(host.errors.contains(QStringLiteral("Project folder '%1' does not exist").arg(dir.path() + "/lone_files/")));
+        QVERIFY(host.errors.contains(
+            QStringLiteral("Project folder '%1' does not exist").arg(dir.path() + "/lone_files/")));
         QVERIFY(c.layout().isEmpty());
         QVERIFY(!c.projectLoaded());
     }
@@ -197,10 +205,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("missing") << "gone.zoxx" << "Project file 'gone.zoxx' does not exists";
-        QTest::newRow("suffix") << "film.txt" << "Project file 'film.txt' has unrecognized suffix 'txt'";
-        QTest::newRow("folder") << "dirproj.zoxx" << "Project 'dirproj.zoxx' is not a file";
-        QTest::newRow("content is a file") << "blocked.zoxx" << "Cannot find project folder 'blocked_files'";
+        QTest::newRow("missing") << "gone.zoxx"
+                                 << "Project file 'gone.zoxx' does not exists";
+        QTest::newRow("suffix") << "film.txt"
+                                << "Project file 'film.txt' has unrecognized suffix 'txt'";
+        QTest::newRow("folder") << "dirproj.zoxx"
+                                << "Project 'dirproj.zoxx' is not a file";
+        QTest::newRow("content is a file") << "blocked.zoxx"
+                                           << "Cannot find project folder 'blocked_files'";
     }
     void checkReportsEveryFailure()
     {
@@ -263,7 +275,8 @@ private slots:
         FakeHost host;
         ProjectController c(&host);
         QCOMPARE(c.open(path), int(Ov::NotZoetrixFile));
-        QVERIFY(host.errors.contains("Unrecognized root tag name, unrecognized version tag or version number"));
+        QVERIFY(host.errors.contains(
+            "Unrecognized root tag name, unrecognized version tag or version number"));
         QVERIFY(c.layout().isEmpty());
     }
 
@@ -284,7 +297,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.path() + "/old.zox";
-        writeFile(path, "<Project><Version ver=\"2.5\"/><ProjectInfo authorName=\"Bo\"/></Project>");
+        writeFile(path,
+                  "<Project><Version ver=\"2.5\"/><ProjectInfo authorName=\"Bo\"/></Project>");
         writeFile(dir.path() + "/old_files/camera/a.jpg", "a");
         writeFile(dir.path() + "/old_files/camera/b.png", "b");
         FakeHost host;
@@ -399,8 +413,8 @@ private slots:
         QVERIFY(c.save(Ov::SaveProject));
         QVERIFY(!host.changed);
         const QByteArray saved = readFile(path);
-        QVERIFY(saved.contains(
-            "<Path data=\"QUJD\" pathViewportX=\"-1\" pathViewportY=\"-1\" smooth=\"1\" later=\"x\"/>"));
+        QVERIFY(saved.contains("<Path data=\"QUJD\" pathViewportX=\"-1\" pathViewportY=\"-1\" "
+                               "smooth=\"1\" later=\"x\"/>"));
         FakeHost again;
         ProjectController d(&again);
         QCOMPARE(d.open(path), int(Ov::FileIsOk));
@@ -446,7 +460,8 @@ private slots:
         ProjectController d(&again);
         QCOMPARE(d.open(path), int(Ov::FileIsOk));
         QTRY_VERIFY(d.projectLoaded());
-        QCOMPARE(again.settings.movieTitle, QStringLiteral("Take ") + QChar(QChar::ReplacementCharacter));
+        QCOMPARE(again.settings.movieTitle,
+                 QStringLiteral("Take ") + QChar(QChar::ReplacementCharacter));
         QCOMPARE(again.modelFrames, host.modelFrames);
 
         // A frame name the file cannot carry is refused: the save fails, says which frame, and
@@ -698,6 +713,38 @@ private slots:
         QVERIFY(QFileInfo::exists("/etc/passwd"));
     }
 
+    // A sound track the reader will not use (its name leads out of the project's folder) is
+    // said once when the project opens: the film would otherwise lose its sound in silence.
+    void aRefusedSoundTrackIsSaidOnOpening_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("up and out") << "../../../etc/passwd";
+        QTest::newRow("absolute") << "/etc/passwd";
+    }
+    void aRefusedSoundTrackIsSaidOnOpening()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/talk.zoxx";
+        QDir().mkpath(dir.path() + "/talk_files/cap/tmb");
+        writeFile(path, "<ZoetrixProject><Version major=\"3\"/><Frame capFull=\"a.png\"/>"
+                        "<SoundTrack file=\"" +
+                            file.toUtf8() +
+                            "\" offset=\"0\"/>"
+                            "</ZoetrixProject>");
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        QStringList said;
+        for (const QString &m : std::as_const(host.messages))
+            if (m.contains(file))
+                said << m;
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains("sound track") && said.first().contains("not used"),
+                 qPrintable(said.first()));
+    }
+
     void autosaveOnlyWithChangesAndNeverWhileLoading()
     {
         QTemporaryDir dir;
@@ -725,7 +772,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = makeProject(dir.path(), "film", 2);
         for (int i = 0; i < 400; ++i)
-            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i), QByteArray(4096, 'v'));
+            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i),
+                      QByteArray(4096, 'v'));
         FakeHost host;
         ProjectController c(&host);
         QCOMPARE(c.open(path), int(Ov::FileIsOk));
@@ -798,7 +846,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = makeProject(dir.path(), "film", 4);
         for (int i = 0; i < 200; ++i)
-            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i), QByteArray(4096, 'v'));
+            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i),
+                      QByteArray(4096, 'v'));
         FakeHost host;
         ProjectController c(&host);
         QCOMPARE(c.open(path), int(Ov::FileIsOk));
@@ -867,7 +916,8 @@ private slots:
         QCOMPARE(host.modelFrames, edited);
         QVERIFY(host.changed);
         QVERIFY(!c.allowQuietExit());
-        QVERIFY2(host.errors.last().startsWith("Save As could not copy"), qPrintable(host.errors.last()));
+        QVERIFY2(host.errors.last().startsWith("Save As could not copy"),
+                 qPrintable(host.errors.last()));
     }
 
     void cleanupKeepsWhatUndoCanRestoreAndNewShots()
