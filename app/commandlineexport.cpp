@@ -100,8 +100,11 @@ public:
     }
     void setAction(const QString &action)
     {
-        if (!action.isEmpty())
+        // A new stage (the GIF's palette, then its frames) counts its tenths again.
+        if (!action.isEmpty() && action != m_action) {
             m_action = action;
+            m_lastTenth = -1;
+        }
     }
     void setCurrent(int current)
     {
