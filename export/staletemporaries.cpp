@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QSet>
 
 #include <ctime>
@@ -71,6 +72,17 @@ qint64 processStart()
 
 int sweep(const QString &folder)
 {
+    // Once per folder and run: only files older than the run are taken, so a later look could
+    // find nothing new, and a sequence export would otherwise list its folder per picture.
+    {
+        static QMutex mutex;
+        static QSet<QString> swept;
+        const QMutexLocker lock(&mutex);
+        const QString key = QDir(folder).absolutePath();
+        if (swept.contains(key))
+            return 0;
+        swept.insert(key);
+    }
     const QString prefix = QLatin1String(Prefix);
     const QDir dir(folder);
     const QStringList entries = dir.entryList({prefix + QStringLiteral("??????")},

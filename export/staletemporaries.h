@@ -15,7 +15,8 @@ namespace StaleTemporaries
 // The prefix of every export's temporary file.
 inline constexpr char Prefix[] = ".zvexport-";
 
-// Removes the stale temporary files of `folder`; returns how many were removed.
+// Removes the stale temporary files of `folder`, the first time this run writes there; returns
+// how many were removed.
 int sweep(const QString &folder);
 
 // When this process started, in seconds since the epoch.
