@@ -19,7 +19,7 @@ namespace
 
 thread_local QString lastError;
 
-extern "C" void route(void *object, int level, const char *format, va_list args)
+void routeLine(void *object, int level, const char *format, va_list args)
 {
     if (level > av_log_get_level()) // a user of the libraries asked them for quiet
         return;
@@ -48,7 +48,7 @@ extern "C" void route(void *object, int level, const char *format, va_list args)
 void install()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(route); });
+    std::call_once(once, [] { av_log_set_callback(routeLine); });
 }
 
 QString takeLastError()
