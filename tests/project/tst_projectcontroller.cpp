@@ -714,7 +714,9 @@ private slots:
     }
 
     // A sound track the reader will not use (its name leads out of the project's folder) is
-    // said once when the project opens: the film would otherwise lose its sound in silence.
+    // said once when the project opens (written ahead of the frames, as the program writes
+    // it, it is read with the head and again with the frames): the film would otherwise lose
+    // its sound in silence.
     void aRefusedSoundTrackIsSaidOnOpening_data()
     {
         QTest::addColumn<QString>("file");
@@ -727,10 +729,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.path() + "/talk.zoxx";
         QDir().mkpath(dir.path() + "/talk_files/cap/tmb");
-        writeFile(path, "<ZoetrixProject><Version major=\"3\"/><Frame capFull=\"a.png\"/>"
-                        "<SoundTrack file=\"" +
+        writeFile(path, "<ZoetrixProject><Version major=\"3\"/><SoundTrack file=\"" +
                             file.toUtf8() +
-                            "\" offset=\"0\"/>"
+                            "\" offset=\"0\"/><Frame capFull=\"a.png\"/>"
                             "</ZoetrixProject>");
         FakeHost host;
         ProjectController c(&host);
