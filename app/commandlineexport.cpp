@@ -142,12 +142,14 @@ private:
     QString m_action;
 };
 
-struct LoadedProject {
+struct LoadedProject
+{
     ProjectLayout layout;
     ProjectFile::Document doc;
 };
 
-int readProject(const QString &path, LoadedProject &out, WebcamGlobal *global, FramesModel *frames)
+int readProject(const QString &path, LoadedProject &out, WebcamGlobal *global,
+                FramesModel *frames)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -187,8 +189,7 @@ int readProject(const QString &path, LoadedProject &out, WebcamGlobal *global, F
     const ProjectFile::VersionCheck check = ProjectFile::checkVersion(out.doc);
     if (check.code == Ov::LegacyFile) {
         say(QStringLiteral("This project comes from an older version; open it in the program "
-                           "once to convert it: %1")
-                .arg(path));
+                           "once to convert it: %1").arg(path));
         return ProjectUnreadable;
     }
     if (check.code != Ov::FileIsOk) {
@@ -258,7 +259,8 @@ int run(const CommandLine &cl)
     }
 
     ExportSnapshot s = ExportSnapshot::take(global, frames, project.layout.contentDir,
-                                            project.layout.capturedDir, project.layout.projectName);
+                                            project.layout.capturedDir,
+                                            project.layout.projectName);
     s.backgroundDir = project.layout.backgroundDir;
     s.cleanedDirs = project.layout.cleanedFolders();
     // The sound track goes into video exports; its file lies below the content folder (the
@@ -329,9 +331,8 @@ int run(const CommandLine &cl)
         first = s.rangeStart;
         last = s.rangeEnd;
         VideoFormat::Codec codec = VideoFormat::H264;
-        if (!job.codec.isEmpty()
-                ? !VideoFormat::fromKey(job.codec, &codec)
-                : !VideoFormat::fromSuffix(QFileInfo(job.output).suffix(), &codec)) {
+        if (!job.codec.isEmpty() ? !VideoFormat::fromKey(job.codec, &codec)
+                                 : !VideoFormat::fromSuffix(QFileInfo(job.output).suffix(), &codec)) {
             say(QStringLiteral("%1 names no video format: end it in .mp4, .webm, .mov or .gif, "
                                "or say --codec h264|vp9|prores|gif")
                     .arg(job.output));
@@ -401,18 +402,17 @@ int run(const CommandLine &cl)
         s.exportPath = QFileInfo(job.output).absoluteFilePath();
     }
     if (first < 0 || first > last || framesToHandle(s, first, last) < 1) {
-        say(QStringLiteral(
-                "Nothing to export: no visible frame with a picture in positions %1 to %2")
+        say(QStringLiteral("Nothing to export: no visible frame with a picture in positions %1 to %2")
                 .arg(first)
                 .arg(last));
         return NothingToExport;
     }
     // Refused before any folder is made there.
-    if (const QString refusal =
-            MovaRobot::cleanedFolderRefusal(webp    ? QFileInfo(s.renderOutputPath).absolutePath()
-                                            : video ? QFileInfo(s.videoOutputPath).absolutePath()
-                                                    : s.exportPath,
-                                            s);
+    if (const QString refusal = MovaRobot::cleanedFolderRefusal(
+            webp    ? QFileInfo(s.renderOutputPath).absolutePath()
+            : video ? QFileInfo(s.videoOutputPath).absolutePath()
+                    : s.exportPath,
+            s);
         !refusal.isEmpty()) {
         say(refusal);
         return WrongCommandLine;
@@ -423,15 +423,15 @@ int run(const CommandLine &cl)
         return Failed;
     }
 
-    MovaRobot robot(webp    ? Ov::RenderVideo
-                    : video ? Ov::ExportVideo
-                            : Ov::ExportFrames,
-                    Ov::NoTarget, project.layout.contentDir, project.layout.projectName);
+    MovaRobot robot(webp ? Ov::RenderVideo : video ? Ov::ExportVideo : Ov::ExportFrames, Ov::NoTarget,
+                    project.layout.contentDir, project.layout.projectName);
     ProgressPrinter progress;
-    QObject::connect(&robot, &MovaRobot::progressTotalChanged,
-                     [&](int total) { progress.setTotal(total); });
-    QObject::connect(&robot, &MovaRobot::progressActionChanged,
-                     [&](const QString &action) { progress.setAction(action); });
+    QObject::connect(&robot, &MovaRobot::progressTotalChanged, [&](int total) {
+        progress.setTotal(total);
+    });
+    QObject::connect(&robot, &MovaRobot::progressActionChanged, [&](const QString &action) {
+        progress.setAction(action);
+    });
     QObject::connect(&robot, &MovaRobot::progressCurrentChanged, [&](int current) {
         progress.setCurrent(current);
         if (interruptRequested.load())

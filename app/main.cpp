@@ -1,11 +1,11 @@
+#include "core/appidentity.h"
+#include "core/commandline.h"
 #include "app/commandlineexport.h"
+#include "core/ov.h"
+#include "core/settingsfilecheck.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/terminationsignals.h"
-#include "core/appidentity.h"
-#include "core/commandline.h"
-#include "core/ov.h"
-#include "core/settingsfilecheck.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,17 +36,16 @@ int main(int argc, char *argv[])
     }
     // The exports run without a window and need no display, so their mistakes are told here
     // too (other mistakes wait until Qt has taken its own options, such as --platform).
-    const bool exportAsked = rawArgs.contains(QStringLiteral("--export-webp")) ||
-                             rawArgs.contains(QStringLiteral("--export-sequence")) ||
-                             rawArgs.contains(QStringLiteral("--export-video"));
+    const bool exportAsked = rawArgs.contains(QStringLiteral("--export-webp"))
+                             || rawArgs.contains(QStringLiteral("--export-sequence"))
+                             || rawArgs.contains(QStringLiteral("--export-video"));
     if (early.action == CommandLine::Action::Error && exportAsked) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(early.error),
-                     qPrintable(CommandLine::helpText()));
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(early.error), qPrintable(CommandLine::helpText()));
         return 2;
     }
-    if (early.action == CommandLine::Action::ExportWebp ||
-        early.action == CommandLine::Action::ExportSequence ||
-        early.action == CommandLine::Action::ExportVideo)
+    if (early.action == CommandLine::Action::ExportWebp
+        || early.action == CommandLine::Action::ExportSequence
+        || early.action == CommandLine::Action::ExportVideo)
         return CommandLineExport::main(argc, argv, early);
 
     // Before the first thread and the first settings read: a settings file that would end the
@@ -76,8 +75,8 @@ int main(int argc, char *argv[])
 
     QSettings settings(QLatin1String(AppIdentity::OrganisationName),
                        QLatin1String(AppIdentity::ApplicationName));
-    const QString locale = Startup::chooseLocale(QLocale::system().name(),
-                                                 settings.value(QStringLiteral("localename")));
+    const QString locale =
+        Startup::chooseLocale(QLocale::system().name(), settings.value(QStringLiteral("localename")));
 
     Startup::registerQmlTypes();
 
@@ -106,17 +105,12 @@ int main(int argc, char *argv[])
                 if (window.progressTotal() == 0)
                     window.quit(true);
             };
-            QObject::connect(
-                &window, &QQuickWindow::frameSwapped, &app,
-                [&, quitWhenIdle] {
-                    std::printf("first-frame-ms %lld\n",
-                                static_cast<long long>(startClock.elapsed()));
-                    std::fflush(stdout);
-                    QObject::connect(&window, &MainWindow::progressTotalChanged, &app,
-                                     quitWhenIdle);
-                    quitWhenIdle();
-                },
-                Qt::SingleShotConnection);
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&, quitWhenIdle] {
+                std::printf("first-frame-ms %lld\n", static_cast<long long>(startClock.elapsed()));
+                std::fflush(stdout);
+                QObject::connect(&window, &MainWindow::progressTotalChanged, &app, quitWhenIdle);
+                quitWhenIdle();
+            }, Qt::SingleShotConnection);
         }
         // A polite kill ends the program as a forced quit does (a running export stops and
         // leaves nothing behind); should the window still refuse to close, the program ends.

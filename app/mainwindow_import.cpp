@@ -8,9 +8,9 @@
 #include "app/mainwindow.h"
 #include "core/ov.h"
 #include "export/exposuresheet.h"
-#include "export/movarobot.h"
 #include "export/outputtarget.h"
 #include "import/importplacer.h"
+#include "export/movarobot.h"
 #include "import/pictureimport.h"
 #include "model/framerecord.h"
 

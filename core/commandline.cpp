@@ -5,16 +5,14 @@
 
 #include <QMutex>
 
-namespace
-{
+namespace {
 QMutex sourceMutex;
 QString activeSource;
 bool sourceChosen = false; // set once the process chose its source, even an empty one
 constexpr char CameraSourceVariable[] = "ZOETRIX_CAMERA_SOURCE";
 } // namespace
 
-namespace
-{
+namespace {
 
 CommandLine failed(CommandLine cl, const QString &error)
 {
@@ -84,10 +82,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        if (a == QLatin1String("--export-webp") || a == QLatin1String("--export-sequence") ||
-            a == QLatin1String("--export-video")) {
-            if (cl.action == Action::ExportWebp || cl.action == Action::ExportSequence ||
-                cl.action == Action::ExportVideo)
+        if (a == QLatin1String("--export-webp") || a == QLatin1String("--export-sequence")
+            || a == QLatin1String("--export-video")) {
+            if (cl.action == Action::ExportWebp || cl.action == Action::ExportSequence
+                || cl.action == Action::ExportVideo)
                 return failed(cl, QStringLiteral("Only one export can run at a time"));
             if (i + 2 >= arguments.size())
                 return failed(cl, QStringLiteral("%1 needs a project file and an output %2")
@@ -107,13 +105,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         bool missing = false;
         if (optionValue(arguments, i, QStringLiteral("--format"), &value, &missing)) {
             if (missing)
-                return failed(
-                    cl, QStringLiteral("--format needs a value: jpg, png, tiff, webp or bmp"));
+                return failed(cl, QStringLiteral("--format needs a value: jpg, png, tiff, webp or bmp"));
             cl.exportJob.format = formatNamed(value);
             if (cl.exportJob.format < 0)
                 return failed(cl, QStringLiteral("Unknown picture format \"%1\": use jpg, png, "
-                                                 "tiff, webp or bmp")
-                                      .arg(value));
+                                                 "tiff, webp or bmp").arg(value));
             formatText = value;
             exportOptionSeen = true;
             continue;
@@ -160,8 +156,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             const int w = wh.size() == 2 ? wh.at(0).toInt(&okW) : 0;
             const int h = wh.size() == 2 ? wh.at(1).toInt(&okH) : 0;
             if (missing || !okW || !okH || w < 1 || h < 1 || w > 16383 || h > 16383)
-                return failed(cl,
-                              QStringLiteral("--size needs WIDTHxHEIGHT, each from 1 to 16383"));
+                return failed(cl, QStringLiteral("--size needs WIDTHxHEIGHT, each from 1 to 16383"));
             cl.exportJob.size = QSize(w, h);
             exportOptionSeen = true;
             continue;
@@ -211,8 +206,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.projectPath = a;
         }
     }
-    const bool exporting = cl.action == Action::ExportWebp || cl.action == Action::ExportSequence ||
-                           cl.action == Action::ExportVideo;
+    const bool exporting = cl.action == Action::ExportWebp || cl.action == Action::ExportSequence
+                           || cl.action == Action::ExportVideo;
     if (exportOptionSeen && !exporting)
         return failed(cl, QStringLiteral("--format, --codec, --fps, --quality, --size and --range "
                                          "go with --export-webp, --export-sequence or "
@@ -232,15 +227,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return failed(cl, QStringLiteral("--no-sound goes with --export-video"));
     if (exporting && !cl.projectPath.isEmpty())
         return failed(cl, QStringLiteral("An export takes its project after the export option, "
-                                         "not as a file to open: %1")
-                              .arg(cl.projectPath));
+                                         "not as a file to open: %1").arg(cl.projectPath));
     return cl;
 }
 
-QString CommandLine::versionText()
-{
-    return AppIdentity::appVersionString();
-}
+QString CommandLine::versionText() { return AppIdentity::appVersionString(); }
 
 QString CommandLine::helpText()
 {

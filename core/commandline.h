@@ -6,15 +6,7 @@
 // The program's command line: an optional project file and the options around it, or one of
 // the exports that run without a window.
 struct CommandLine {
-    enum class Action {
-        Run,
-        ShowHelp,
-        ShowVersion,
-        Error,
-        ExportWebp,
-        ExportSequence,
-        ExportVideo
-    };
+    enum class Action { Run, ShowHelp, ShowVersion, Error, ExportWebp, ExportSequence, ExportVideo };
 
     // --export-webp PROJECT OUT.webp / --export-sequence PROJECT OUTDIR /
     // --export-video PROJECT OUT.mp4|.webm|.mov|.gif, with the project's
@@ -36,11 +28,11 @@ struct CommandLine {
     };
 
     Action action = Action::Run;
-    QString projectPath;              // first positional argument; later ones are ignored
-    QString cameraSource;             // --camera-source, else $ZOETRIX_CAMERA_SOURCE
+    QString projectPath;   // first positional argument; later ones are ignored
+    QString cameraSource;  // --camera-source, else $ZOETRIX_CAMERA_SOURCE
     bool quitAfterFirstFrame = false; // --quit-after-first-frame (start-up measurement)
     QString error;
-    Export exportJob; // for the export actions
+    Export exportJob;       // for the export actions
 
     // The device index under which a file or URL camera source is listed and opened. V4L2
     // nodes are /dev/video0..255, so it never collides with a real device. The source itself

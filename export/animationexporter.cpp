@@ -23,10 +23,7 @@ constexpr double GB = 1024.0 * 1024.0 * 1024.0;
 
 AnimationExporter::AnimationExporter(QObject *parent) : EncoderBase(parent) {}
 
-AnimationExporter::~AnimationExporter()
-{
-    reset();
-}
+AnimationExporter::~AnimationExporter() { reset(); }
 
 int AnimationExporter::frameDuration(double fps)
 {
@@ -52,8 +49,7 @@ bool AnimationExporter::canHold(int frames, QString *why) const
     const qint64 least = leastBytes(frames, size, m_config.lossless != 0);
     if (least > MaxFileBytes) {
         if (why)
-            *why = AnimationExporter::tr(
-                       "%1 frames of %2x%3 would take at least %4 GB, more than a WebP file can "
+            *why = AnimationExporter::tr("%1 frames of %2x%3 would take at least %4 GB, more than a WebP file can "
                        "hold (4 GB); make it smaller, shorter or lossy")
                        .arg(frames)
                        .arg(size.width())
@@ -64,8 +60,7 @@ bool AnimationExporter::canHold(int frames, QString *why) const
     // Timestamps are milliseconds in 32 bits, and the closing call needs one more frame.
     if ((qint64(frames) + 1) * m_frameDurationMs > INT_MAX) {
         if (why)
-            *why = AnimationExporter::tr(
-                       "%1 frames of %2 ms would last longer than a WebP file can time "
+            *why = AnimationExporter::tr("%1 frames of %2 ms would last longer than a WebP file can time "
                        "(24 days)")
                        .arg(frames)
                        .arg(m_frameDurationMs);
@@ -142,8 +137,8 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
     // A read-only animation is kept, whoever runs the export: the new one goes beside it.
     if (OutputTarget::inspect(m_outputFileName).kind() == OutputTarget::Kind::ReadOnly)
         m_outputFileName = OutputTarget::besideName(m_outputFileName, QDateTime::currentDateTime());
-    if (!WebPAnimEncoderOptionsInit(&m_animOptions) ||
-        !WebPConfigPreset(&m_config, WEBP_PRESET_DEFAULT, 75.f)) {
+    if (!WebPAnimEncoderOptionsInit(&m_animOptions)
+        || !WebPConfigPreset(&m_config, WEBP_PRESET_DEFAULT, 75.f)) {
         const QVariantMap r = fail(tr("Error. Version mismatch"));
         reset();
         return r;
@@ -224,8 +219,8 @@ int AnimationExporter::encodeImage(const QImage &source)
         image = image.scaled(m_frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (image.width() > MaxWebpSide || image.height() > MaxWebpSide)
-        image =
-            image.scaled(MaxWebpSide, MaxWebpSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(MaxWebpSide, MaxWebpSide, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
     // libwebp takes straight (not premultiplied) alpha.
     if (image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
@@ -266,8 +261,8 @@ int AnimationExporter::encodeImage(const QImage &source)
         return -1;
     }
     const qint64 timestamp = qint64(m_frameDurationMs) * m_framesAdded;
-    if (timestamp > INT_MAX - m_frameDurationMs ||
-        !WebPAnimEncoderAdd(m_animEncoder.get(), &picture, int(timestamp), &m_config)) {
+    if (timestamp > INT_MAX - m_frameDurationMs
+        || !WebPAnimEncoderAdd(m_animEncoder.get(), &picture, int(timestamp), &m_config)) {
         m_error = encoderError();
         if (m_error.isEmpty())
             m_error = QStringLiteral("the animation is too long");
@@ -293,21 +288,19 @@ QString AnimationExporter::finish()
             WebPData data;
             WebPDataInit(&data);
             // The closing call without a picture gives the last frame its full duration.
-            if (!WebPAnimEncoderAdd(m_animEncoder.get(), nullptr, timestamp, nullptr) ||
-                !WebPAnimEncoderAssemble(m_animEncoder.get(), &data)) {
+            if (!WebPAnimEncoderAdd(m_animEncoder.get(), nullptr, timestamp, nullptr)
+                || !WebPAnimEncoderAssemble(m_animEncoder.get(), &data)) {
                 m_error = encoderError();
-                qCDebug(lcWebp).noquote()
-                    << QStringLiteral("WebPAnimEncoderAssemble: %1").arg(m_error);
+                qCDebug(lcWebp).noquote() << QStringLiteral("WebPAnimEncoderAssemble: %1").arg(m_error);
             } else if (qint64(data.size) > MaxFileBytes) {
-                m_error = AnimationExporter::tr(
-                              "The animation came to %1 GB, more than a WebP file can hold "
+                m_error = AnimationExporter::tr("The animation came to %1 GB, more than a WebP file can hold "
                               "(4 GB)")
                               .arg(double(data.size) / GB, 0, 'f', 1);
             } else if (!m_outputFile->write(reinterpret_cast<const char *>(data.bytes),
                                             qint64(data.size)) ||
                        !m_outputFile->commit()) {
-                m_error = AnimationExporter::tr("Cannot write %1: %2")
-                              .arg(m_outputFileName, m_outputFile->errorString());
+                m_error =
+                    AnimationExporter::tr("Cannot write %1: %2").arg(m_outputFileName, m_outputFile->errorString());
                 qCDebug(lcWebp) << "WebP writer error: failed to write data" << m_error;
             } else {
                 result = m_outputFileName;
@@ -319,10 +312,7 @@ QString AnimationExporter::finish()
     return result;
 }
 
-void AnimationExporter::abort()
-{
-    reset();
-}
+void AnimationExporter::abort() { reset(); }
 
 void AnimationExporter::reset()
 {

@@ -13,17 +13,12 @@
 SequenceExporter::Format SequenceExporter::formatFor(int exportPicFormat)
 {
     switch (exportPicFormat) {
-    case Ov::ExportPNG:
-        return {QStringLiteral("png"), QByteArrayLiteral("png"), true};
-    case Ov::ExportTIFF:
-        return {QStringLiteral("tif"), QByteArrayLiteral("tif"), true};
-    case Ov::ExportWEBP:
-        return {QStringLiteral("webp"), QByteArrayLiteral("webp"), true};
-    case Ov::ExportBMP:
-        return {QStringLiteral("bmp"), QByteArrayLiteral("bmp"), false};
+    case Ov::ExportPNG: return {QStringLiteral("png"), QByteArrayLiteral("png"), true};
+    case Ov::ExportTIFF: return {QStringLiteral("tif"), QByteArrayLiteral("tif"), true};
+    case Ov::ExportWEBP: return {QStringLiteral("webp"), QByteArrayLiteral("webp"), true};
+    case Ov::ExportBMP: return {QStringLiteral("bmp"), QByteArrayLiteral("bmp"), false};
     case Ov::ExportJPG:
-    default:
-        return {QStringLiteral("jpg"), QByteArrayLiteral("JPEG"), false};
+    default: return {QStringLiteral("jpg"), QByteArrayLiteral("JPEG"), false};
     }
 }
 
@@ -45,7 +40,8 @@ int SequenceExporter::formatForExtension(const QString &extension)
 
 QString SequenceExporter::fileName(const QString &baseName, int index, const QString &extension)
 {
-    return QStringLiteral("%1_%2.%3").arg(baseName, TextUtils::formatNumber(index, 6), extension);
+    return QStringLiteral("%1_%2.%3")
+        .arg(baseName, TextUtils::formatNumber(index, 6), extension);
 }
 
 QString SequenceExporter::safeBaseName(const QString &name)

@@ -11,8 +11,9 @@
 class SequenceExporter
 {
 public:
-    struct Format {
-        QString extension; // "png", "jpg", "tif", "webp", "bmp"
+    struct Format
+    {
+        QString extension;    // "png", "jpg", "tif", "webp", "bmp"
         QByteArray writerFormat;
         bool keepsAlpha = true; // margins stay transparent; otherwise they become black
     };

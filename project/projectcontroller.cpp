@@ -32,8 +32,9 @@ ProjectController::ProjectController(ProjectHost *host, QObject *parent)
             [this](int total, int current, const QString &action) {
                 setProgress(total, current, action);
             });
-    connect(&m_ops, &ProjectOps::message, this,
-            [this](int level, const QString &text) { m_host->reportError(text, level); });
+    connect(&m_ops, &ProjectOps::message, this, [this](int level, const QString &text) {
+        m_host->reportError(text, level);
+    });
     connect(&m_writer, &ProjectFileWriter::failed, this, [this](const QString &error) {
         qCWarning(lcProject).noquote() << error;
         m_host->reportError(MainWindowTr::tr("The project could not be saved: %1").arg(error),
@@ -46,10 +47,7 @@ ProjectController::ProjectController(ProjectHost *host, QObject *parent)
     });
 }
 
-ProjectController::~ProjectController()
-{
-    waitForOperations();
-}
+ProjectController::~ProjectController() { waitForOperations(); }
 
 int ProjectController::currentOperation() const
 {
@@ -369,9 +367,8 @@ void ProjectController::convertLegacy()
 {
     const QString content = m_layout.contentDir;
     if (m_layout.projectPath.isEmpty() || content.isEmpty()) {
-        qCDebug(lcProject).noquote()
-            << QStringLiteral("Project path or project content path is empty: '%1' - '%2'")
-                   .arg(m_layout.projectPath, content);
+        qCDebug(lcProject).noquote() << QStringLiteral("Project path or project content path is empty: '%1' - '%2'")
+                                            .arg(m_layout.projectPath, content);
         resetProject(Reset::Forget);
         return;
     }
@@ -380,18 +377,14 @@ void ProjectController::convertLegacy()
         pictures = content + QStringLiteral("web/");
     if (!QFileInfo(pictures).isDir()) {
         qCDebug(lcProject).noquote()
-            << QStringLiteral(
-                   "Convert legacy project file: Cannot find 'camera' or 'web' dirs at '%1'")
-                   .arg(content);
+            << QStringLiteral("Convert legacy project file: Cannot find 'camera' or 'web' dirs at '%1'").arg(content);
         return;
     }
     QStringList files;
-    const QStringList patterns{QStringLiteral("*.png"),  QStringLiteral("*.jpg"),
-                               QStringLiteral("*.jpeg"), QStringLiteral("*.webp"),
-                               QStringLiteral("*.crw"),  QStringLiteral("*.cr2"),
+    const QStringList patterns{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                               QStringLiteral("*.webp"), QStringLiteral("*.crw"), QStringLiteral("*.cr2"),
                                QStringLiteral("*.jfif")};
-    for (const QFileInfo &fi :
-         QDir(pictures).entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::NoSort))
+    for (const QFileInfo &fi : QDir(pictures).entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::NoSort))
         files << fi.absoluteFilePath();
     // The pictures become the film in this order: "10" after "9", as numbered.
     NaturalOrder::sort(files);
@@ -486,8 +479,8 @@ bool ProjectController::refuseSave(int mode)
     if (m_adding || m_ops.current() == Ov::OAddFrames || m_ops.current() == Ov::OCopyFrames)
         why = MainWindowTr::tr(
             "The project is still loading: saving now would lose frames. Please wait.");
-    else if (m_ops.isBusy() && (mode == Ov::SaveProjectAs || mode == Ov::SaveProjectAndCleanup ||
-                                mode == Ov::NewProject))
+    else if (m_ops.isBusy()
+             && (mode == Ov::SaveProjectAs || mode == Ov::SaveProjectAndCleanup || mode == Ov::NewProject))
         why = MainWindowTr::tr("Please wait until the current file operation has finished");
     if (why.isEmpty())
         return false;
@@ -539,10 +532,9 @@ bool ProjectController::save(int saveMode, bool inBackground)
         if (chosen.isEmpty())
             return false;
         target = ProjectLayout::withProjectSuffix(chosen);
-        if (mode == Ov::SaveProjectAs && !m_layout.contentDir.isEmpty() &&
-            target != m_layout.projectPath &&
-            ProjectLayout::isSameOrInside(ProjectLayout::contentDirFor(target),
-                                          m_layout.contentDir)) {
+        if (mode == Ov::SaveProjectAs && !m_layout.contentDir.isEmpty()
+            && target != m_layout.projectPath
+            && ProjectLayout::isSameOrInside(ProjectLayout::contentDirFor(target), m_layout.contentDir)) {
             m_host->reportError(MainWindowTr::tr("Cannot save the project into its own folder '%1'")
                                     .arg(m_layout.contentDir),
                                 Ov::Error);
@@ -688,8 +680,8 @@ bool ProjectController::importFrames()
     const QString content = checkProjectFile(path, false);
     if (content.isEmpty())
         return false;
-    if (ProjectLayout::isSameOrInside(content, m_layout.contentDir) ||
-        ProjectLayout::isSameOrInside(m_layout.contentDir, content)) {
+    if (ProjectLayout::isSameOrInside(content, m_layout.contentDir)
+        || ProjectLayout::isSameOrInside(m_layout.contentDir, content)) {
         m_host->appendMessage(Ov::FileMessage, Ov::Error,
                               MainWindowTr::tr("Cannot import project to itself"));
         return false;
@@ -747,12 +739,11 @@ void ProjectController::finishSaveAs(bool copied)
     const ProjectLayout to = m_layout;
     const QList<ProjectFile::Frame> frames = m_host->frames();
     auto bringBack = [](const QString &name, const QString &fromDir, const QString &toDir) {
-        if (name.isEmpty() || !ProjectLayout::isBareFileName(name) ||
-            QFileInfo::exists(toDir + name) || !QFileInfo::exists(fromDir + name))
+        if (name.isEmpty() || !ProjectLayout::isBareFileName(name) || QFileInfo::exists(toDir + name)
+            || !QFileInfo::exists(fromDir + name))
             return;
         if (!FileUtils::copyFile(fromDir + name, toDir + name))
-            qCWarning(lcProject).noquote()
-                << QStringLiteral("Cannot bring back '%1'").arg(fromDir + name);
+            qCWarning(lcProject).noquote() << QStringLiteral("Cannot bring back '%1'").arg(fromDir + name);
     };
     if (!from.isEmpty()) {
         for (const ProjectFile::Frame &f : frames) {

@@ -19,11 +19,9 @@
 
 Q_LOGGING_CATEGORY(lcProjectFile, "zv.project.file")
 
-namespace ProjectFile
-{
+namespace ProjectFile {
 
-namespace
-{
+namespace {
 using S = Settings;
 constexpr int Big = 1 << 20;
 
@@ -37,8 +35,7 @@ QList<Field> makeFields()
 {
     const Owner G = Owner::Global, F = Owner::Frames, W = Owner::Window;
     return {
-        {Background, "backgroundPreviewScale", &S::backgroundPreviewScale, G,
-         "backgroundPreviewScale"},
+        {Background, "backgroundPreviewScale", &S::backgroundPreviewScale, G, "backgroundPreviewScale"},
         {Background, "backgroundOn", &S::backgroundOn, G, "backgroundOn"},
         {Background, "backgroundImage", &S::backgroundImage, G, "backgroundImage"},
         {Effects, "videoEffectsString", &S::videoEffectsString, G, "videoEffectsString"},
@@ -68,16 +65,13 @@ QList<Field> makeFields()
         {FrameSet, "videoExportPolicy", &S::videoExportPolicy, G, "videoExportPolicy"},
         {FrameSet, "rotate", &S::rotate, G, "rotate"},
         {FrameSet, "exportSizeW", &S::exportSizeW, G, "exportSizeW", 0, Big},
-        {FrameSet, "sequenceExportSizeW", &S::sequenceExportSizeW, G, "sequenceExportSizeW", 0,
-         Big},
+        {FrameSet, "sequenceExportSizeW", &S::sequenceExportSizeW, G, "sequenceExportSizeW", 0, Big},
         {FrameSet, "smoothRender", &S::smoothRender, G, "smoothRender"},
         {FrameSet, "marginsOpacity", &S::marginsOpacity, G, "marginsOpacity"},
         {FrameSet, "thirdsGridOpacity", &S::thirdsGridOpacity, G, "thirdsGridOpacity"},
         {FrameSet, "previewImageMirror", &S::previewImageMirror, G, "previewImageMirror"},
-        {FrameSet, "previewImageShiftX", &S::previewImageShiftX, G, "previewImageShiftX", -Big,
-         Big},
-        {FrameSet, "previewImageShiftY", &S::previewImageShiftY, G, "previewImageShiftY", -Big,
-         Big},
+        {FrameSet, "previewImageShiftX", &S::previewImageShiftX, G, "previewImageShiftX", -Big, Big},
+        {FrameSet, "previewImageShiftY", &S::previewImageShiftY, G, "previewImageShiftY", -Big, Big},
         {FrameSet, "scalePreviewImage", &S::scalePreviewImage, G, "previewImageScaled"},
         {FrameSet, "stackDepth", &S::stackDepth, G, "stackDepth", 0, 1000},
         {FrameSet, "ramPreviewWidth", &S::ramPreviewWidth, G, "ramPreviewWidth", 0, Big},
@@ -91,8 +85,7 @@ QList<Field> makeFields()
         {FrameSet, "applyDigitalExposure", &S::applyDigitalExposure, G, "applyDigitalExposure"},
         {FrameSet, "applyCameraWB", &S::applyCameraWB, G, "applyCameraWB"},
         {FrameSet, "preserveHighlights", &S::preserveHighlights, G, "preserveHighlights"},
-        {FrameSet, "preserveHighlightsValue", &S::preserveHighlightsValue, G,
-         "preserveHighlightsValue"},
+        {FrameSet, "preserveHighlightsValue", &S::preserveHighlightsValue, G, "preserveHighlightsValue"},
         {FrameSet, "startIndex", &S::startIndex, F, "startIndex", 0, 30000},
         {FrameSet, "flipFlopDuration", &S::flipFlopDuration, G, "flipFlopDuration", 0, Big},
         {FrameSet, "timelineRangeStart", &S::timelineRangeStart, F, "timelineRangeStart"},
@@ -106,8 +99,7 @@ QList<Field> makeFields()
         {Render, "fps", &S::fps, F, "timelineFps"},
         {Render, "playerRangeStart", &S::playerRangeStart, G, "playerRangeStart"},
         {Render, "playerRangeEnd", &S::playerRangeEnd, G, "playerRangeEnd"},
-        {Render, "exportFramesInRangeOnly", &S::exportFramesInRangeOnly, G,
-         "exportFramesInRangeOnly"},
+        {Render, "exportFramesInRangeOnly", &S::exportFramesInRangeOnly, G, "exportFramesInRangeOnly"},
         {Render, "exportPicFormat", &S::exportPicFormat, G, "exportPicFormat"},
         {Render, "exportVideoFileName", &S::exportVideoFileName, G, "renderFileName"},
         {Render, "exportPath", &S::exportPath, G, "exportPath"},
@@ -130,11 +122,10 @@ bool isReadOnlyField(const Field &f)
 
 const QStringList &knownElementOrder()
 {
-    static const QStringList order{QStringLiteral("Version"), QLatin1String(Background),
-                                   QLatin1String(Effects),    QStringLiteral("AnimationSettings"),
-                                   QLatin1String(FrameSet),   QStringLiteral("Path"),
-                                   QLatin1String(Render),     QLatin1String(Info),
-                                   QStringLiteral("Filters")};
+    static const QStringList order{
+        QStringLiteral("Version"), QLatin1String(Background), QLatin1String(Effects),
+        QStringLiteral("AnimationSettings"), QLatin1String(FrameSet), QStringLiteral("Path"),
+        QLatin1String(Render), QLatin1String(Info), QStringLiteral("Filters")};
     return order;
 }
 
@@ -161,8 +152,8 @@ bool parseDouble(const QString &text, double *out)
 // Texts that name a file inside the project: only bare names pass.
 bool isNameField(const Field &f)
 {
-    return qstrcmp(f.attribute, "backgroundImage") == 0 ||
-           qstrcmp(f.attribute, "exportVideoFileName") == 0;
+    return qstrcmp(f.attribute, "backgroundImage") == 0
+           || qstrcmp(f.attribute, "exportVideoFileName") == 0;
 }
 
 void applyAttribute(const Field &f, const QString &value, Settings &s, QStringList &warnings)
@@ -375,8 +366,8 @@ const char *const PathSvg = "pathData";
 
 bool isTypedPathAttribute(const QString &key)
 {
-    return key == QLatin1String(PathData) || key == QLatin1String(PathViewportX) ||
-           key == QLatin1String(PathViewportY) || key == QLatin1String(PathSmooth);
+    return key == QLatin1String(PathData) || key == QLatin1String(PathViewportX)
+           || key == QLatin1String(PathViewportY) || key == QLatin1String(PathSmooth);
 }
 
 // The typed attributes of a Path element, taken out of the kept node. An element that is there
@@ -745,10 +736,7 @@ const QList<Field> &fields()
     return all;
 }
 
-QString formatDouble(double v)
-{
-    return QString::number(v, 'g', 6);
-}
+QString formatDouble(double v) { return QString::number(v, 'g', 6); }
 
 bool isSafeRelativePath(const QString &path)
 {
@@ -871,8 +859,7 @@ QByteArray serialize(const Document &doc, QString *error)
         w.writeStartElement(name);
         for (const Field &f : fields()) {
             if (qstrcmp(f.element, element) == 0 && !isReadOnlyField(f))
-                w.writeAttribute(QLatin1String(f.attribute),
-                                 TextUtils::toXmlText(formatValue(f, s)));
+                w.writeAttribute(QLatin1String(f.attribute), TextUtils::toXmlText(formatValue(f, s)));
         }
         for (const auto &a : unknownFor(name))
             w.writeAttribute(a.first, TextUtils::toXmlText(a.second));

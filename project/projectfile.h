@@ -29,13 +29,13 @@ class QIODevice;
 // The sound track is the project's own, not a setting: a file without a SoundTrack element has
 // no sound, whatever the Document held before reading. The same holds for the camera settings a
 // project keeps (a CameraSettings element): a file without one applies none.
-namespace ProjectFile
-{
+namespace ProjectFile {
 
 using Attributes = QList<QPair<QString, QString>>;
 
 // An element kept verbatim. A child with an empty name is a text node.
-struct XmlNode {
+struct XmlNode
+{
     QString name;
     Attributes attributes;
     QString text;
@@ -43,7 +43,8 @@ struct XmlNode {
     bool operator==(const XmlNode &) const = default;
 };
 
-struct Frame {
+struct Frame
+{
     QString capTumb, capFull, refTumb, refFull;
     int mirrored = 0;
     int staticState = -1;
@@ -56,7 +57,8 @@ struct Frame {
 // `svgData` the older SVG form (Base64), both as the file holds them; decoding and loading are
 // the guide-path model's. The viewport is the view size the coordinates refer to (-1: unknown).
 // svgData is read only: the attribute it comes from is written back as it was read.
-struct GuidePaths {
+struct GuidePaths
+{
     QByteArray data;
     QByteArray svgData;
     double viewportX = -1, viewportY = -1;
@@ -66,7 +68,8 @@ struct GuidePaths {
 
 // Every typed setting the file carries. Defaults here only matter for tests: the program fills
 // the struct with its current values before reading.
-struct Settings {
+struct Settings
+{
     // BackgroundSettings
     double backgroundPreviewScale = 1.0; // a factor, 0.1 .. 3
     int backgroundOn = 0;
@@ -101,7 +104,8 @@ struct Settings {
     // RenderVideoSettings
     int renderCrop = 0, timecode = 0;
     double fps = 25.0;
-    int playerRangeStart = 0, playerRangeEnd = 0, exportFramesInRangeOnly = 0, exportPicFormat = 0;
+    int playerRangeStart = 0, playerRangeEnd = 0, exportFramesInRangeOnly = 0,
+        exportPicFormat = 0;
     QString exportVideoFileName = QStringLiteral("videotest");
     QString exportPath;
     int translitOn = 0;
@@ -119,9 +123,10 @@ struct Settings {
 
 // One typed attribute of a settings element, with the program property it mirrors.
 enum class Owner { Global, Frames, Window, None };
-using Member =
-    std::variant<int Settings::*, double Settings::*, QString Settings::*, QColor Settings::*>;
-struct Field {
+using Member = std::variant<int Settings::*, double Settings::*, QString Settings::*,
+                            QColor Settings::*>;
+struct Field
+{
     const char *element;
     const char *attribute;
     Member member;
@@ -132,13 +137,15 @@ struct Field {
 // Every typed attribute in writing order (elements in document order). bitrate is read only.
 const QList<Field> &fields();
 
-struct Version {
+struct Version
+{
     bool found = false;
     bool hasMajor = false, hasVer = false;
     QString major, minor, bugfx, devel, mod, ver;
 };
 
-struct Document {
+struct Document
+{
     QString rootName = QStringLiteral("ZoetrixProject");
     Version version;
     Settings settings;
@@ -146,7 +153,7 @@ struct Document {
     bool hasRenderVideoSettings = false;
     bool hasPath = false;
     XmlNode path; // the guide-path element's other attributes and children, kept as read
-    QList<XmlNode> unknownElements;                      // root children this program does not know
+    QList<XmlNode> unknownElements;     // root children this program does not know
     QList<QPair<QString, Attributes>> unknownAttributes; // per known element
     QList<Frame> frames;
     SoundTrack sound;  // the first SoundTrack element; later ones stay unknown
@@ -156,7 +163,7 @@ struct Document {
     QString ignoredSoundFile;
     CameraSettings camera; // the first CameraSettings element; later ones stay unknown
     XmlNode cameraNode;    // its other attributes and children (a newer program's settings)
-    QStringList warnings;  // unsafe names dropped, nesting cut, ...
+    QStringList warnings;               // unsafe names dropped, nesting cut, ...
 };
 
 // Bounds on what a SoundTrack element may carry. Beyond them a value is clamped (offset, mark
@@ -177,14 +184,16 @@ bool isSafeRelativePath(const QString &path);
 
 // Result of the version check: an Ov::OpenFileEvents code, the user-facing text (translated by
 // the caller in the "MainWindow" context, may be empty) and a diagnostic (may be empty).
-struct VersionCheck {
+struct VersionCheck
+{
     int code = 0;
     QString message;
     QString diagnostic;
 };
 VersionCheck checkVersion(const Document &doc);
 
-struct ReadResult {
+struct ReadResult
+{
     bool ok = false;
     QString error; // parser message; empty when ok
     qint64 line = 0, column = 0;

@@ -15,8 +15,7 @@
 
 using ProjectFile::Frame;
 
-namespace
-{
+namespace {
 
 class FakeHost : public ProjectHost
 {
@@ -31,16 +30,13 @@ public:
     QStringList legacyFiles;
     int afterConfirm = -1;
     int appendCalls = 0;
-    int appendDelayUs = 0;   // makes a large project take long enough to act during its loading
+    int appendDelayUs = 0; // makes a large project take long enough to act during its loading
     QList<Frame> restorable; // what undo and redo could bring back
     int stopCalls = 0;
 
     void collectSettings(ProjectFile::Settings &s) override { s = settings; }
     void applySettings(const ProjectFile::Document &doc) override { settings = doc.settings; }
-    void applyProjectInfo(const ProjectFile::Settings &s) override
-    {
-        settings.authorName = s.authorName;
-    }
+    void applyProjectInfo(const ProjectFile::Settings &s) override { settings.authorName = s.authorName; }
     void resetState() override
     {
         settings = ProjectFile::Settings();
@@ -75,10 +71,7 @@ public:
     }
     QString askOpenPath(int) override { return openAnswer; }
     QString askSavePath(const QString &) override { return saveAnswer; }
-    void criticalBox(const QString &title, const QString &text) override
-    {
-        boxes << title + ": " + text;
-    }
+    void criticalBox(const QString &title, const QString &text) override { boxes << title + ": " + text; }
     void reportError(const QString &text, int) override { errors << text; }
     void appendMessage(int, int, const QString &text) override { messages << text; }
     void convertLegacyPictures(const QStringList &files) override { legacyFiles = files; }
@@ -195,8 +188,7 @@ private slots:
         FakeHost host;
         ProjectController c(&host);
         QCOMPARE(c.open(path), int(Ov::FileDoesntExists));
-        QVERIFY(host.errors.contains(
-            QStringLiteral("Project folder '%1' does not exist").arg(dir.path() + "/lone_files/")));
+        QVERIFY(host.errors.contains(QStringLiteral("Project folder '%1' does not exist").arg(dir.path() + "/lone_files/")));
         QVERIFY(c.layout().isEmpty());
         QVERIFY(!c.projectLoaded());
     }
@@ -205,14 +197,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("missing") << "gone.zoxx"
-                                 << "Project file 'gone.zoxx' does not exists";
-        QTest::newRow("suffix") << "film.txt"
-                                << "Project file 'film.txt' has unrecognized suffix 'txt'";
-        QTest::newRow("folder") << "dirproj.zoxx"
-                                << "Project 'dirproj.zoxx' is not a file";
-        QTest::newRow("content is a file") << "blocked.zoxx"
-                                           << "Cannot find project folder 'blocked_files'";
+        QTest::newRow("missing") << "gone.zoxx" << "Project file 'gone.zoxx' does not exists";
+        QTest::newRow("suffix") << "film.txt" << "Project file 'film.txt' has unrecognized suffix 'txt'";
+        QTest::newRow("folder") << "dirproj.zoxx" << "Project 'dirproj.zoxx' is not a file";
+        QTest::newRow("content is a file") << "blocked.zoxx" << "Cannot find project folder 'blocked_files'";
     }
     void checkReportsEveryFailure()
     {
@@ -275,8 +263,7 @@ private slots:
         FakeHost host;
         ProjectController c(&host);
         QCOMPARE(c.open(path), int(Ov::NotZoetrixFile));
-        QVERIFY(host.errors.contains(
-            "Unrecognized root tag name, unrecognized version tag or version number"));
+        QVERIFY(host.errors.contains("Unrecognized root tag name, unrecognized version tag or version number"));
         QVERIFY(c.layout().isEmpty());
     }
 
@@ -297,8 +284,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.path() + "/old.zox";
-        writeFile(path,
-                  "<Project><Version ver=\"2.5\"/><ProjectInfo authorName=\"Bo\"/></Project>");
+        writeFile(path, "<Project><Version ver=\"2.5\"/><ProjectInfo authorName=\"Bo\"/></Project>");
         writeFile(dir.path() + "/old_files/camera/a.jpg", "a");
         writeFile(dir.path() + "/old_files/camera/b.png", "b");
         FakeHost host;
@@ -413,8 +399,8 @@ private slots:
         QVERIFY(c.save(Ov::SaveProject));
         QVERIFY(!host.changed);
         const QByteArray saved = readFile(path);
-        QVERIFY(saved.contains("<Path data=\"QUJD\" pathViewportX=\"-1\" pathViewportY=\"-1\" "
-                               "smooth=\"1\" later=\"x\"/>"));
+        QVERIFY(saved.contains(
+            "<Path data=\"QUJD\" pathViewportX=\"-1\" pathViewportY=\"-1\" smooth=\"1\" later=\"x\"/>"));
         FakeHost again;
         ProjectController d(&again);
         QCOMPARE(d.open(path), int(Ov::FileIsOk));
@@ -460,8 +446,7 @@ private slots:
         ProjectController d(&again);
         QCOMPARE(d.open(path), int(Ov::FileIsOk));
         QTRY_VERIFY(d.projectLoaded());
-        QCOMPARE(again.settings.movieTitle,
-                 QStringLiteral("Take ") + QChar(QChar::ReplacementCharacter));
+        QCOMPARE(again.settings.movieTitle, QStringLiteral("Take ") + QChar(QChar::ReplacementCharacter));
         QCOMPARE(again.modelFrames, host.modelFrames);
 
         // A frame name the file cannot carry is refused: the save fails, says which frame, and
@@ -773,8 +758,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = makeProject(dir.path(), "film", 2);
         for (int i = 0; i < 400; ++i)
-            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i),
-                      QByteArray(4096, 'v'));
+            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i), QByteArray(4096, 'v'));
         FakeHost host;
         ProjectController c(&host);
         QCOMPARE(c.open(path), int(Ov::FileIsOk));
@@ -847,8 +831,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = makeProject(dir.path(), "film", 4);
         for (int i = 0; i < 200; ++i)
-            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i),
-                      QByteArray(4096, 'v'));
+            writeFile(dir.path() + QStringLiteral("/film_files/video/v%1.bin").arg(i), QByteArray(4096, 'v'));
         FakeHost host;
         ProjectController c(&host);
         QCOMPARE(c.open(path), int(Ov::FileIsOk));
@@ -917,8 +900,7 @@ private slots:
         QCOMPARE(host.modelFrames, edited);
         QVERIFY(host.changed);
         QVERIFY(!c.allowQuietExit());
-        QVERIFY2(host.errors.last().startsWith("Save As could not copy"),
-                 qPrintable(host.errors.last()));
+        QVERIFY2(host.errors.last().startsWith("Save As could not copy"), qPrintable(host.errors.last()));
     }
 
     void cleanupKeepsWhatUndoCanRestoreAndNewShots()
