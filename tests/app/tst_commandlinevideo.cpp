@@ -402,6 +402,28 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("earlier"));
     }
 
+    // What a killed export left beside its film (its own prefix, older than this run, held by
+    // nobody) is removed by the next export to that folder; other hidden files stay.
+    void aKilledExportsTemporaryGoesWithTheNextExport()
+    {
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        const QString stale = dir.path() + "/.zvexport-Kil1ed";
+        const QString other = dir.path() + "/.hidden-note";
+        for (const QString &path : {stale, other}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+            f.close();
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
+        }
+        const Run r = run({"--export-video", project, dir.path() + "/out.gif"});
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({".hidden-note", "film.zoxx", "out.gif"}));
+    }
+
     void codecGoesOnlyWithTheVideoExport()
     {
         QTemporaryDir dir;
