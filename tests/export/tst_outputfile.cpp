@@ -258,7 +258,8 @@ private slots:
             QVERIFY(QFileInfo(dir.path() + name).isSymLink());
         }
         QCOMPARE(contents(elsewhere.path() + "/passwd"), QByteArray("secret"));
-        QCOMPARE(filesIn(dir.path()),
+        // A dangling link is no file: System lists it too.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
                  QStringList({"dangling.mp4", "film.mp4", "out.mp4", "take3.mp4"}));
     }
 

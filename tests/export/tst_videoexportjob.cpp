@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <numeric>
 
 using namespace zvtest;
 using namespace exporttest;
@@ -52,6 +53,24 @@ ExportSnapshot filmWithSound(const QString &dir, int codec, int frames)
     s.sound.file = QStringLiteral("sound/click.wav");
     s.soundPath = s.contentsDir + s.sound.file;
     return s;
+}
+
+// The delays of a GIF's frames, in hundredths, as its Graphic Control Extensions store them:
+// read from the file itself, since readers stretch delays under two hundredths to ten (as web
+// browsers play them).
+QList<int> gifDelays(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    QList<int> delays;
+    // Extension, its label and size, four bytes, its end, then the picture it belongs to.
+    for (qsizetype i = b.indexOf("\x21\xF9\x04"); i >= 0 && i + 8 < b.size();
+         i = b.indexOf("\x21\xF9\x04", i + 1))
+        if (b.at(i + 7) == '\0' && b.at(i + 8) == '\x2C')
+            delays << (uchar(b.at(i + 4)) | uchar(b.at(i + 5)) << 8);
+    return delays;
 }
 
 struct Run {
@@ -372,8 +391,9 @@ private slots:
         const VideoProbe p = probeVideo(r.path);
         QVERIFY2(p.ok, qPrintable(p.error));
         QCOMPARE(p.decodedFrames, shown);
-        QCOMPARE(av_rescale_q(p.end() - p.pts.at(0), p.timeBase, AVRational{1, 100}),
-                 int64_t(hundredths));
+        const QList<int> delays = gifDelays(r.path);
+        QCOMPARE(delays.size(), shown);
+        QCOMPARE(std::accumulate(delays.cbegin(), delays.cend(), 0), hundredths);
     }
 
     // Frames so large that the export cannot hold them within its budget are refused before
