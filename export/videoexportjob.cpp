@@ -175,6 +175,11 @@ void VideoExportJob::run(JobSession &session)
         m_writer.abort();
         return;
     }
+    if (codec == VideoFormat::Gif && fps > 50)
+        session.report(MovaRobotTr::tr("Web browsers hold a GIF frame shorter than two "
+                                       "hundredths of a second for a tenth: above 50 frames a "
+                                       "second this GIF plays slower there than in the program"),
+                       Ov::Info);
     if (!s.sound.isEmpty() && !withSound)
         session.report(MovaRobotTr::tr("%1 carries no sound: the film is made without its sound "
                                        "track")

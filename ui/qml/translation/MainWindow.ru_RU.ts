@@ -771,6 +771,10 @@
         <source>Making the GIF palette</source>
         <translation>Составление палитры GIF</translation>
     </message>
+    <message>
+        <source>Web browsers hold a GIF frame shorter than two hundredths of a second for a tenth: above 50 frames a second this GIF plays slower there than in the program</source>
+        <translation>Веб-браузеры показывают кадр GIF короче двух сотых секунды в течение десятой доли секунды: при частоте выше 50 кадров в секунду этот GIF воспроизводится там медленнее, чем в программе</translation>
+    </message>
 </context>
 <context>
     <name>OutputFile</name>
