@@ -5,6 +5,7 @@
 #include "core/ov.h"
 #include "export/exportsnapshot.h"
 #include "export/movarobot.h"
+#include "export/outputtarget.h"
 #include "export/videoformat.h"
 #include "export/videowriter.h"
 #include "model/framesmodel.h"
@@ -34,18 +35,56 @@ namespace
 
 std::atomic<bool> interruptRequested{false};
 
-extern "C" void onInterrupt(int)
+// Ctrl+C, a terminal that closes and a polite kill all end an export the same way: its
+// temporary file removed, an earlier file of that name kept.
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void onInterrupt(int signal)
 {
-    // Only the flag here; the export sees it after the frame in hand. A second Ctrl+C ends the
-    // program at once.
+    // Only the flag here; the export sees it after the frame in hand. The same signal a second
+    // time ends the program at once.
     interruptRequested.store(true);
-    std::signal(SIGINT, SIG_DFL);
+    std::signal(signal, SIG_DFL);
 }
+
+// Routes the ending signals to the export for as long as it lives.
+class InterruptGuard
+{
+public:
+    InterruptGuard()
+    {
+        interruptRequested.store(false);
+        for (size_t i = 0; i < std::size(EndingSignals); ++i)
+            m_previous[i] = std::signal(EndingSignals[i], onInterrupt);
+    }
+    ~InterruptGuard()
+    {
+        for (size_t i = 0; i < std::size(EndingSignals); ++i)
+            std::signal(EndingSignals[i], m_previous[i] == SIG_ERR ? SIG_DFL : m_previous[i]);
+    }
+    InterruptGuard(const InterruptGuard &) = delete;
+    InterruptGuard &operator=(const InterruptGuard &) = delete;
+
+private:
+    void (*m_previous[std::size(EndingSignals)])(int) = {};
+};
 
 void say(const QString &text)
 {
     std::fprintf(stderr, "ZoetrixVemble: %s\n", qPrintable(text));
     std::fflush(stderr);
+}
+
+// Says why an output cannot be written and gives the exit status, or Done when it may be.
+int checkOutput(const QString &path)
+{
+    const OutputTarget target = OutputTarget::inspect(path);
+    if (target.writable())
+        return Done;
+    say(target.refusal());
+    // The window writes beside a read-only file under another name; a script trusting the
+    // exit status would then go on with the old file.
+    return target.kind() == OutputTarget::Kind::ReadOnly ? Failed : WrongCommandLine;
 }
 
 // A bar redrawn in place on a terminal; elsewhere a line at every tenth of the way.
@@ -61,8 +100,11 @@ public:
     }
     void setAction(const QString &action)
     {
-        if (!action.isEmpty())
+        // A new stage (the GIF's palette, then its frames) counts its tenths again.
+        if (!action.isEmpty() && action != m_action) {
             m_action = action;
+            m_lastTenth = -1;
+        }
     }
     void setCurrent(int current)
     {
@@ -223,9 +265,10 @@ int run(const CommandLine &cl)
     s.cleanedDirs = project.layout.cleanedFolders();
     // The sound track goes into video exports; its file lies below the content folder (the
     // reader took only such paths).
-    s.sound = project.doc.sound;
+    s.sound = job.noSound ? SoundTrack() : project.doc.sound;
     if (!s.sound.isEmpty())
         s.soundPath = project.layout.contentDir + s.sound.file;
+    s.writeBesideReadOnly = false;
     // The project's range means what it means in the window: the frames model's range, whose
     // size is 0 for a range of one frame, as for a project that stores no range (the model's
     // own range is then 0 to 0). The window then refuses the animation, and the sequence "in
@@ -245,6 +288,7 @@ int run(const CommandLine &cl)
         s.rangeSize = job.rangeEnd - job.rangeStart + 1;
         s.exportFramesInRangeOnly = true;
     }
+    bool lostSound = false;
     if (job.fps > 0) {
         s.modelFps = job.fps;
         s.globalFps = int(job.fps);
@@ -281,12 +325,8 @@ int run(const CommandLine &cl)
             say(QStringLiteral("The output is a folder: %1.webp").arg(out));
             return Failed;
         }
-        // The window writes beside a read-only file under another name; a script trusting the
-        // exit status would then go on with the old file.
-        if (target.exists() && !target.isWritable()) {
-            say(QStringLiteral("The output file is read-only: %1").arg(target.filePath()));
-            return Failed;
-        }
+        if (const int rc = checkOutput(target.filePath()); rc != Done)
+            return rc;
     } else if (video) {
         first = s.rangeStart;
         last = s.rangeEnd;
@@ -299,17 +339,45 @@ int run(const CommandLine &cl)
             return WrongCommandLine;
         }
         const VideoFormat::Preset &preset = VideoFormat::preset(codec);
-        if (job.quality >= 0 && (job.quality < preset.minQuality || job.quality > preset.maxQuality)) {
-            say(QStringLiteral("--quality of %1 goes from %2 to %3")
+        if (!job.qualityText.isEmpty() &&
+            (job.quality < preset.minQuality || job.quality > preset.maxQuality)) {
+            say(QStringLiteral("--quality of %1 goes from %2 to %3 (%4): \"%5\" is not on that "
+                               "scale")
                     .arg(VideoFormat::title(codec))
                     .arg(preset.minQuality)
-                    .arg(preset.maxQuality));
+                    .arg(preset.maxQuality)
+                    .arg(VideoFormat::qualityMeaning(codec), job.qualityText));
             return WrongCommandLine;
+        }
+        if (job.size.isValid()) {
+            const QSize encoded = VideoWriter::encodedSize(codec, job.size);
+            if (encoded.width() < 2 || encoded.height() < 2) {
+                say(QStringLiteral("--size %1x%2 is too small for %3: it needs at least %4 "
+                                   "pixels each way")
+                        .arg(job.size.width())
+                        .arg(job.size.height())
+                        .arg(VideoFormat::title(codec))
+                        .arg(2));
+                return WrongCommandLine;
+            }
         }
         QString why;
         if (!VideoWriter::encoderAvailable(codec, &why)) {
             say(QStringLiteral("Cannot export %1: %2").arg(VideoFormat::title(codec), why));
             return Failed;
+        }
+        // A sound track the reader refused is a film without its sound: said, and not a success
+        // unless the command line asked for the film without sound (or the format carries
+        // none anyway).
+        if (!job.noSound && !project.doc.ignoredSoundFile.isEmpty()) {
+            lostSound = preset.audioEncoder != nullptr;
+            say(QStringLiteral("Warning: the project's sound track '%1' is not used: a project "
+                               "may only name a sound file inside its own folder.%2")
+                    .arg(project.doc.ignoredSoundFile,
+                         lostSound ? QStringLiteral(" The film is made without sound (exit "
+                                                    "status 1); say --no-sound to make it so "
+                                                    "on purpose")
+                                   : QString()));
         }
         s.videoCodec = codec;
         s.videoQuality = job.quality;
@@ -320,6 +388,8 @@ int run(const CommandLine &cl)
             say(QStringLiteral("The output is a folder: %1").arg(s.videoOutputPath));
             return Failed;
         }
+        if (const int rc = checkOutput(s.videoOutputPath); rc != Done)
+            return rc;
     } else {
         if (s.exportFramesInRangeOnly) {
             first = s.rangeStart;
@@ -371,18 +441,23 @@ int run(const CommandLine &cl)
         progress.breakLine();
         say(text);
     });
-    interruptRequested.store(false);
-    const auto previous = std::signal(SIGINT, onInterrupt);
-    if (webp)
-        robot.renderVideo(s);
-    else if (video)
-        robot.exportVideo(s);
-    else
-        robot.exportFrames(s);
-    std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
+    {
+        const InterruptGuard interrupts;
+        if (webp)
+            robot.renderVideo(s);
+        else if (video)
+            robot.exportVideo(s);
+        else
+            robot.exportFrames(s);
+    }
     progress.breakLine();
 
     const MovaRobot::Outcome &o = robot.outcome();
+    if (o.refusedTarget) {
+        say(QStringLiteral("Export failed: an output's name is taken by something that is not a "
+                           "file it may replace"));
+        return WrongCommandLine;
+    }
     if (!o.succeeded()) {
         // A failure that also ended the loop early is a failure: its reason was said above.
         if ((o.failed || o.unreadable > 0 || !o.interrupted) && video)
@@ -413,6 +488,9 @@ int run(const CommandLine &cl)
                     qPrintable(QDir::toNativeSeparators(s.exportPath)));
     }
     std::fflush(stdout);
+    // Made, but not the film the project describes: a script must not take it for one.
+    if (lostSound)
+        return Failed;
     return Done;
 }
 

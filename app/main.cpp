@@ -5,6 +5,7 @@
 #include "core/settingsfilecheck.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/terminationsignals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,6 +112,13 @@ int main(int argc, char *argv[])
                 quitWhenIdle();
             }, Qt::SingleShotConnection);
         }
+        // A polite kill ends the program as a forced quit does (a running export stops and
+        // leaves nothing behind); should the window still refuse to close, the program ends.
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, &app, [&window](int) {
+            window.quit(true);
+            QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(1); });
+        });
         window.show();
         QTimer::singleShot(1500, &splash, &QWidget::close);
         rc = app.exec();

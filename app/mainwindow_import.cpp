@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "core/ov.h"
 #include "export/exposuresheet.h"
+#include "export/outputtarget.h"
 #include "import/importplacer.h"
 #include "export/movarobot.h"
 #include "import/pictureimport.h"
@@ -280,6 +281,15 @@ bool MainWindow::printPDF(int pageSize)
     if (path.isEmpty())
         return false;
     path = ExposureSheet::withPdfSuffix(path);
+    // A read-only sheet is kept, as a read-only film is: the new one goes beside it.
+    if (OutputTarget::inspect(path).kind() == OutputTarget::Kind::ReadOnly) {
+        const QString kept = path;
+        path = OutputTarget::besideName(path, QDateTime::currentDateTime());
+        emit m_global->appendMessage(
+            Ov::FileMessage, Ov::Warning,
+            tr("'%1' is read-only and was kept: the exposure sheet is written to '%2'")
+                .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(path)));
+    }
 
     const ExposureSheet sheet = exposureSheet();
     const int dpi = screen() ? qRound(screen()->logicalDotsPerInch()) : 96;

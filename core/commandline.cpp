@@ -67,6 +67,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     CommandLine cl;
     cl.cameraSource = qEnvironmentVariable(CameraSourceVariable);
     bool exportOptionSeen = false;
+    bool noSoundSeen = false;
     QString formatText;
     bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -130,11 +131,12 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         if (optionValue(arguments, i, QStringLiteral("--quality"), &value, &missing)) {
             bool ok = false;
             const int q = value.trimmed().toInt(&ok);
-            // The video formats have scales of their own (up to a palette of 256 colours),
-            // checked once the format is known.
-            if (missing || !ok || q < 0 || q > 256)
-                return failed(cl, QStringLiteral("--quality needs a whole number from 0 to 100"));
-            cl.exportJob.quality = q;
+            if (missing)
+                return failed(cl, QStringLiteral("--quality needs a value"));
+            // The video formats have scales of their own (up to a palette of 256 colours): the
+            // value is checked once the export, and for a video its format, is known.
+            cl.exportJob.qualityText = value.trimmed();
+            cl.exportJob.quality = ok && q >= 0 ? q : -1;
             exportOptionSeen = true;
             continue;
         }
@@ -189,6 +191,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.cameraSource = arguments.at(++i);
         } else if (a.startsWith(QLatin1String("--camera-source="))) {
             cl.cameraSource = a.mid(int(qstrlen("--camera-source=")));
+        } else if (a == QLatin1String("--no-sound")) {
+            cl.exportJob.noSound = true;
+            noSoundSeen = true;
         } else if (a == QLatin1String("--quit-after-first-frame")) {
             cl.quitAfterFirstFrame = true;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -215,8 +220,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                                          "takes --codec"));
     if (cl.action != Action::ExportVideo && !cl.exportJob.codec.isEmpty())
         return failed(cl, QStringLiteral("--codec goes with --export-video"));
-    if (cl.action != Action::ExportVideo && cl.exportJob.quality > 100)
+    if (cl.action != Action::ExportVideo && !cl.exportJob.qualityText.isEmpty() &&
+        (cl.exportJob.quality < 0 || cl.exportJob.quality > 100))
         return failed(cl, QStringLiteral("--quality needs a whole number from 0 to 100"));
+    if (noSoundSeen && cl.action != Action::ExportVideo)
+        return failed(cl, QStringLiteral("--no-sound goes with --export-video"));
     if (exporting && !cl.projectPath.isEmpty())
         return failed(cl, QStringLiteral("An export takes its project after the export option, "
                                          "not as a file to open: %1").arg(cl.projectPath));
@@ -262,6 +270,8 @@ QString CommandLine::helpText()
                "  --size WxH                 crop as the project says, then resize to W x H\n"
                "  --range A-B                only the frames at positions A to B (from 0, as the\n"
                "                             exported file numbers count)\n"
+               "  --no-sound                 --export-video: make the film without the project's\n"
+               "                             sound track\n"
                "  Without an option the project's own export settings apply. Exit status: 0 done,\n"
                "  1 the export failed, 2 wrong command line, 3 the project cannot be read,\n"
                "  4 nothing to export.\n")

@@ -15,12 +15,15 @@ struct CommandLine {
     struct Export {
         QString project;
         QString output;
-        int format = -1;        // --format: Ov::ExportPicFormats, -1: the project's
-        double fps = 0;         // --fps: 0.01..1000, two decimals; 0: the project's
-        int quality = -1;       // --quality: 0..100 (video: the format's scale), -1: the project's
-        QString codec;          // --codec: h264, vp9, prores or gif; empty: the output's suffix
-        QSize size;             // --size WxH: invalid: the project's
-        int rangeStart = -1;    // --range A-B: frame positions from 0, -1: the project's
+        int format = -1;      // --format: Ov::ExportPicFormats, -1: the project's
+        double fps = 0;       // --fps: 0.01..1000, two decimals; 0: the project's
+        int quality = -1;     // --quality: 0..100 (video: the format's scale), -1: the project's
+        QString qualityText;  // --quality as given; the video export checks it on its format's
+                              // scale once the format is known
+        bool noSound = false; // --no-sound: the film is made without the project's sound track
+        QString codec;        // --codec: h264, vp9, prores or gif; empty: the output's suffix
+        QSize size;           // --size WxH: invalid: the project's
+        int rangeStart = -1;  // --range A-B: frame positions from 0, -1: the project's
         int rangeEnd = -1;
     };
 

@@ -1,6 +1,7 @@
 #include "export/animationexporter.h"
 
 #include "export/outputfile.h"
+#include "export/outputtarget.h"
 #include "model/webpoptions.h"
 
 #include <QCoreApplication>
@@ -133,12 +134,9 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
     if (formatName.compare(QLatin1String("webp"), Qt::CaseInsensitive) != 0)
         return fail(tr("Error. Wrong format"));
     m_outputFileName = outputPath + QStringLiteral(".webp");
-    const QFileInfo existing(m_outputFileName);
-    if (existing.exists() && !existing.isWritable()) {
-        m_outputFileName = outputPath
-                           + QDateTime::currentDateTime().toString(QStringLiteral("ddhhmmss"))
-                           + QStringLiteral(".webp");
-    }
+    // A read-only animation is kept, whoever runs the export: the new one goes beside it.
+    if (OutputTarget::inspect(m_outputFileName).kind() == OutputTarget::Kind::ReadOnly)
+        m_outputFileName = OutputTarget::besideName(m_outputFileName, QDateTime::currentDateTime());
     if (!WebPAnimEncoderOptionsInit(&m_animOptions)
         || !WebPConfigPreset(&m_config, WEBP_PRESET_DEFAULT, 75.f)) {
         const QVariantMap r = fail(tr("Error. Version mismatch"));
@@ -197,7 +195,9 @@ QVariantMap AnimationExporter::init(const QString &outputPath, int width, int he
     }
     m_ready = true;
     qCDebug(lcWebp) << "";
-    return {{QStringLiteral("ok"), true}, {QStringLiteral("reason"), QString()}};
+    return {{QStringLiteral("ok"), true},
+            {QStringLiteral("reason"), QString()},
+            {QStringLiteral("file"), m_outputFileName}};
 }
 
 int AnimationExporter::encodeImage(const QImage &source)

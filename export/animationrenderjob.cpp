@@ -1,5 +1,7 @@
 #include "export/animationrenderjob.h"
 
+#include "export/outputtarget.h"
+
 #include "core/trcontexts.h"
 #include "export/animationexporter.h"
 #include "export/sequenceexporter.h"
@@ -76,9 +78,22 @@ void AnimationRenderJob::run(JobSession &session)
         s.videoExportPolicy == Ov::ExportPolicyCroppedAndResized ? s.exportSize : s.cropSize;
     if (s.renderFormatNameStr.toLower() == QLatin1String("webp"))
         m_encoder->setSettings(s.webpSettings);
+    const QString target = m_outputPath + QStringLiteral(".webp");
+    if (!s.writeBesideReadOnly &&
+        OutputTarget::inspect(target).kind() == OutputTarget::Kind::ReadOnly) {
+        session.fail(OutputTarget::inspect(target).refusal());
+        return;
+    }
     const QVariantMap result = m_encoder->init(
         m_outputPath, frameSize.width(), frameSize.height(), s.renderQmax, s.modelFps,
         s.renderFormatNameStr, s.applyPostProcessEffects, s.effectsDescription, span);
+    if (const QString written = result.value(QStringLiteral("file")).toString();
+        !written.isEmpty() && QFileInfo(written) != QFileInfo(target))
+        session.report(
+            MovaRobotTr::tr("'%1' is read-only and was kept: the animation is "
+                            "written to '%2'")
+                .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(written)),
+            Ov::Warning);
     if (!m_encoder->isReady())
         session.fail(MovaRobotTr::tr("Error initializing"));
     const QVariant okValue = result.value(QStringLiteral("ok"));

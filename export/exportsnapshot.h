@@ -82,6 +82,10 @@ struct ExportSnapshot {
     SoundTrack sound;
     QString soundPath;
 
+    // A read-only output (the animation, the video, a picture of the sequence) is kept either
+    // way; the window writes a second file beside it with the time in its name and says which,
+    // the command line fails instead, so a script never goes on with the old file.
+    bool writeBesideReadOnly = true;
     // Set by the command-line exports only
     QString renderOutputPath; // the render writes "<renderOutputPath>.webp", not into the project
     int sequenceQuality = -1; // 1..100: quality of exported JPEG and WebP pictures

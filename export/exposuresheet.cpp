@@ -1,7 +1,9 @@
 #include "export/exposuresheet.h"
 
 #include "core/trcontexts.h"
+#include "export/outputfile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -10,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -114,24 +115,25 @@ bool ExposureSheet::writePdf(const QString &path, int pageSize, int resolution,
     if (path.isEmpty())
         return fail(notWritten);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(notWritten);
+    // Drawn in memory, then written whole: an earlier sheet stays as it was until the new one
+    // is complete, and only a regular file is ever replaced (OutputFile).
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(resolution > 0 ? resolution : 96);
         writer.setPageLayout(
             QPageLayout(QPageSize(pageSize == A4 ? QPageSize::A4 : QPageSize::Letter),
                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setCreator(QCoreApplication::applicationName());
         writer.setTitle(m_header.movieTitle);
-        if (!paint(&writer)) {
-            file.cancelWriting();
+        if (!paint(&writer))
             return fail(notWritten);
-        }
     }
-    if (!file.commit())
-        return fail(notWritten);
+    OutputFile file(path);
+    if (!OutputFile::writeWhole(path, pdf, file))
+        return fail(file.readOnly() || file.refused() ? file.errorString() : notWritten);
     return true;
 }
 

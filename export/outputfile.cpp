@@ -1,5 +1,8 @@
 #include "export/outputfile.h"
 
+#include "export/outputtarget.h"
+#include "export/staletemporaries.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -73,9 +76,24 @@ QString OutputFile::describe(int errnum)
 
 bool OutputFile::fail(int errnum)
 {
+    m_readOnly = false;
+    m_refused = false;
     m_error = describe(errnum);
     m_diskFull = errnum == ENOSPC || errnum == EDQUOT;
     return false;
+}
+
+bool OutputFile::checkTarget()
+{
+    const OutputTarget t = OutputTarget::inspect(m_target);
+    m_readOnly = t.kind() == OutputTarget::Kind::ReadOnly;
+    m_refused = t.refused();
+    if (!t.writable()) {
+        m_error = t.refusal();
+        return false;
+    }
+    m_file = QFile::encodeName(t.file());
+    return true;
 }
 
 bool OutputFile::open()
@@ -83,10 +101,15 @@ bool OutputFile::open()
     cancel();
     m_error.clear();
     m_diskFull = false;
+    if (!checkTarget())
+        return false;
+    const QString folder = QFileInfo(QFile::decodeName(m_file)).absolutePath();
+    StaleTemporaries::sweep(folder);
     // A short fixed name: the target's own name may already be as long as names can be. The
     // leading dot keeps it out of file managers' and exports' listings while it exists.
     m_tempName =
-        QFile::encodeName(QFileInfo(m_target).absolutePath() + QStringLiteral("/.zvexport-XXXXXX"));
+        QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(StaleTemporaries::Prefix) +
+                          QStringLiteral("XXXXXX"));
     m_fd = ::mkostemp(m_tempName.data(), O_CLOEXEC);
     if (m_fd < 0) {
         const int e = errno;
@@ -119,9 +142,14 @@ bool OutputFile::commit()
 {
     if (m_fd < 0)
         return fail(EBADF);
+    // What stands at the name may have changed while the file was written.
+    if (!checkTarget()) {
+        cancel();
+        return false;
+    }
     struct stat old {
     };
-    const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
+    const QByteArray target = m_file;
     const mode_t mode =
         ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     // Delayed allocation may report a full disk only here, at the flush.
@@ -160,11 +188,17 @@ void OutputFile::cancel()
     }
 }
 
+bool OutputFile::writeWhole(const QString &target, const QByteArray &data, OutputFile &file)
+{
+    file.m_target = target;
+    return file.open() && file.write(data) && file.commit();
+}
+
 bool OutputFile::writeWhole(const QString &target, const QByteArray &data, QString *error,
                             bool *diskFull)
 {
     OutputFile file(target);
-    const bool ok = file.open() && file.write(data) && file.commit();
+    const bool ok = writeWhole(target, data, file);
     if (!ok) {
         if (error)
             *error = file.errorString();

@@ -9,6 +9,13 @@
 // step. Until then an earlier file of that name stays exactly as it was, and a failed or
 // abandoned write leaves nothing behind: no half picture, no stray temporary file.
 //
+// Only a regular file (or a new name) is ever replaced, and a read-only file never is
+// (OutputTarget): open() refuses the others and says why, and commit() looks again just before
+// the rename, so a device put in the file's place meanwhile is not replaced either. A link in the
+// target's own folder is written through to the file it names.
+//
+// open() also removes what killed exports left in the folder (StaleTemporaries).
+//
 // Failures are told in words the user can act on ("the disk is full"), taken from the system's
 // own error code rather than from a generic write error.
 //
@@ -42,20 +49,32 @@ public:
     QString errorString() const { return m_error; }
     // The last failure was a full disk (or a used-up quota): the next file will fail too.
     bool diskFull() const { return m_diskFull; }
+    // The last failure was the target itself: read-only, or not a file an export may replace
+    // (OutputTarget::refused()).
+    bool readOnly() const { return m_readOnly; }
+    bool refused() const { return m_refused; }
 
     // Writes `data` as the whole file `target`. On failure `error` says why and `diskFull`
     // tells whether the disk was full.
     static bool writeWhole(const QString &target, const QByteArray &data, QString *error = nullptr,
                            bool *diskFull = nullptr);
+    // As above, and tells which failure it was through `failed` (its errorString(), diskFull(),
+    // readOnly() and refused() stay readable).
+    static bool writeWhole(const QString &target, const QByteArray &data, OutputFile &failed);
     // Words for a system error code.
     static QString describe(int errnum);
 
 private:
     bool fail(int errnum);
+    // Fails when the target may not be written; sets m_file to where the bytes go.
+    bool checkTarget();
 
     QString m_target;
+    QByteArray m_file; // the target, or the file a link in its folder leads to
     QByteArray m_tempName;
     int m_fd = -1;
     QString m_error;
     bool m_diskFull = false;
+    bool m_readOnly = false;
+    bool m_refused = false;
 };

@@ -10,7 +10,10 @@ struct JobOutcome {
     int unreadable = 0;   // frames whose picture could not be read
     bool interrupted = false;
     bool failed = false; // set-up, encoder or write failure
-    QString resultPath;  // the finished encoder's output, when there is one
+    // An output's name is taken by something an export never writes over (a device, a pipe, a
+    // link out of its folder): the command line calls that a wrong command line.
+    bool refusedTarget = false;
+    QString resultPath; // the finished encoder's output, when there is one
     bool succeeded() const { return !interrupted && !failed && unreadable == 0; }
 };
 

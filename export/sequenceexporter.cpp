@@ -3,9 +3,11 @@
 #include "core/ov.h"
 #include "core/textutils.h"
 #include "export/outputfile.h"
+#include "export/outputtarget.h"
 #include "imaging/jpegwriter.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImageWriter>
 
 SequenceExporter::Format SequenceExporter::formatFor(int exportPicFormat)
@@ -66,11 +68,28 @@ SequenceExporter::SequenceExporter(const QString &destinationDir, const QString 
 bool SequenceExporter::write(const QImage &image, int index, QString *pathOut, QString *error,
                              bool *diskFull)
 {
-    const QString path = m_dir + fileName(m_base, index, m_format.extension);
+    Written result;
+    const bool ok = write(image, index, result);
     if (pathOut)
-        *pathOut = path;
+        *pathOut = result.path;
+    if (error)
+        *error = result.error;
     if (diskFull)
-        *diskFull = false;
+        *diskFull = result.diskFull;
+    return ok;
+}
+
+bool SequenceExporter::write(const QImage &image, int index, Written &result)
+{
+    result = Written();
+    QString path = m_dir + fileName(m_base, index, m_format.extension);
+    result.path = path;
+    const OutputTarget target = OutputTarget::inspect(path);
+    if (target.kind() == OutputTarget::Kind::ReadOnly && m_writeBeside) {
+        result.keptBeside = path;
+        path = OutputTarget::besideName(path, QDateTime::currentDateTime());
+        result.path = path;
+    }
     // The picture is made in memory first: a file on disk is only ever replaced by a complete
     // new one.
     QByteArray data;
@@ -92,9 +111,15 @@ bool SequenceExporter::write(const QImage &image, int index, QString *pathOut, Q
         }
     }
     if (data.isEmpty()) {
-        if (error)
-            *error = why.isEmpty() ? QStringLiteral("the picture cannot be encoded") : why;
+        result.error = why.isEmpty() ? QStringLiteral("the picture cannot be encoded") : why;
         return false;
     }
-    return OutputFile::writeWhole(path, data, error, diskFull);
+    OutputFile file(path);
+    if (OutputFile::writeWhole(path, data, file))
+        return true;
+    result.error = file.errorString();
+    result.diskFull = file.diskFull();
+    result.readOnly = file.readOnly();
+    result.refused = file.refused();
+    return false;
 }

@@ -34,11 +34,27 @@ public:
     SequenceExporter(const QString &destinationDir, const QString &baseName, int exportPicFormat,
                      int jpegQuality, int webpQuality = -1);
 
+    // How a write went.
+    struct Written {
+        QString path;  // the file written, or the one that failed
+        QString error; // why it failed
+        bool diskFull = false;
+        bool readOnly = false; // a read-only picture of that name was kept
+        bool refused = false;  // something that is not a file has that name (OutputTarget)
+        QString keptBeside;    // the read-only picture the new one was written beside
+    };
+
     // Writes the picture of timeline position `index`, replacing a file of the same name only
     // once the new picture is complete on disk. On failure an earlier file of that name is kept
     // as it was, `error` says why and `diskFull` whether the disk was full.
     bool write(const QImage &image, int index, QString *path = nullptr, QString *error = nullptr,
                bool *diskFull = nullptr);
+    bool write(const QImage &image, int index, Written &result);
+
+    // A read-only picture of a frame's name is kept either way; with `beside` the new picture
+    // goes next to it under a name with the time in it (OutputTarget::besideName), otherwise
+    // the write fails.
+    void setWriteBesideReadOnly(bool beside) { m_writeBeside = beside; }
 
     QString destinationDir() const { return m_dir; }
     QString baseName() const { return m_base; }
@@ -53,4 +69,5 @@ private:
     Format m_format;
     int m_jpegQuality; // 1..100, or -1 for the writer's default
     int m_webpQuality;
+    bool m_writeBeside = false;
 };

@@ -72,6 +72,7 @@ void SequenceExportJob::run(JobSession &session)
     }
     m_writer = std::make_unique<SequenceExporter>(destinationDir, baseName, s.exportPicFormat,
                                                   jpegQuality, webpQuality);
+    m_writer->setWriteBesideReadOnly(s.writeBesideReadOnly);
     session.setAction(label);
     const int first = s.exportFramesInRangeOnly ? s.rangeStart : 0;
     const int last = s.exportFramesInRangeOnly ? s.rangeEnd : s.framesCount() - 1;
@@ -91,14 +92,23 @@ FrameRangeJob::Delivery SequenceExportJob::deliver(JobSession &session, const QI
         m_lastWriteError = MovaRobotTr::tr("the folder does not exist");
         return Delivery::Missed;
     }
-    QString path, why;
-    bool diskFull = false;
-    if (m_writer->write(image, index, &path, &why, &diskFull))
+    SequenceExporter::Written written;
+    if (m_writer->write(image, index, written)) {
+        if (!written.keptBeside.isEmpty())
+            session.report(MovaRobotTr::tr("'%1' is read-only and was kept: the picture was "
+                                           "written to '%2'")
+                               .arg(QDir::toNativeSeparators(written.keptBeside),
+                                    QDir::toNativeSeparators(written.path)),
+                           Ov::Warning);
         return Delivery::Done;
-    qCDebug(lcRobot).noquote() << "Failed to save " << '"' + path + '"' << why;
+    }
+    qCDebug(lcRobot).noquote() << "Failed to save " << '"' + written.path + '"' << written.error;
     ++outcome.failedWrites;
-    m_lastWriteError = why;
-    if (!diskFull)
+    m_lastWriteError = written.error;
+    if (written.readOnly || written.refused)
+        session.report(written.error);
+    outcome.refusedTarget = outcome.refusedTarget || written.refused;
+    if (!written.diskFull)
         return Delivery::Missed;
     // Every later picture would fail the same way.
     m_stoppedOnFullDisk = index < m_last;

@@ -1,9 +1,12 @@
 #include "export/videoexportjob.h"
 
 #include "core/trcontexts.h"
+#include "export/frameprefetcher.h"
+#include "export/outputtarget.h"
 #include "export/sequenceexporter.h"
 #include "export/soundfeed.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -54,6 +57,13 @@ bool VideoExportJob::feedSound(JobSession &session)
             return false;
         }
         m_soundFed += n;
+        if (m_writer.samplesCleaned() > 0 && !m_saidCleaned) {
+            m_saidCleaned = true;
+            session.report(MovaRobotTr::tr("The sound file '%1' holds samples that are not "
+                                           "numbers: they are played as silence in the film")
+                               .arg(QDir::toNativeSeparators(m_soundPath)),
+                           Ov::Warning);
+        }
     }
     return true;
 }
@@ -96,6 +106,22 @@ void VideoExportJob::run(JobSession &session)
         session.fail(MovaRobotTr::tr("There is no frame to export in the range"));
         return;
     }
+    if (const OutputTarget target = OutputTarget::inspect(m_target); target.refused()) {
+        session.jobOutcome().refusedTarget = true;
+        session.fail(target.refusal());
+        return;
+    } else if (target.kind() == OutputTarget::Kind::ReadOnly) {
+        if (!s.writeBesideReadOnly) {
+            session.fail(target.refusal());
+            return;
+        }
+        const QString kept = m_target;
+        m_target = OutputTarget::besideName(m_target, QDateTime::currentDateTime());
+        session.report(MovaRobotTr::tr("'%1' is read-only and was kept: the video is written to "
+                                       "'%2'")
+                           .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(m_target)),
+                       Ov::Warning);
+    }
     ExportPolicy::Settings settings = s.renderSettings();
     const double fps = s.videoFps > 0 ? s.videoFps : s.modelFps;
     settings.fps = fps;
@@ -116,6 +142,22 @@ void VideoExportJob::run(JobSession &session)
         session.fail(MovaRobotTr::tr("FPS is too low"));
         return;
     }
+    // The frames in flight share the budget the other exports keep to: what cannot fit is
+    // refused now, not after the machine has started swapping.
+    options.memoryBudget = FramePrefetcher::MemoryBudget - firstFrameBytes(first, last, settings);
+    const qint64 needed = FramePrefetcher::MemoryBudget - options.memoryBudget +
+                          VideoWriter::memoryNeeded(codec, options.size, options.memoryBudget);
+    if (needed > FramePrefetcher::MemoryBudget) {
+        session.fail(MovaRobotTr::tr("The video was not made: frames of %1 x %2 need about %3 MB "
+                                     "of memory in %4, more than the %5 MB an export may use. "
+                                     "Export it at a smaller size")
+                         .arg(options.size.width())
+                         .arg(options.size.height())
+                         .arg((needed + (1 << 20) - 1) >> 20)
+                         .arg(VideoFormat::title(codec))
+                         .arg(FramePrefetcher::MemoryBudget >> 20));
+        return;
+    }
     const bool withSound = !s.sound.isEmpty() && VideoFormat::preset(codec).audioEncoder;
     if (withSound) {
         options.audio.sampleRate = 48000;
@@ -133,12 +175,48 @@ void VideoExportJob::run(JobSession &session)
         m_writer.abort();
         return;
     }
+    if (codec == VideoFormat::Gif && fps > 50)
+        session.report(MovaRobotTr::tr("Web browsers hold a GIF frame shorter than two "
+                                       "hundredths of a second for a tenth: above 50 frames a "
+                                       "second this GIF plays slower there than in the program"),
+                       Ov::Info);
     if (!s.sound.isEmpty() && !withSound)
         session.report(MovaRobotTr::tr("%1 carries no sound: the film is made without its sound "
                                        "track")
                            .arg(VideoFormat::title(codec)),
                        Ov::Info);
+    if (m_writer.wantsPalettePass()) {
+        // GIF: a first pass over the frames for the palette's colours, then the film.
+        m_pass = Pass::Palette;
+        session.setAction(MovaRobotTr::tr("Making the GIF palette"));
+        runFrames(session, first, last, withFont(settings));
+        m_pass = Pass::Film;
+        m_paletteIndex = -1;
+        if (!session.jobOutcome().succeeded())
+            return;
+        if (!m_writer.endPalettePass()) {
+            session.fail(MovaRobotTr::tr("Error creating video") + QStringLiteral(": ") +
+                         m_writer.errorString());
+            return;
+        }
+        session.setAction(RobotJob::label(Ov::ExportVideo) + QStringLiteral(" [ ") +
+                          VideoFormat::title(codec) + QStringLiteral(" ]"));
+        session.setProgress(0);
+    }
     runFrames(session, first, last, withFont(settings));
+}
+
+qint64 VideoExportJob::firstFrameBytes(int first, int last,
+                                       const ExportPolicy::Settings &settings) const
+{
+    for (int i = first; i <= last; ++i) {
+        if (skipped(i))
+            continue;
+        const ExportSnapshot::Frame &f = m_snapshot.frames.at(i);
+        return FramePrefetcher::frameBytes({{i, 0, m_snapshot.capturedDir + f.capFull, f.mirrored}},
+                                           settings);
+    }
+    return 0;
 }
 
 FrameRangeJob::Delivery VideoExportJob::deliver(JobSession &session, const QImage &image, int index)
@@ -146,6 +224,19 @@ FrameRangeJob::Delivery VideoExportJob::deliver(JobSession &session, const QImag
     // A picture shown again at once is the same frame held longer; a timecode makes every
     // frame its own.
     const ExportSnapshot::Frame &f = m_snapshot.frames.at(index);
+    if (m_pass == Pass::Palette) {
+        if (m_paletteIndex >= 0 && !m_snapshot.renderTimecode) {
+            const ExportSnapshot::Frame &p = m_snapshot.frames.at(m_paletteIndex);
+            if (p.capFull == f.capFull && p.mirrored == f.mirrored)
+                return Delivery::Done;
+        }
+        m_paletteIndex = index;
+        if (m_writer.addPaletteFrame(image))
+            return Delivery::Done;
+        session.fail(MovaRobotTr::tr("Error creating video") + QStringLiteral(": ") +
+                     m_writer.errorString());
+        return Delivery::Stop;
+    }
     if (m_pendingIndex >= 0 && !m_snapshot.renderTimecode) {
         const ExportSnapshot::Frame &p = m_snapshot.frames.at(m_pendingIndex);
         if (p.capFull == f.capFull && p.mirrored == f.mirrored) {

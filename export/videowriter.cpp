@@ -1,12 +1,15 @@
 #include "export/videowriter.h"
 
+#include "export/gifpalette.h"
 #include "export/outputfile.h"
+#include "sound/ffmpeglog.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -46,12 +49,8 @@ QString avErrorText(int err)
     return QString::fromUtf8(text);
 }
 
-void quietLibraries()
-{
-    // The encoders' statistics and notes would go to the terminal of every export.
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
-}
+// GIF's clock: the container counts hundredths of a second.
+constexpr AVRational GifTimeBase{1, 100};
 
 // The rate the encoder takes nearest to `wanted`.
 int encoderRate(const AVCodec *codec, int wanted)
@@ -120,11 +119,18 @@ struct VideoWriter::Output {
     SwsContext *sws = nullptr;
     AVFrame *frame = nullptr;
     AVPacket *packet = nullptr;
-    // GIF: the palette is made from every frame, then used on each.
+    // GIF: the palette (made by a first pass, or from every frame added) used on each frame.
     AVFilterGraph *graph = nullptr;
     AVFilterContext *source = nullptr;
     AVFilterContext *sink = nullptr;
     AVFrame *filtered = nullptr;
+    std::unique_ptr<GifPalette> palette; // the first pass, while it runs
+    // The frame waiting for the next one's start, in hundredths: a later frame starting in the
+    // same hundredth takes its place.
+    QImage pendingGif;
+    int64_t pendingCentis = -1;
+    // The encoder that refused its input, when that was the failure.
+    const char *failedEncoder = nullptr;
     int64_t nextPts = 0;
     int64_t lastPts = 0;
     bool headerWritten = false;
@@ -230,14 +236,18 @@ struct VideoWriter::Output {
     int encode(EncodedStream &s, AVFrame *f)
     {
         int r = avcodec_send_frame(s.encoder, f);
-        if (r < 0)
+        if (r < 0) {
+            failedEncoder = s.encoder->codec->name;
             return r;
+        }
         for (;;) {
             r = avcodec_receive_packet(s.encoder, packet);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
                 return 0;
-            if (r < 0)
+            if (r < 0) {
+                failedEncoder = s.encoder->codec->name;
                 return r;
+            }
             const auto it = s.durations.find(packet->pts);
             if (it != s.durations.end()) {
                 packet->duration = it->second;
@@ -269,9 +279,103 @@ struct VideoWriter::Output {
     }
 };
 
+// Sets up the GIF's filters: the frames mapped to `palette` (the first pass's), or, without
+// one, a palette made from every frame added, which holds them all until the end.
+static int buildGifGraph(const VideoWriter::Options &options, AVCodecContext *enc,
+                         const QList<QRgb> *palette, AVFilterGraph **graph,
+                         AVFilterContext **source, AVFilterContext **sink)
+{
+    *graph = avfilter_graph_alloc();
+    if (!*graph)
+        return AVERROR(ENOMEM);
+    const QByteArray args = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:"
+                                           "pixel_aspect=1/1")
+                                .arg(enc->width)
+                                .arg(enc->height)
+                                .arg(int(AV_PIX_FMT_RGB32))
+                                .arg(enc->time_base.num)
+                                .arg(enc->time_base.den)
+                                .toLatin1();
+    int r = avfilter_graph_create_filter(source, avfilter_get_by_name("buffer"), "in",
+                                         args.constData(), nullptr, *graph);
+    if (r >= 0)
+        r = avfilter_graph_create_filter(sink, avfilter_get_by_name("buffersink"), "out", nullptr,
+                                         nullptr, *graph);
+    if (r < 0)
+        return r;
+    if (!palette) {
+        // One palette for the whole film, from every pixel of every frame.
+        const QByteArray chain =
+            QStringLiteral("[in]split[a][b];[a]palettegen=max_colors=%1:reserve_transparent=0:"
+                           "stats_mode=full[p];[b][p]paletteuse=dither=sierra2_4a[out]")
+                .arg(options.quality)
+                .toLatin1();
+        AVFilterInOut *outputs = avfilter_inout_alloc();
+        AVFilterInOut *inputs = avfilter_inout_alloc();
+        if (outputs && inputs) {
+            outputs->name = av_strdup("in");
+            outputs->filter_ctx = *source;
+            inputs->name = av_strdup("out");
+            inputs->filter_ctx = *sink;
+            r = avfilter_graph_parse_ptr(*graph, chain.constData(), &inputs, &outputs, nullptr);
+            if (r >= 0)
+                r = avfilter_graph_config(*graph, nullptr);
+        } else {
+            r = AVERROR(ENOMEM);
+        }
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+        return r;
+    }
+    // The palette enters once, as a 16 x 16 picture, and holds for every frame after it.
+    const QByteArray paletteArgs =
+        QStringLiteral("video_size=16x16:pix_fmt=%1:time_base=%2/%3:pixel_aspect=1/1")
+            .arg(int(AV_PIX_FMT_RGB32))
+            .arg(enc->time_base.num)
+            .arg(enc->time_base.den)
+            .toLatin1();
+    AVFilterContext *paletteSource = nullptr;
+    AVFilterContext *use = nullptr;
+    r = avfilter_graph_create_filter(&paletteSource, avfilter_get_by_name("buffer"), "palette",
+                                     paletteArgs.constData(), nullptr, *graph);
+    if (r >= 0)
+        r = avfilter_graph_create_filter(&use, avfilter_get_by_name("paletteuse"), "use",
+                                         "dither=sierra2_4a", nullptr, *graph);
+    if (r >= 0)
+        r = avfilter_link(*source, 0, use, 0);
+    if (r >= 0)
+        r = avfilter_link(paletteSource, 0, use, 1);
+    if (r >= 0)
+        r = avfilter_link(use, 0, *sink, 0);
+    if (r >= 0)
+        r = avfilter_graph_config(*graph, nullptr);
+    if (r < 0)
+        return r;
+    AVFrame *frame = av_frame_alloc();
+    if (!frame)
+        return AVERROR(ENOMEM);
+    frame->format = AV_PIX_FMT_RGB32;
+    frame->width = 16;
+    frame->height = 16;
+    frame->pts = 0;
+    r = av_frame_get_buffer(frame, 0);
+    if (r >= 0) {
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = i < palette->size() ? palette->at(i) : 0xff000000u;
+            std::memcpy(frame->data[0] + (i / 16) * frame->linesize[0] + (i % 16) * 4, &c, 4);
+        }
+        r = av_buffersrc_add_frame_flags(paletteSource, frame, 0);
+    }
+    av_frame_free(&frame);
+    if (r >= 0)
+        r = av_buffersrc_add_frame_flags(paletteSource, nullptr, 0);
+    return r;
+}
+
 VideoWriter::VideoWriter()
 {
-    quietLibraries();
+    // The encoders' statistics and notes go to the log categories, not to the terminal.
+    FfmpegLog::install();
 }
 
 VideoWriter::~VideoWriter() = default;
@@ -348,9 +452,23 @@ bool VideoWriter::addAudio(const float *interleaved, qint64 frames)
     const int channels = o.audio->encoder->ch_layout.nb_channels;
     // In pieces, so a long stretch never needs a second copy of itself.
     constexpr qint64 Piece = 8192;
+    std::vector<float> cleaned;
     for (qint64 done = 0; done < frames;) {
         const int n = int(std::min(Piece, frames - done));
         const float *from = interleaved + done * channels;
+        // A sample that is not a number (a broken float file, a filter's overflow) would make
+        // the encoder refuse the whole film: it becomes silence.
+        const float *end = from + size_t(n) * channels;
+        if (std::find_if(from, end, [](float v) { return !std::isfinite(v); }) != end) {
+            cleaned.assign(from, end);
+            for (float &v : cleaned) {
+                if (!std::isfinite(v)) {
+                    v = 0.0f;
+                    ++m_samplesCleaned;
+                }
+            }
+            from = cleaned.data();
+        }
         int written = 0;
         if (o.audio->encoder->sample_fmt == AV_SAMPLE_FMT_FLTP) {
             o.planar.resize(size_t(n) * channels);
@@ -370,7 +488,7 @@ bool VideoWriter::addAudio(const float *interleaved, qint64 frames)
             return failAv(QString(), written < 0 ? written : AVERROR(ENOMEM));
         done += n;
         if (const int r = o.pumpAudio(false); r < 0)
-            return failAv(tr("Cannot write %1").arg(m_target), r);
+            return failEncode(r);
     }
     return true;
 }
@@ -399,10 +517,21 @@ bool VideoWriter::failAv(const QString &what, int err)
     const int code = AVUNERROR(err);
     m_diskFull = code == ENOSPC || code == EDQUOT;
     // A system error is told as the other exports tell it; the libraries' own errors in
-    // their words.
+    // their words, with the line they logged about it when there is one.
     const bool systemError = code > 0 && code < 4096;
-    const QString why = systemError ? OutputFile::describe(code) : avErrorText(err);
+    QString why = systemError ? OutputFile::describe(code) : avErrorText(err);
+    if (const QString logged = FfmpegLog::takeLastError(); !logged.isEmpty() && !m_diskFull)
+        why += QStringLiteral(" (") + logged + QLatin1Char(')');
     return fail(what.isEmpty() ? why : what + QStringLiteral(": ") + why);
+}
+
+bool VideoWriter::failEncode(int err)
+{
+    if (m_out && m_out->failedEncoder)
+        return failAv(
+            tr("The %1 encoder refused the film").arg(QString::fromLatin1(m_out->failedEncoder)),
+            err);
+    return failAv(tr("Cannot write %1").arg(m_target), err);
 }
 
 bool VideoWriter::open(const QString &target, const Options &options)
@@ -412,7 +541,9 @@ bool VideoWriter::open(const QString &target, const Options &options)
     m_diskFull = false;
     m_frames = 0;
     m_periods = 0;
+    m_samplesCleaned = 0;
     m_target = target;
+    FfmpegLog::takeLastError(); // a line from an earlier use is not this film's
     const VideoFormat::Preset &preset = VideoFormat::preset(options.codec);
     if (!options.rate.valid())
         return fail(tr("The frame rate is not valid"));
@@ -458,7 +589,7 @@ bool VideoWriter::open(const QString &target, const Options &options)
     AVCodecContext *enc = video->encoder;
     enc->width = m_encodedSize.width();
     enc->height = m_encodedSize.height();
-    enc->time_base = timeBaseOf(options.rate);
+    enc->time_base = options.codec == VideoFormat::Gif ? GifTimeBase : timeBaseOf(options.rate);
     enc->framerate = AVRational{options.rate.num, options.rate.den};
     enc->sample_aspect_ratio = AVRational{1, 1};
     enc->thread_count = 0; // as many as the machine has
@@ -466,12 +597,18 @@ bool VideoWriter::open(const QString &target, const Options &options)
     enc->colorspace = AVCOL_SPC_SMPTE170M; // the matrix the conversion below uses
     AVDictionary *codecOptions = nullptr;
     const int quality = out->options.quality;
+    // Large frames get a shorter look-ahead, so that the encoder's frames stay in the budget.
+    int lookAhead = -1;
+    if (options.memoryBudget > 0)
+        memoryNeeded(options.codec, options.size, options.memoryBudget, &lookAhead);
     switch (options.codec) {
     case VideoFormat::H264:
         enc->pix_fmt = AV_PIX_FMT_YUV420P;
         av_dict_set(&codecOptions, "preset",
                     options.speed.isEmpty() ? "medium" : options.speed.toLatin1().constData(), 0);
         av_dict_set_int(&codecOptions, "crf", quality, 0);
+        if (lookAhead >= 0 && lookAhead < 40)
+            av_dict_set_int(&codecOptions, "rc-lookahead", lookAhead, 0);
         break;
     case VideoFormat::VP9:
         enc->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -480,6 +617,8 @@ bool VideoWriter::open(const QString &target, const Options &options)
         av_dict_set(&codecOptions, "deadline", "good", 0);
         av_dict_set_int(&codecOptions, "cpu-used", 4, 0);
         av_dict_set_int(&codecOptions, "row-mt", 1, 0);
+        if (lookAhead >= 0 && lookAhead < 25)
+            av_dict_set_int(&codecOptions, "lag-in-frames", lookAhead, 0);
         break;
     case VideoFormat::ProRes:
         enc->pix_fmt = AV_PIX_FMT_YUV422P10LE;
@@ -506,50 +645,7 @@ bool VideoWriter::open(const QString &target, const Options &options)
     video->stream->avg_frame_rate = enc->framerate;
     out->streams.push_back(std::move(video));
 
-    if (options.codec == VideoFormat::Gif) {
-        out->graph = avfilter_graph_alloc();
-        if (!out->graph)
-            return failAv(QString(), AVERROR(ENOMEM));
-        const QByteArray args =
-            QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=1/1")
-                .arg(enc->width)
-                .arg(enc->height)
-                .arg(int(AV_PIX_FMT_RGB32))
-                .arg(enc->time_base.num)
-                .arg(enc->time_base.den)
-                .toLatin1();
-        r = avfilter_graph_create_filter(&out->source, avfilter_get_by_name("buffer"), "in",
-                                         args.constData(), nullptr, out->graph);
-        if (r >= 0)
-            r = avfilter_graph_create_filter(&out->sink, avfilter_get_by_name("buffersink"), "out",
-                                             nullptr, nullptr, out->graph);
-        if (r < 0)
-            return failAv(tr("Cannot set up the GIF palette"), r);
-        // One palette for the whole film, from every pixel of every frame, so that colours
-        // stay put from frame to frame.
-        const QByteArray chain =
-            QStringLiteral("[in]split[a][b];[a]palettegen=max_colors=%1:reserve_transparent=0:"
-                           "stats_mode=full[p];[b][p]paletteuse=dither=sierra2_4a[out]")
-                .arg(quality)
-                .toLatin1();
-        AVFilterInOut *outputs = avfilter_inout_alloc();
-        AVFilterInOut *inputs = avfilter_inout_alloc();
-        if (outputs && inputs) {
-            outputs->name = av_strdup("in");
-            outputs->filter_ctx = out->source;
-            inputs->name = av_strdup("out");
-            inputs->filter_ctx = out->sink;
-            r = avfilter_graph_parse_ptr(out->graph, chain.constData(), &inputs, &outputs, nullptr);
-            if (r >= 0)
-                r = avfilter_graph_config(out->graph, nullptr);
-        } else {
-            r = AVERROR(ENOMEM);
-        }
-        avfilter_inout_free(&inputs);
-        avfilter_inout_free(&outputs);
-        if (r < 0)
-            return failAv(tr("Cannot set up the GIF palette"), r);
-    } else {
+    if (options.codec != VideoFormat::Gif) {
         out->sws =
             sws_getContext(enc->width, enc->height, AV_PIX_FMT_RGB32, enc->width, enc->height,
                            enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -627,6 +723,80 @@ bool VideoWriter::open(const QString &target, const Options &options)
     return true;
 }
 
+bool VideoWriter::wantsPalettePass() const
+{
+    return m_out && m_out->options.codec == VideoFormat::Gif && !m_out->graph;
+}
+
+bool VideoWriter::addPaletteFrame(const QImage &image)
+{
+    if (!m_out)
+        return fail(m_error.isEmpty() ? tr("The video is not open") : m_error);
+    Output &o = *m_out;
+    if (o.options.codec != VideoFormat::Gif || o.graph)
+        return true;
+    if (image.isNull())
+        return fail(tr("A frame has no picture"));
+    if (!o.palette) {
+        o.palette = std::make_unique<GifPalette>();
+        if (!o.palette->begin(o.options.size, o.options.quality))
+            return fail(o.palette->errorString());
+    }
+    if (!o.palette->add(image))
+        return fail(o.palette->errorString());
+    return true;
+}
+
+bool VideoWriter::endPalettePass()
+{
+    if (!m_out)
+        return fail(m_error.isEmpty() ? tr("The video is not open") : m_error);
+    Output &o = *m_out;
+    if (o.options.codec != VideoFormat::Gif || o.graph)
+        return true;
+    if (!o.palette)
+        return fail(tr("No frame was encoded"));
+    if (!o.palette->finish())
+        return fail(o.palette->errorString());
+    const QList<QRgb> colors = o.palette->colors();
+    o.palette.reset();
+    const int r =
+        buildGifGraph(o.options, o.video().encoder, &colors, &o.graph, &o.source, &o.sink);
+    if (r < 0)
+        return failAv(tr("Cannot set up the GIF palette"), r);
+    return true;
+}
+
+// Encodes the GIF frame waiting to be shown until `endCentis`.
+bool VideoWriter::sendPending(qint64 endCentis)
+{
+    Output &o = *m_out;
+    if (o.pendingCentis < 0)
+        return true;
+    AVCodecContext *enc = o.video().encoder;
+    av_frame_unref(o.frame);
+    o.frame->format = AV_PIX_FMT_RGB32;
+    o.frame->width = enc->width;
+    o.frame->height = enc->height;
+    int r = av_frame_get_buffer(o.frame, 0);
+    if (r < 0)
+        return failAv(QString(), r);
+    av_image_copy_plane(o.frame->data[0], o.frame->linesize[0], o.pendingGif.constBits(),
+                        int(o.pendingGif.bytesPerLine()), enc->width * 4, enc->height);
+    o.frame->pts = o.pendingCentis;
+    o.frame->pict_type = AV_PICTURE_TYPE_NONE;
+    o.video().durations[o.pendingCentis] = std::max<int64_t>(1, endCentis - o.pendingCentis);
+    o.lastPts = o.pendingCentis;
+    o.pendingGif = QImage();
+    o.pendingCentis = -1;
+    r = av_buffersrc_add_frame_flags(o.source, o.frame, AV_BUFFERSRC_FLAG_KEEP_REF);
+    if (r >= 0)
+        r = o.drainFilter();
+    if (r < 0)
+        return failEncode(r);
+    return true;
+}
+
 bool VideoWriter::addFrame(const QImage &source, int hold)
 {
     if (!m_out)
@@ -640,45 +810,52 @@ bool VideoWriter::addFrame(const QImage &source, int hold)
         image = image.scaled(o.options.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
-
-    // The encoder may still hold the last frame's buffers: each frame gets its own.
-    av_frame_unref(o.frame);
-    o.frame->format = o.options.codec == VideoFormat::Gif ? AV_PIX_FMT_RGB32 : enc->pix_fmt;
-    o.frame->width = enc->width;
-    o.frame->height = enc->height;
-    int r = av_frame_get_buffer(o.frame, 0);
-    if (r < 0)
-        return failAv(QString(), r);
-    // A side one pixel longer than the format allows loses that last row or column.
-    const uint8_t *planes[1] = {image.constBits()};
-    const int strides[1] = {int(image.bytesPerLine())};
-    if (o.sws) {
-        sws_scale(o.sws, planes, strides, 0, enc->height, o.frame->data, o.frame->linesize);
-    } else {
-        av_image_copy_plane(o.frame->data[0], o.frame->linesize[0], planes[0], strides[0],
-                            enc->width * 4, enc->height);
-    }
     const int64_t periods = std::max(1, hold);
-    o.frame->pts = o.nextPts;
-    o.frame->pict_type = AV_PICTURE_TYPE_NONE;
-    o.video().durations[o.nextPts] = periods;
-    o.lastPts = o.nextPts;
-    if (o.graph) {
-        r = av_buffersrc_add_frame_flags(o.source, o.frame, AV_BUFFERSRC_FLAG_KEEP_REF);
-        if (r >= 0)
-            r = o.drainFilter();
+    int r = 0;
+
+    if (o.options.codec == VideoFormat::Gif) {
+        if (!o.graph) {
+            if (o.palette) // a first pass that was never ended
+                return fail(tr("The GIF palette was not made"));
+            r = buildGifGraph(o.options, enc, nullptr, &o.graph, &o.source, &o.sink);
+            if (r < 0)
+                return failAv(tr("Cannot set up the GIF palette"), r);
+        }
+        // Frames starting in the same hundredth of a second: the later one is shown.
+        const int64_t startCentis =
+            av_rescale_q(o.nextPts, timeBaseOf(o.options.rate), GifTimeBase);
+        if (o.pendingCentis >= 0 && startCentis > o.pendingCentis && !sendPending(startCentis))
+            return false;
+        o.pendingGif = image;
+        o.pendingCentis = startCentis;
     } else {
+        // The encoder may still hold the last frame's buffers: each frame gets its own.
+        av_frame_unref(o.frame);
+        o.frame->format = enc->pix_fmt;
+        o.frame->width = enc->width;
+        o.frame->height = enc->height;
+        r = av_frame_get_buffer(o.frame, 0);
+        if (r < 0)
+            return failAv(QString(), r);
+        // A side one pixel longer than the format allows loses that last row or column.
+        const uint8_t *planes[1] = {image.constBits()};
+        const int strides[1] = {int(image.bytesPerLine())};
+        sws_scale(o.sws, planes, strides, 0, enc->height, o.frame->data, o.frame->linesize);
+        o.frame->pts = o.nextPts;
+        o.frame->pict_type = AV_PICTURE_TYPE_NONE;
+        o.video().durations[o.nextPts] = periods;
+        o.lastPts = o.nextPts;
         r = o.encode(o.video(), o.frame);
+        if (r < 0)
+            return failEncode(r);
     }
-    if (r < 0)
-        return failAv(tr("Cannot write %1").arg(m_target), r);
     o.nextPts += periods;
     ++m_frames;
     m_periods += periods;
     // Sound that waited for this frame's time goes in now.
     r = o.pumpAudio(false);
     if (r < 0)
-        return failAv(tr("Cannot write %1").arg(m_target), r);
+        return failEncode(r);
     return true;
 }
 
@@ -691,17 +868,17 @@ bool VideoWriter::finish()
     Output &o = *m_out;
     int r = 0;
     if (o.graph) {
+        // The container times a GIF frame by the next one's start; the last has none.
+        const int64_t start = o.pendingCentis;
+        const int64_t end = std::max<int64_t>(
+            start + 1, av_rescale_q(o.nextPts, timeBaseOf(o.options.rate), GifTimeBase));
+        if (!sendPending(end))
+            return false;
         r = av_buffersrc_add_frame_flags(o.source, nullptr, 0);
         if (r >= 0)
             r = o.drainFilter();
-        // The container times a GIF frame by the next one's start; the last has none.
-        if (r >= 0) {
-            const AVRational tb = o.video().encoder->time_base;
-            const int64_t end = av_rescale_q(o.nextPts, tb, AVRational{1, 100});
-            const int64_t start = av_rescale_q(o.lastPts, tb, AVRational{1, 100});
-            av_opt_set_int(o.format->priv_data, "final_delay", std::max<int64_t>(1, end - start),
-                           0);
-        }
+        if (r >= 0)
+            av_opt_set_int(o.format->priv_data, "final_delay", end - start, 0);
     }
     if (r >= 0)
         r = o.pumpAudio(true);
@@ -709,8 +886,9 @@ bool VideoWriter::finish()
         if (r >= 0)
             r = o.encode(*stream, nullptr);
     }
-    if (r >= 0)
-        r = av_write_trailer(o.format);
+    if (r < 0)
+        return failEncode(r);
+    r = av_write_trailer(o.format);
     if (r >= 0 && o.format->pb->error < 0)
         r = o.format->pb->error;
     const int closed = avio_closep(&o.format->pb);
@@ -724,6 +902,43 @@ bool VideoWriter::finish()
     }
     m_out.reset();
     return true;
+}
+
+qint64 VideoWriter::memoryNeeded(VideoFormat::Codec codec, QSize size, qint64 budget,
+                                 int *lookAhead)
+{
+    const QSize encoded = encodedSize(codec, size);
+    const qint64 pixels = qint64(encoded.width()) * encoded.height();
+    // The frame waiting for its hold to end and the writer's copy of it, 4 bytes a pixel.
+    const qint64 pictures = 2 * 4 * pixels;
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 16);
+    qint64 encoder = 0;
+    int chosen = -1;
+    switch (codec) {
+    case VideoFormat::H264:
+    case VideoFormat::VP9: {
+        // 4:2:0 frames: the look-ahead's, plus those the threads and the references hold.
+        const qint64 yuv = pixels * 3 / 2;
+        const int held = 8 + threads;
+        const int most = codec == VideoFormat::H264 ? 40 : 25;
+        const qint64 room = budget - pictures - held * yuv;
+        chosen = int(std::clamp<qint64>(yuv > 0 ? room / yuv : most, 0, most));
+        encoder = (held + chosen) * yuv;
+        break;
+    }
+    case VideoFormat::ProRes:
+        // 4:2:2 at 10 bits, 4 bytes a pixel, and the packet it becomes: the threads share the
+        // frame's slices, not frames of their own.
+        encoder = 4 * pixels * 2;
+        break;
+    case VideoFormat::Gif:
+        // The palette mapping keeps the picture, the error diffusion and the indexed frame.
+        encoder = 4 * pixels * 2 + pixels;
+        break;
+    }
+    if (lookAhead)
+        *lookAhead = chosen;
+    return pictures + encoder;
 }
 
 void VideoWriter::abort()

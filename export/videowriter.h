@@ -27,6 +27,17 @@
 // audioChannels() channels; the writer cuts them into the encoder's frames and the muxer
 // interleaves the two streams by time. The sound lasts exactly as long as the video: samples
 // beyond the video's end are dropped, and a sound that ends early is filled with silence.
+// GIF counts time in hundredths of a second: frames that start in the same hundredth (above 100
+// frames a second) are merged, the later one shown, so every rate the timeline takes exports.
+// Its palette is made in a first pass (addPaletteFrame(), endPalettePass()) that streams the
+// frames for their colours only, so the second pass, addFrame(), streams them again and memory
+// does not grow with the film. A caller that skips the first pass gets the palette made from
+// the frames it adds, which are then all held until finish(): for a handful of frames only.
+//
+// Sound samples that are not numbers (NaN, infinite) are cleaned to silence and counted
+// (samplesCleaned()); an encoder that refuses its input is reported as the encoder's refusal,
+// in the libraries' words, not as a failure to write the file.
+//
 // Used on one thread (the export job's).
 class VideoWriter
 {
@@ -46,6 +57,8 @@ public:
         // addFrame() keeps its priority, so the export still moves on a machine that is busy
         // elsewhere.
         bool yieldToInterface = false;
+        // Bytes the encoder's frames may take (memoryNeeded()); 0: the encoder's own look-ahead.
+        qint64 memoryBudget = 0;
         struct Audio {
             int sampleRate = 0; // 0: no sound stream; a rate the encoder lacks: the nearest it has
             int channels = 2;   // 1 or 2
@@ -59,6 +72,12 @@ public:
 
     // Sets up the encoder and the temporary output for `target`.
     bool open(const QString &target, const Options &options);
+    // Whether the format makes a palette in a first pass over the frames (GIF).
+    bool wantsPalettePass() const;
+    // The first pass: counts the colours of the next distinct frame.
+    bool addPaletteFrame(const QImage &image);
+    // Ends the first pass: the palette is made and the frames can follow with addFrame().
+    bool endPalettePass();
     // Encodes `image` to last `hold` frame periods (at least 1).
     bool addFrame(const QImage &image, int hold = 1);
     // Adds `frames` sample frames of sound (frames * audioChannels() floats, -1 .. 1), following
@@ -83,6 +102,8 @@ public:
     // goes with the video so far.
     qint64 audioFramesFor(qint64 periods) const;
     qint64 audioFramesWritten() const; // encoded so far
+    // Sound samples that were not numbers and went in as silence.
+    qint64 samplesCleaned() const { return m_samplesCleaned; }
 
     // Whether this system's libraries have the format's encoder; `why` says which is missing.
     static bool encoderAvailable(VideoFormat::Codec codec, QString *why = nullptr);
@@ -90,11 +111,19 @@ public:
     static bool audioEncoderAvailable(VideoFormat::Codec codec, QString *why = nullptr);
     // The size a frame of `size` is encoded at in `codec`.
     static QSize encodedSize(VideoFormat::Codec codec, QSize size);
+    // What the writer and its encoder hold of frames of `size` at once, in bytes; the
+    // look-ahead of H.264 and VP9 shrinks for large frames so that `budget` bytes suffice
+    // where they can (`lookAhead`: the frames chosen, -1 where the format has none).
+    static qint64 memoryNeeded(VideoFormat::Codec codec, QSize size, qint64 budget,
+                               int *lookAhead = nullptr);
 
 private:
     struct Output;
     bool fail(const QString &text);
     bool failAv(const QString &what, int err);
+    // A failure while encoding: the encoder's refusal in its words, or a write failure.
+    bool failEncode(int err);
+    bool sendPending(qint64 endCentis);
 
     std::unique_ptr<Output> m_out;
     QString m_target;
@@ -103,4 +132,5 @@ private:
     QSize m_encodedSize;
     qint64 m_frames = 0;
     qint64 m_periods = 0;
+    qint64 m_samplesCleaned = 0;
 };

@@ -791,8 +791,11 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
             resetProject(Reset::Forget);
             return;
         }
+        // The frames' read goes over the settings again: what the head's read said already
+        // (a refused sound track, a clamped setting) is not said twice.
         for (const QString &w : r.warnings)
-            m_host->appendMessage(Ov::FileMessage, Ov::Warning, w);
+            if (r.forImport || !m_kept.warnings.contains(w))
+                m_host->appendMessage(Ov::FileMessage, Ov::Warning, w);
         if (r.forImport) {
             if (m_importSource.isEmpty() || !m_loaded) {
                 // The import was given up: its frames go nowhere.

@@ -441,7 +441,7 @@ double boundedVolume(double volume)
 // The typed content of a SoundTrack element, taken out of the kept node: what stays in the node
 // (other attributes and children) is written back as it was read. Values out of bounds are
 // clamped or left out, with one warning per kind.
-SoundTrack takeSoundTrack(XmlNode &node, QStringList &warnings)
+SoundTrack takeSoundTrack(XmlNode &node, QStringList &warnings, QString &ignoredFile)
 {
     SoundTrack t;
     Attributes rest;
@@ -450,9 +450,15 @@ SoundTrack takeSoundTrack(XmlNode &node, QStringList &warnings)
         if (key == QLatin1String("file")) {
             if (isSafeRelativePath(a.second))
                 t.file = a.second;
-            else if (!a.second.isEmpty())
-                warnings << QStringLiteral("Ignored unsafe sound file name '%1'")
-                                .arg(TextUtils::toXmlText(a.second.left(MaxSoundPath)));
+            else if (!a.second.isEmpty()) {
+                // The track is dropped, never read from where the name points; but the film
+                // has lost its sound, which the user must hear about.
+                ignoredFile = a.second.left(MaxSoundPath);
+                warnings << MainWindowTr::tr("The project's sound track '%1' is not used: a "
+                                             "project may only name a sound file inside its own "
+                                             "folder. Import the sound again")
+                                .arg(TextUtils::toXmlText(ignoredFile));
+            }
         } else if (key == QLatin1String("offset")) {
             // A number beyond an int is still a direction: clamped, not dropped.
             bool ok = false;
@@ -660,6 +666,7 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
     doc.frames.clear();
     doc.sound = SoundTrack();
     doc.soundNode = XmlNode();
+    doc.ignoredSoundFile.clear();
     doc.camera = CameraSettings();
     doc.cameraNode = XmlNode();
     bool soundRead = false;
@@ -693,7 +700,7 @@ ReadResult readFrom(QXmlStreamReader &xml, Document &doc, bool settingsOnly)
             XmlNode node;
             if (!captureNode(xml, node, 2, doc))
                 return finish(xml, false);
-            doc.sound = takeSoundTrack(node, doc.warnings);
+            doc.sound = takeSoundTrack(node, doc.warnings, doc.ignoredSoundFile);
             doc.soundNode = std::move(node);
             soundRead = true;
         } else if (name == QLatin1String(CameraElement) && !cameraRead) {

@@ -158,6 +158,9 @@ struct Document
     QList<Frame> frames;
     SoundTrack sound;  // the first SoundTrack element; later ones stay unknown
     XmlNode soundNode; // that element's other attributes and children, kept as read
+    // The sound file the SoundTrack element named and the reader refused (a path leading out
+    // of the project's folder); empty when none was refused.
+    QString ignoredSoundFile;
     CameraSettings camera; // the first CameraSettings element; later ones stay unknown
     XmlNode cameraNode;    // its other attributes and children (a newer program's settings)
     QStringList warnings;               // unsafe names dropped, nesting cut, ...

@@ -1,5 +1,7 @@
 #include "sound/sounddecoder.h"
 
+#include "sound/ffmpeglog.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -35,12 +37,9 @@ constexpr int MaxFailedPackets = 64;
 
 void quietLibraries()
 {
-    // Damaged files make the decoders write a line per bad packet to the terminal.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (av_log_get_level() > AV_LOG_ERROR)
-            av_log_set_level(AV_LOG_ERROR);
-    });
+    // Damaged files make the decoders write a line per bad packet: into the log categories,
+    // not onto the terminal.
+    FfmpegLog::install();
 }
 
 QString durationText(double seconds)

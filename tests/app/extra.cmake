@@ -64,3 +64,8 @@ endif()
 if(TARGET tst_rootdocument)
     set_tests_properties(tst_rootdocument PROPERTIES TIMEOUT 300)
 endif()
+
+# Exports of every video format, hostile outputs and interrupted runs, each a run of the program.
+if(TARGET tst_commandlinevideo)
+    set_tests_properties(tst_commandlinevideo PROPERTIES TIMEOUT 300)
+endif()

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <webp/demux.h>
 
 using namespace exporttest;
@@ -386,6 +389,53 @@ private slots:
         QVERIFY(again.out.isEmpty());
         QCOMPARE(contents(out), before);
         QCOMPARE(allFiles(dir.path()), QStringList({"film.zoxx", "locked.webp"}));
+    }
+
+    // Each picture of a sequence follows the rule every output follows: a read-only picture is
+    // kept (status 1), a node that is not a file is never replaced (status 2); the other
+    // pictures are written.
+    void sequencePicturesThatAreKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("read-only picture") << "read-only" << 1 << "read-only";
+        QTest::newRow("device of a picture's name") << "device" << 2 << "a device";
+    }
+    void sequencePicturesThatAreKept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        const QString out = dir.path() + "/frames";
+        QDir().mkpath(out);
+        const QString taken = out + "/film_000001.png";
+        const QByteArray name = QFile::encodeName(taken);
+        if (kind == "read-only") {
+            QFile f(taken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+            f.close();
+            QVERIFY(::chmod(name.constData(), 0444) == 0);
+        } else if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            QSKIP("this system does not let the test make a device node");
+        }
+        struct stat before {
+        };
+        QVERIFY(::lstat(name.constData(), &before) == 0);
+        const Run r = run({"--export-sequence", project, out});
+        QVERIFY2(r.code == code, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(says) && r.err.contains(taken), qPrintable(describe(r)));
+        struct stat after {
+        };
+        QVERIFY(::lstat(name.constData(), &after) == 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 QStringList({"film_000000.png", "film_000001.png", "film_000002.png"}));
+        QCOMPARE(readWithImageMagick(out + "/film_000002.png").size(), QSize(400, 300));
     }
 
     // The timeline range means what it means in the window: a range the window calls too

@@ -12,6 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace exporttest;
 
 namespace
@@ -40,6 +45,34 @@ Run run(const QStringList &args)
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Starts the program, waits for its progress to show on standard error, then sends `signal`.
+Run interrupt(const QStringList &args, int signal)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZV_PROGRAM), args);
+    Run r;
+    QByteArray err;
+    while (!err.contains("%)") && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(200);
+        err += p.readAllStandardError();
+    }
+    if (p.state() == QProcess::Running)
+        ::kill(pid_t(p.processId()), signal);
+    if (!p.waitForFinished(90000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(err + p.readAllStandardError());
     return r;
 }
 
@@ -191,6 +224,15 @@ private slots:
         QTest::newRow("an unknown codec") << QStringList{"out.mp4", "--codec", "mpeg2"}
                                           << "--codec needs h264, vp9, prores or gif";
         QTest::newRow("--format") << QStringList{"out.mp4", "--format", "png"} << "--format";
+        // The scale named is the chosen format's, whatever the value.
+        QTest::newRow("a palette of 300 colours")
+            << QStringList{"out.gif", "--quality", "300"} << "goes from 2 to 256";
+        QTest::newRow("a negative quality")
+            << QStringList{"out.mp4", "--quality", "-1"} << "goes from 0 to 51";
+        QTest::newRow("a quality that is no number")
+            << QStringList{"out.webm", "--quality", "abc"} << "goes from 0 to 63";
+        QTest::newRow("a one-pixel film") << QStringList{"out.mp4", "--size", "1x1"} << "too small";
+        QTest::newRow("a one-pixel GIF") << QStringList{"out.gif", "--size", "1x1"} << "too small";
     }
     void wrongCommandLines()
     {
@@ -203,6 +245,183 @@ private slots:
         QVERIFY2(r.code == 2, qPrintable(describe(r)));
         QVERIFY2(r.err.contains(says), qPrintable(describe(r)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"film.zoxx"});
+    }
+
+    // The output's name is kept when it is not a file the export may replace: a read-only
+    // film (whoever runs the export: its permission bits say so) fails the export, anything
+    // that is not a file is a wrong command line. Nothing else is written there.
+    void outputsThatAreKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("read-only MP4") << "out.mp4"
+                                       << "read-only" << 1 << "read-only";
+        QTest::newRow("read-only GIF") << "out.gif"
+                                       << "read-only" << 1 << "read-only";
+        QTest::newRow("character device") << "out.mp4"
+                                          << "device" << 2 << "a device";
+        QTest::newRow("FIFO") << "out.webm"
+                              << "fifo" << 2 << "a named pipe";
+        QTest::newRow("link out of the folder") << "out.mov"
+                                                << "link" << 2 << "outside its folder";
+    }
+    void outputsThatAreKept()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString project = fixture(dir.path());
+        const QString out = dir.path() + "/" + name;
+        const QByteArray path = QFile::encodeName(out);
+        if (kind == "read-only") {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+            f.close();
+            QVERIFY(::chmod(path.constData(), 0444) == 0);
+        } else if (kind == "device") {
+            if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("this system does not let the test make a device node");
+        } else if (kind == "fifo") {
+            QVERIFY(::mkfifo(path.constData(), 0666) == 0);
+        } else {
+            QFile f(elsewhere.path() + "/victim");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+            f.close();
+            QVERIFY(QFile::link(f.fileName(), out));
+        }
+        struct stat before {
+        };
+        QVERIFY(::lstat(path.constData(), &before) == 0);
+        const Run r = run({"--export-video", project, out});
+        QVERIFY2(r.code == code, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(says) && r.err.contains(out), qPrintable(describe(r)));
+        QVERIFY(r.out.isEmpty());
+        struct stat after {
+        };
+        QVERIFY(::lstat(path.constData(), &after) == 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mtime, before.st_mtime);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"film.zoxx", name}));
+        if (kind == "link") {
+            QFile f(elsewhere.path() + "/victim");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("earlier"));
+        }
+    }
+
+    // A sound track whose name the reader refused is a film without its sound: a warning, and
+    // status 1 unless the command line asks for the film without sound (or the format has
+    // none).
+    void aRefusedSoundTrack_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("noSound");
+        QTest::addColumn<int>("code");
+        QTest::newRow("up and out") << "../../../etc/passwd"
+                                    << "out.mp4" << false << 1;
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "out.webm" << false << 1;
+        QTest::newRow("--no-sound") << "/etc/passwd"
+                                    << "out.mp4" << true << 0;
+        QTest::newRow("GIF, which has no sound") << "/etc/passwd"
+                                                 << "out.gif" << false << 0;
+    }
+    void aRefusedSoundTrack()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(bool, noSound);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        const QString project = makeProject(dir.path(), QStringLiteral("film"), 3, QSize(160, 120),
+                                            [](ProjectFile::Document &d) {
+                                                d.settings.fps = 12;
+                                                d.sound.file = QStringLiteral("sound/tone.wav");
+                                            });
+        // The writer only stores safe names: the hostile one is put in by hand.
+        QFile f(project);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray xml = f.readAll();
+        f.close();
+        QVERIFY(xml.contains("sound/tone.wav"));
+        xml.replace("sound/tone.wav", file.toUtf8());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+        f.close();
+        const QString out = dir.path() + "/" + name;
+        QStringList args{"--export-video", project, out, "--range", "0-2"};
+        if (noSound)
+            args << "--no-sound";
+        const Run r = run(args);
+        QVERIFY2(r.code == code, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(file) == !noSound, qPrintable(describe(r)));
+        QVERIFY2(!r.err.contains(" @ 0x"), qPrintable(describe(r)));
+        const zvtest::VideoProbe p = zvtest::probeVideo(out);
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(zvtest::probeAudio(out).ok, false);
+    }
+
+    // SIGTERM and SIGHUP end an export as Ctrl+C does: status 1, the temporary file removed,
+    // the earlier film kept.
+    void endingSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void endingSignals()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString project = makeProject(dir.path(), QStringLiteral("film"), 40, QSize(640, 360),
+                                            [](ProjectFile::Document &d) { d.settings.fps = 12; });
+        const QString out = dir.path() + "/out.mov";
+        {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+        }
+        const Run r = interrupt({"--export-video", project, out, "--range", "0-39"}, signal);
+        QVERIFY2(r.code == 1, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains("Export interrupted"), qPrintable(describe(r)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"film.zoxx", "out.mov"}));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier"));
+    }
+
+    // What a killed export left beside its film (its own prefix, older than this run, held by
+    // nobody) is removed by the next export to that folder; other hidden files stay.
+    void aKilledExportsTemporaryGoesWithTheNextExport()
+    {
+        QTemporaryDir dir;
+        const QString project = fixture(dir.path());
+        const QString stale = dir.path() + "/.zvexport-Kil1ed";
+        const QString other = dir.path() + "/.hidden-note";
+        for (const QString &path : {stale, other}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
+        }
+        const Run r = run({"--export-video", project, dir.path() + "/out.gif"});
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({".hidden-note", "film.zoxx", "out.gif"}));
     }
 
     void codecGoesOnlyWithTheVideoExport()

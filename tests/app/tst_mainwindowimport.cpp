@@ -548,6 +548,36 @@ private slots:
         QVERIFY(!two.w->printPDF(0));
         QVERIFY(two.messages->isEmpty());
     }
+
+    // A read-only sheet is kept (its permission bits decide, whoever runs the program): the new
+    // one is written beside it with the time in its name, and the window says which.
+    void printPdfBesideAReadOnlySheet()
+    {
+        QTemporaryDir dir;
+        Window win;
+        QVERIFY(win.open(makeProject(dir.path(), "reel", 3)));
+        const QString locked = dir.path() + "/sheet.pdf";
+        {
+            QFile f(locked);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+        }
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+        win.dialogs->saveAnswer = locked;
+        QVERIFY(win.w->printPDF(0));
+        const QString written = win.w->global()->property("lastCreatedPDF").toString();
+        QVERIFY(written != locked && written.startsWith(dir.path() + "/sheet") &&
+                written.endsWith(".pdf"));
+        QVERIFY2(pdfText(written).contains("reel.zoxx"), qPrintable(written));
+        QFile kept(locked);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("earlier"));
+        const QStringList said = win.messageTexts();
+        QVERIFY2(said.size() == 1 && said.first().contains(locked) &&
+                     said.first().contains(written),
+                 qPrintable(said.join('\n')));
+    }
 };
 
 ZV_TEST_MAIN(TestMainWindowImport)

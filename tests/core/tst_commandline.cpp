@@ -39,6 +39,18 @@ private slots:
         QCOMPARE(CommandLine::parse({"prog", "--export-webp", "p.zoxx", "o", "--fps", "23.976"}).exportJob.fps, 23.97);
         QCOMPARE(CommandLine::parse({"prog", "--export-webp", "p.zoxx", "o", "--fps", "0.01"}).exportJob.fps, 0.01);
         QCOMPARE(CommandLine::parse({"prog", "--export-webp", "p.zoxx", "o", "--fps", "1000"}).exportJob.fps, 1000.0);
+        // A video's quality is checked on its format's scale once the format is known: here it
+        // is only kept as given.
+        const CommandLine v = CommandLine::parse({"prog", "--export-video", "p.zoxx", "o.gif", "--quality", "300", "--no-sound"});
+        QCOMPARE(v.action, Action::ExportVideo);
+        QCOMPARE(v.exportJob.quality, 300);
+        QCOMPARE(v.exportJob.qualityText, QStringLiteral("300"));
+        QVERIFY(v.exportJob.noSound);
+        const CommandLine bad = CommandLine::parse({"prog", "--export-video", "p.zoxx", "o.mp4", "--quality", "abc"});
+        QCOMPARE(bad.action, Action::ExportVideo);
+        QCOMPARE(bad.exportJob.quality, -1);
+        QCOMPARE(bad.exportJob.qualityText, QStringLiteral("abc"));
+        QVERIFY(!CommandLine::parse({"prog", "--export-video", "p.zoxx", "o.mp4"}).exportJob.noSound);
         // Opening a project is untouched.
         QCOMPARE(CommandLine::parse({"prog", "p.zoxx"}).action, Action::Run);
     }
@@ -57,6 +69,9 @@ private slots:
         QTest::newRow("fps above 1000") << QStringList{"--export-webp", "a", "b", "--fps", "1000.5"} << "--fps needs";
         QTest::newRow("fps infinite") << QStringList{"--export-webp", "a", "b", "--fps", "inf"} << "--fps needs";
         QTest::newRow("quality 101") << QStringList{"--export-webp", "a", "b", "--quality", "101"} << "--quality needs";
+        QTest::newRow("quality not a number") << QStringList{"--export-sequence", "a", "b", "--quality", "abc"} << "from 0 to 100";
+        QTest::newRow("quality negative") << QStringList{"--export-webp", "a", "b", "--quality", "-5"} << "from 0 to 100";
+        QTest::newRow("--no-sound without a video") << QStringList{"--export-webp", "a", "b", "--no-sound"} << "--no-sound goes with --export-video";
         QTest::newRow("size without x") << QStringList{"--export-webp", "a", "b", "--size", "640"} << "--size needs";
         QTest::newRow("size zero") << QStringList{"--export-webp", "a", "b", "--size", "0x480"} << "--size needs";
         QTest::newRow("range backwards") << QStringList{"--export-webp", "a", "b", "--range", "9-3"} << "--range needs";

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace
 {
 using Frames = QList<ExposureSheet::Frame>;
@@ -365,6 +368,35 @@ private slots:
         QFile f(old);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    // A read-only sheet is kept whoever writes (its permission bits say so, not who runs the
+    // program), and a device of the sheet's name is never replaced by a file.
+    void readOnlyAndSpecialTargetsAreKept()
+    {
+        QTemporaryDir dir;
+        const QString locked = dir.filePath("locked.pdf");
+        QVERIFY(ExposureSheet(header(), plainFrames(1), 0)
+                    .writePdf(locked, ExposureSheet::A4, 96, nullptr));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther);
+        const QDateTime before = QFileInfo(locked).lastModified();
+        const qint64 size = QFileInfo(locked).size();
+        QString error;
+        QVERIFY(!ExposureSheet(header(), plainFrames(90), 0)
+                     .writePdf(locked, ExposureSheet::A4, 96, &error));
+        QVERIFY2(error.contains("read-only"), qPrintable(error));
+        QCOMPARE(QFileInfo(locked).size(), size);
+        QCOMPARE(QFileInfo(locked).lastModified(), before);
+
+        const QString node = dir.filePath("null.pdf");
+        if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("this system does not let the test make a device node");
+        error.clear();
+        QVERIFY(!ExposureSheet(header(), plainFrames(2), 0)
+                     .writePdf(node, ExposureSheet::A4, 96, &error));
+        QVERIFY2(error.contains("a device"), qPrintable(error));
+        QVERIFY(!QFileInfo(node).isFile());
     }
 };
 

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+#include <numeric>
+
 using namespace zvtest;
 using namespace exporttest;
 
@@ -50,6 +53,24 @@ ExportSnapshot filmWithSound(const QString &dir, int codec, int frames)
     s.sound.file = QStringLiteral("sound/click.wav");
     s.soundPath = s.contentsDir + s.sound.file;
     return s;
+}
+
+// The delays of a GIF's frames, in hundredths, as its Graphic Control Extensions store them:
+// read from the file itself, since readers stretch delays under two hundredths to ten (as web
+// browsers play them).
+QList<int> gifDelays(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    QList<int> delays;
+    // Extension, its label and size, four bytes, its end, then the picture it belongs to.
+    for (qsizetype i = b.indexOf("\x21\xF9\x04"); i >= 0 && i + 8 < b.size();
+         i = b.indexOf("\x21\xF9\x04", i + 1))
+        if (b.at(i + 7) == '\0' && b.at(i + 8) == '\x2C')
+            delays << (uchar(b.at(i + 4)) | uchar(b.at(i + 5)) << 8);
+    return delays;
 }
 
 struct Run {
@@ -268,6 +289,134 @@ private slots:
         QCOMPARE(old.readAll(), QByteArray("previous"));
         QCOMPARE(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden),
                  QStringList{"film.mp4"});
+    }
+
+    // A read-only film is kept either way: the window writes a second file with the time in
+    // its name and says which, the command line fails.
+    void aReadOnlyFilmIsKept_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("window: a second file") << true;
+        QTest::newRow("command line: a failure") << false;
+    }
+    void aReadOnlyFilmIsKept()
+    {
+        QFETCH(bool, beside);
+        QTemporaryDir dir;
+        ExportSnapshot s = heldFilm(dir.path(), VideoFormat::H264);
+        s.videoOutputPath = dir.filePath("out.mp4");
+        s.writeBesideReadOnly = beside;
+        {
+            QFile f(s.videoOutputPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+        }
+        QVERIFY(QFile::setPermissions(s.videoOutputPath, QFileDevice::ReadOwner |
+                                                             QFileDevice::ReadGroup |
+                                                             QFileDevice::ReadOther));
+        const Run r = exportVideo(s);
+        QFile kept(s.videoOutputPath);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("earlier"));
+        const QStringList videos = QDir(dir.path()).entryList({"out*.mp4"}, QDir::Files);
+        if (!beside) {
+            QVERIFY(r.outcome.failed);
+            QVERIFY2(r.errors.contains("read-only"), qPrintable(r.errors));
+            QCOMPARE(videos, QStringList{"out.mp4"});
+            return;
+        }
+        QVERIFY2(r.outcome.succeeded(), qPrintable(r.errors));
+        QCOMPARE(videos.size(), 2);
+        QVERIFY(r.path != s.videoOutputPath && r.path.startsWith(dir.filePath("out")));
+        QVERIFY2(r.errors.contains(s.videoOutputPath) && r.errors.contains(r.path),
+                 qPrintable(r.errors));
+        QVERIFY(probeVideo(r.path).ok);
+    }
+
+    // Samples that are not numbers become silence, said once; the film is made.
+    void soundSamplesThatAreNotNumbers_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::newRow("MP4 (AAC)") << int(VideoFormat::H264);
+        QTest::newRow("MOV (AAC)") << int(VideoFormat::ProRes);
+        QTest::newRow("WebM (Opus)") << int(VideoFormat::VP9);
+    }
+    void soundSamplesThatAreNotNumbers()
+    {
+        QFETCH(int, codec);
+        QTemporaryDir dir;
+        ExportSnapshot s = filmWithSound(dir.path(), codec, 4);
+        const int rate = 48000;
+        QVERIFY(soundtest::writeFloatWav(s.soundPath, rate, 2, rate, [](qint64 f, int c) {
+            if (f % 100 == 7)
+                return c == 0 ? std::numeric_limits<float>::quiet_NaN()
+                              : std::numeric_limits<float>::infinity();
+            return f % 100 == 9 ? -std::numeric_limits<float>::infinity() : 0.25f;
+        }));
+        const Run r = exportVideo(s);
+        QVERIFY2(r.outcome.succeeded(), qPrintable(r.errors));
+        QCOMPARE(r.errors.count("not numbers"), 1);
+        const AudioProbe a = probeAudio(r.path);
+        QVERIFY2(a.ok, qPrintable(a.error));
+    }
+
+    // A GIF above 100 frames a second: frames in the same hundredth are merged, the later one
+    // shown, and the film lasts as long as its frames.
+    void gifFasterThanItsClock_data()
+    {
+        // Frame p starts at p * 100 / fps hundredths, rounded; the last frame lasts at least one.
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("hundredths");
+        QTest::newRow("120 fps") << 120.0 << 10 << 10;
+        QTest::newRow("250 fps") << 250.0 << 5 << 5;
+        QTest::newRow("1000 fps") << 1000.0 << 2 << 2;
+    }
+    void gifFasterThanItsClock()
+    {
+        QFETCH(double, fps);
+        QFETCH(int, shown);
+        QFETCH(int, hundredths);
+        QTemporaryDir dir;
+        ExportSnapshot s = snapshot(dir.path(), 12);
+        writeFrames(s, QSize(64, 48));
+        s.cropSize = QSize(64, 48);
+        s.rangeStart = 0;
+        s.rangeEnd = 11;
+        s.modelFps = fps;
+        s.videoCodec = VideoFormat::Gif;
+        const Run r = exportVideo(s);
+        QVERIFY2(r.outcome.succeeded(), qPrintable(r.errors));
+        QCOMPARE(r.outcome.written, 12);
+        const VideoProbe p = probeVideo(r.path);
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.decodedFrames, shown);
+        const QList<int> delays = gifDelays(r.path);
+        QCOMPARE(delays.size(), shown);
+        QCOMPARE(std::accumulate(delays.cbegin(), delays.cend(), 0), hundredths);
+    }
+
+    // Frames so large that the export cannot hold them within its budget are refused before
+    // anything is encoded, with the figure.
+    void framesBeyondTheMemoryBudget_data()
+    {
+        QTest::addColumn<int>("codec");
+        for (const VideoFormat::Preset &p : VideoFormat::presets())
+            QTest::newRow(p.key) << int(p.codec);
+    }
+    void framesBeyondTheMemoryBudget()
+    {
+        QFETCH(int, codec);
+        QTemporaryDir dir;
+        ExportSnapshot s = heldFilm(dir.path(), codec);
+        s.videoSize = QSize(16000, 16000);
+        s.videoOutputPath = dir.filePath("big.out");
+        const Run r = exportVideo(s);
+        QVERIFY(r.outcome.failed);
+        QVERIFY2(r.errors.contains("16000 x 16000") && r.errors.contains("512 MB"),
+                 qPrintable(r.errors));
+        QCOMPARE(r.outcome.written, 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void anUnreadableFrameKeepsTheEarlierFile()

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -393,6 +395,105 @@ private slots:
         QVERIFY2(a.ok, qPrintable(a.error));
         QVERIFY2(std::abs(loudestAt(a) - 1.25) < 0.002,
                  qPrintable(QStringLiteral("click at %1 s").arg(loudestAt(a))));
+    }
+
+    // Samples that are not numbers go in as silence and are counted; the encoder never sees
+    // them (AAC refused the whole film).
+    void samplesThatAreNotNumbers_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("MP4") << int(VideoFormat::H264) << "mp4";
+        QTest::newRow("WebM") << int(VideoFormat::VP9) << "webm";
+    }
+    void samplesThatAreNotNumbers()
+    {
+        QFETCH(int, codec);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        VideoWriter w;
+        VideoWriter::Options o;
+        o.codec = Codec(codec);
+        o.size = QSize(64, 48);
+        o.rate = VideoFormat::rateFor(12);
+        o.audio.sampleRate = 48000;
+        QVERIFY2(w.open(dir.filePath("nan." + suffix), o), qPrintable(w.errorString()));
+        std::vector<float> samples(size_t(48000) * 2, 0.25f);
+        samples[10] = std::numeric_limits<float>::quiet_NaN();
+        samples[11] = std::numeric_limits<float>::infinity();
+        samples[5001] = -std::numeric_limits<float>::infinity();
+        QVERIFY(w.addFrame(sceneFrame(o.size, 0), 12));
+        QVERIFY2(w.addAudio(samples.data(), 48000), qPrintable(w.errorString()));
+        QCOMPARE(w.samplesCleaned(), qint64(3));
+        QVERIFY2(w.finish(), qPrintable(w.errorString()));
+        QVERIFY(probeAudio(dir.filePath("nan." + suffix)).ok);
+    }
+
+    // The GIF's palette from a first pass over the frames: the film has the frames and the
+    // times it would have with the palette made from frames held in memory.
+    void gifPaletteFromAFirstPass()
+    {
+        QTemporaryDir dir;
+        const QList<int> holds{1, 4, 2, 3};
+        VideoWriter::Options o;
+        o.codec = VideoFormat::Gif;
+        o.size = QSize(161, 120);
+        o.rate = VideoFormat::rateFor(12.5);
+        QList<VideoProbe> probes;
+        for (const bool firstPass : {true, false}) {
+            const QString path = dir.filePath(firstPass ? "two.gif" : "one.gif");
+            VideoWriter w;
+            QVERIFY(w.open(path, o));
+            QVERIFY(w.wantsPalettePass());
+            if (firstPass) {
+                for (int i = 0; i < holds.size(); ++i)
+                    QVERIFY(w.addPaletteFrame(sceneFrame(o.size, i)));
+                QVERIFY2(w.endPalettePass(), qPrintable(w.errorString()));
+                QVERIFY(!w.wantsPalettePass());
+            }
+            for (int i = 0; i < holds.size(); ++i)
+                QVERIFY2(w.addFrame(sceneFrame(o.size, i), holds.at(i)),
+                         qPrintable(w.errorString()));
+            QVERIFY2(w.finish(), qPrintable(w.errorString()));
+            probes << probeVideo(path);
+            QVERIFY2(probes.last().ok, qPrintable(probes.last().error));
+        }
+        QCOMPARE(probes.at(0).decodedFrames, holds.size());
+        QCOMPARE(probes.at(0).pts, probes.at(1).pts);
+        QCOMPARE(probes.at(0).end(), probes.at(1).end());
+    }
+
+    // What the writer holds of its frames: a 1080p film fits the export's budget with the
+    // encoders' own look-ahead, a 4K one with a shorter one, 16000 x 16000 in no format.
+    void memoryOfLargeFrames_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<int>("lookAhead"); // -2: shorter than the encoder's own, but some
+        QTest::newRow("H.264 1080p") << int(VideoFormat::H264) << QSize(1920, 1080) << true << 40;
+        QTest::newRow("VP9 1080p") << int(VideoFormat::VP9) << QSize(1920, 1080) << true << 25;
+        QTest::newRow("H.264 4K") << int(VideoFormat::H264) << QSize(3840, 2160) << true << -2;
+        QTest::newRow("ProRes 4K") << int(VideoFormat::ProRes) << QSize(3840, 2160) << true << -1;
+        QTest::newRow("GIF 1080p") << int(VideoFormat::Gif) << QSize(1920, 1080) << true << -1;
+        for (const VideoFormat::Preset &p : VideoFormat::presets())
+            QTest::newRow(qPrintable(QStringLiteral("%1 16000 x 16000").arg(p.key)))
+                << int(p.codec) << QSize(16000, 16000) << false << -3;
+    }
+    void memoryOfLargeFrames()
+    {
+        QFETCH(int, codec);
+        QFETCH(QSize, size);
+        QFETCH(bool, fits);
+        QFETCH(int, lookAhead);
+        const qint64 budget = qint64(512) << 20;
+        int chosen = -9;
+        const qint64 needed = VideoWriter::memoryNeeded(Codec(codec), size, budget, &chosen);
+        QCOMPARE(needed <= budget, fits);
+        if (lookAhead == -2)
+            QVERIFY2(chosen > 0 && chosen < 40, qPrintable(QString::number(chosen)));
+        else if (lookAhead != -3)
+            QCOMPARE(chosen, lookAhead);
     }
 
     // A rate the encoder lacks becomes the nearest it has (Opus: 48 kHz family); GIF carries

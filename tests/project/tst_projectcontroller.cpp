@@ -698,6 +698,39 @@ private slots:
         QVERIFY(QFileInfo::exists("/etc/passwd"));
     }
 
+    // A sound track the reader will not use (its name leads out of the project's folder) is
+    // said once when the project opens (written ahead of the frames, as the program writes
+    // it, it is read with the head and again with the frames): the film would otherwise lose
+    // its sound in silence.
+    void aRefusedSoundTrackIsSaidOnOpening_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("up and out") << "../../../etc/passwd";
+        QTest::newRow("absolute") << "/etc/passwd";
+    }
+    void aRefusedSoundTrackIsSaidOnOpening()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/talk.zoxx";
+        QDir().mkpath(dir.path() + "/talk_files/cap/tmb");
+        writeFile(path, "<ZoetrixProject><Version major=\"3\"/><SoundTrack file=\"" +
+                            file.toUtf8() +
+                            "\" offset=\"0\"/><Frame capFull=\"a.png\"/>"
+                            "</ZoetrixProject>");
+        FakeHost host;
+        ProjectController c(&host);
+        QCOMPARE(c.open(path), int(Ov::FileIsOk));
+        QTRY_VERIFY(c.projectLoaded());
+        QStringList said;
+        for (const QString &m : std::as_const(host.messages))
+            if (m.contains(file))
+                said << m;
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains("sound track") && said.first().contains("not used"),
+                 qPrintable(said.first()));
+    }
+
     void autosaveOnlyWithChangesAndNeverWhileLoading()
     {
         QTemporaryDir dir;

@@ -63,6 +63,24 @@ inline bool writeWav(const QString &path, int rate, int channels, qint64 frames,
            file.write(wavHeader(rate, channels, quint32(data.size())) + data) == 44 + data.size();
 }
 
+// Writes a 32-bit float WAV (IEEE float samples, which may hold any value, NaN and infinities
+// too) of `frames` frames; sample(frame, channel) gives each value.
+inline bool writeFloatWav(const QString &path, int rate, int channels, qint64 frames,
+                          const std::function<float(qint64, int)> &sample)
+{
+    QByteArray h = wavHeader(rate, channels, quint32(frames * channels * 4));
+    qToLittleEndian<quint16>(3, h.data() + 20); // IEEE float
+    qToLittleEndian<quint32>(quint32(rate * channels * 4), h.data() + 28);
+    qToLittleEndian<quint16>(quint16(channels * 4), h.data() + 32);
+    qToLittleEndian<quint16>(32, h.data() + 34);
+    QByteArray data(frames * channels * 4, '\0');
+    for (qint64 f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            qToLittleEndian<float>(sample(f, c), data.data() + (f * channels + c) * 4);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(h + data) == h.size() + data.size();
+}
+
 // The tone on every channel.
 inline bool writeToneWav(const QString &path, int rate, int channels, double seconds)
 {

@@ -179,6 +179,13 @@
     </message>
 </context>
 <context>
+    <name>GifPalette</name>
+    <message>
+        <source>Cannot make the GIF palette</source>
+        <translation>Не удалось составить палитру GIF</translation>
+    </message>
+</context>
+<context>
     <name>HelperCamera</name>
     <message>
         <source>The camera&apos;s connection failed; reconnecting…</source>
@@ -602,6 +609,14 @@
         <source>Dialogue</source>
         <translation>Диалог</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; is read-only and was kept: the exposure sheet is written to &apos;%2&apos;</source>
+        <translation>Файл «%1» доступен только для чтения и сохранён как есть: лист экспозиции записан в «%2»</translation>
+    </message>
+    <message>
+        <source>The project&apos;s sound track &apos;%1&apos; is not used: a project may only name a sound file inside its own folder. Import the sound again</source>
+        <translation>Звуковая дорожка проекта «%1» не используется: проект может ссылаться только на звуковой файл внутри своей папки. Импортируйте звук заново</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -805,6 +820,34 @@
         <source>%1 carries no sound: the film is made without its sound track</source>
         <translation>%1 не содержит звука: фильм создаётся без звуковой дорожки</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; is read-only and was kept: the animation is written to &apos;%2&apos;</source>
+        <translation>Файл «%1» доступен только для чтения и сохранён как есть: анимация записывается в «%2»</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is read-only and was kept: the picture was written to &apos;%2&apos;</source>
+        <translation>Файл «%1» доступен только для чтения и сохранён как есть: изображение записано в «%2»</translation>
+    </message>
+    <message>
+        <source>The sound file &apos;%1&apos; holds samples that are not numbers: they are played as silence in the film</source>
+        <translation>Звуковой файл «%1» содержит отсчёты, не являющиеся числами: в фильме они звучат как тишина</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is read-only and was kept: the video is written to &apos;%2&apos;</source>
+        <translation>Файл «%1» доступен только для чтения и сохранён как есть: видео записывается в «%2»</translation>
+    </message>
+    <message>
+        <source>The video was not made: frames of %1 x %2 need about %3 MB of memory in %4, more than the %5 MB an export may use. Export it at a smaller size</source>
+        <translation>Видео не создано: кадрам %1 x %2 в формате %4 нужно около %3 МБ памяти, больше, чем %5 МБ, доступных экспорту. Экспортируйте в меньшем размере</translation>
+    </message>
+    <message>
+        <source>Making the GIF palette</source>
+        <translation>Составление палитры GIF</translation>
+    </message>
+    <message>
+        <source>Web browsers hold a GIF frame shorter than two hundredths of a second for a tenth: above 50 frames a second this GIF plays slower there than in the program</source>
+        <translation>Веб-браузеры показывают кадр GIF короче двух сотых секунды в течение десятой доли секунды: при частоте выше 50 кадров в секунду этот GIF воспроизводится там медленнее, чем в программе</translation>
+    </message>
 </context>
 <context>
     <name>OutputFile</name>
@@ -839,6 +882,41 @@
     <message>
         <source>input/output error (the disk may be failing)</source>
         <translation>ошибка ввода-вывода (возможно, диск неисправен)</translation>
+    </message>
+</context>
+<context>
+    <name>OutputTarget</name>
+    <message>
+        <source>a device</source>
+        <translation>устройство</translation>
+    </message>
+    <message>
+        <source>a named pipe</source>
+        <translation>именованный канал</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>сокет</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>не обычный файл</translation>
+    </message>
+    <message>
+        <source>The file &apos;%1&apos; is read-only: it is kept as it is</source>
+        <translation>Файл «%1» доступен только для чтения: он сохранён как есть</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a folder: name a file to write</source>
+        <translation>«%1» — папка: укажите файл для записи</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is %2, not a file: an export never writes over it; name a file</source>
+        <translation>«%1» — %2, а не файл: экспорт никогда не записывает поверх него; укажите файл</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a link to &apos;%2&apos;, outside its folder: an export does not follow it; name that file itself to replace it</source>
+        <translation>«%1» — ссылка на «%2» за пределами своей папки: экспорт не следует по ней; чтобы заменить тот файл, укажите его самого</translation>
     </message>
 </context>
 <context>
@@ -1151,6 +1229,14 @@
     <message>
         <source>Cannot make %1 with sound: %2</source>
         <translation>Не удаётся создать %1 со звуком: %2</translation>
+    </message>
+    <message>
+        <source>The %1 encoder refused the film</source>
+        <translation>Кодировщик %1 отверг фильм</translation>
+    </message>
+    <message>
+        <source>The GIF palette was not made</source>
+        <translation>Палитра GIF не составлена</translation>
     </message>
 </context>
 <context>
