@@ -80,7 +80,7 @@ public:
     Q_ENUM(MessageTypes)
     enum MessageSources {
         CommonMessage, CameraMessage, RobotMessage, FileMessage, ZeitRafferMessage,
-        VideoPlayerMessage
+        VideoPlayerMessage, SoundMessage
     };
     Q_ENUM(MessageSources)
     enum OpenFileEvents {

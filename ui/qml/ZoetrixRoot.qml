@@ -50,6 +50,7 @@ Rectangle {
         case Ov.FileMessage: return qsTr("File")
         case Ov.ZeitRafferMessage: return qsTr("Time-Lapse Photography")
         case Ov.VideoPlayerMessage: return qsTr("VideoPlayer")
+        case Ov.SoundMessage: return qsTr("Sound")
         default: return ""
         }
     }
