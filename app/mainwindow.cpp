@@ -451,7 +451,7 @@ void MainWindow::subWindow(int windowtype)
         {"subVideoPlayerWindow", QT_TR_NOOP("Video Player"), "qrc:/VideoPlayerWindow.qml", 4, true},
         {"subLightboxWindow", QT_TR_NOOP("Lightbox"), "qrc:/LightboxWindow.qml", 3, false},
         {"videoVillageWindow", QT_TR_NOOP("Main View"), "qrc:/VideoVillageWindow.qml", 5, true},
-        {"oscilloscopeWindow", QT_TR_NOOP("Live View Scopes"), "qrc:/Oscilloscope.qml", 6, false},
+        {"oscilloscopeWindow", QT_TR_NOOP("Scopes"), "qrc:/Oscilloscope.qml", 6, false},
     };
     if (windowtype < 0 || windowtype > 5)
         return;
@@ -484,10 +484,33 @@ void MainWindow::subWindow(int windowtype)
     ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
     for (const auto &nv : UiConstants::constants(m_size, UiConstants::Scope::SubWindow, 100, k.winId))
         ctx->setContextProperty(nv.first, nv.second);
-    w->setTitle(tr(k.title) + QStringLiteral(" [ ") + AppIdentity::appVersionString()
-                + QStringLiteral(" ]"));
+    const QString version = QStringLiteral(" [ ") + AppIdentity::appVersionString()
+                            + QStringLiteral(" ]");
+    w->setTitle(tr(k.title) + version);
     w->setIcon(icon());
     w->setMinimumSize(QSize(int(1024 * m_dpiScale), int(600 * m_dpiScale)));
+    if (windowtype == Ov::Oscilloscope) {
+        // The scopes show the live picture or the timeline's frames, whichever tab is on: the
+        // title names the one shown.
+        const auto title = [this, w, version] {
+            const bool timing = m_global->currentActiveTab() == Ov::TimingTab;
+            w->setTitle(tr("Scopes: %1").arg(timing ? tr("Timeline frames") : tr("Live view"))
+                        + version);
+        };
+        title();
+        connect(m_global, &WebcamGlobal::currentActiveTabChanged, w, title);
+        // A scope is read beside the picture it measures: smaller than the other windows, and
+        // placed beside the main window the first time.
+        w->setMinimumSize(QSize(int(480 * m_dpiScale), int(320 * m_dpiScale)));
+        w->setClosesOnEscape(true);
+        if (!w->geometryRestored()) {
+            QList<QRect> areas;
+            for (const QScreen *sc : QGuiApplication::screens())
+                areas.append(sc->availableGeometry());
+            w->placeAt(WindowGeometry::beside(
+                frameGeometry(), QSize(int(640 * m_dpiScale), int(420 * m_dpiScale)), areas));
+        }
+    }
     // The document clears the flag when it closes; a window that is destroyed otherwise
     // (the main window closing, a document that failed to load) clears it here.
     connect(w, &QObject::destroyed, this, [this, windowtype] {
@@ -496,6 +519,18 @@ void MainWindow::subWindow(int windowtype)
     });
     w->setSource(QUrl(QLatin1String(k.document)));
     w->show();
+}
+
+void MainWindow::closeSubWindow(int windowtype)
+{
+    static const char *const groups[] = {"subPreviewWindow",     "subHelpWindow",
+                                         "subVideoPlayerWindow", "subLightboxWindow",
+                                         "videoVillageWindow",   "oscilloscopeWindow"};
+    if (windowtype < 0 || windowtype > 5)
+        return;
+    for (SubWindow *open : subWindows())
+        if (open->groupName() == QLatin1String(groups[windowtype]))
+            open->close();
 }
 
 QList<SubWindow *> MainWindow::subWindows() const

@@ -230,6 +230,8 @@ public:
     Q_INVOKABLE void fullscreen();
     Q_INVOKABLE int screenCount() const;
     Q_INVOKABLE void subWindow(int windowtype);
+    // Closes the additional window of that kind, if one is open.
+    Q_INVOKABLE void closeSubWindow(int windowtype);
     Q_INVOKABLE void playSound(int soundKey);
     Q_INVOKABLE void setSpecialColor(const QColor &clr);
     Q_INVOKABLE void resetSpecialColor();
