@@ -251,6 +251,8 @@ public:
     Q_INVOKABLE int projectFileOpen(const QString &path = QString());
     Q_INVOKABLE void closeProject();
     Q_INVOKABLE bool saveProjectXmlFile(int saveMode);
+    // What a save with cleanup would remove now: {"files", "bytes", "size" (as shown)}.
+    Q_INVOKABLE QVariantMap cleanupPlan();
     Q_INVOKABLE void stopLoadingProject();
     Q_INVOKABLE QString buildImagePath(int type, const QString &subpath, bool noPrefix = false);
     Q_INVOKABLE QString buildMediaPath(const QString &path);

@@ -40,6 +40,14 @@ Rectangle {
             onClicked: root.saveProjectAs()
         }
         ZButton {
+            objectName: "cleanupProjectButton"
+            width: parent.width
+            text: qsTr("Clean up")
+            toolTip: qsTr("Save the project and remove the pictures no frame uses")
+            enabled: MainWindow.projectLoaded && MainWindow.currentThreadOperation === Ov.ONoOperation
+            onClicked: root.openDialog("CleanupConfirmDialog.qml")
+        }
+        ZButton {
             width: parent.width
             text: qsTr("Recent")
             toolTip: qsTr("Recent projects [F3]")
