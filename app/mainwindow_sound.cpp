@@ -25,10 +25,10 @@ void MainWindow::setupSound()
     connect(s, &SoundTrackController::silentOutputChanged, this, [this](bool silent) {
         if (silent)
             emit m_global->appendMessage(
-                Ov::SoundMessage, Ov::Warning,
+                Ov::CommonMessage, Ov::Warning,
                 tr("No sound output could be opened: the sound track plays silently"));
         else
-            emit m_global->appendMessage(Ov::SoundMessage, Ov::Info,
+            emit m_global->appendMessage(Ov::CommonMessage, Ov::Info,
                                          tr("The sound output plays the sound track again"));
     });
 

@@ -80,7 +80,7 @@ public:
     Q_ENUM(MessageTypes)
     enum MessageSources {
         CommonMessage, CameraMessage, RobotMessage, FileMessage, ZeitRafferMessage,
-        VideoPlayerMessage, SoundMessage
+        VideoPlayerMessage
     };
     Q_ENUM(MessageSources)
     enum OpenFileEvents {

@@ -326,8 +326,8 @@ private slots:
         QMetaObject::invokeMethod(w->rootObject(), "returnFocus");
 
         const QString silent =
-            QStringLiteral("Sound: No sound output could be opened: the sound track plays silently");
-        const QString back = QStringLiteral("Sound: The sound output plays the sound track again");
+            QStringLiteral("No sound output could be opened: the sound track plays silently");
+        const QString back = QStringLiteral("The sound output plays the sound track again");
         const auto said = [&](const QString &text) { return capfix::messages(*w).count(text); };
         QQuickItem *status = item(*w, "statusNewest");
         QVERIFY(status);

@@ -47,7 +47,7 @@ private slots:
         row("TimelineInRangePosition", "FirstInRange LastInRange InRange NotInRange");
         row("FilesFilterTypes", "ProjectFilesFilter NewProjectFilesFilter VideoFilesFilter ImageFilesFilter IccProfilesFilter ExecudablesFilter ExpoImagesFilter SoundFilesFilter");
         row("MessageTypes", "FatalError Error Warning Info");
-        row("MessageSources", "CommonMessage CameraMessage RobotMessage FileMessage ZeitRafferMessage VideoPlayerMessage SoundMessage");
+        row("MessageSources", "CommonMessage CameraMessage RobotMessage FileMessage ZeitRafferMessage VideoPlayerMessage");
         row("OpenFileEvents", "FileIsOk FilePathEmpty FileDoesntExists FileAlreadyOpened FileXMLunparseble FileSelectionCanceled NotZoetrixFile LegacyFile");
         row("AdditionalWindows", "PreviewWindow HelpWindow VideoPlayerWindow LightboxWindow VideoVillageWindow Oscilloscope");
         row("LightboxMode", "LightboxModeColor LightboxModePicture");

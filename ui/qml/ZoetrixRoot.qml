@@ -50,7 +50,6 @@ Rectangle {
         case Ov.FileMessage: return qsTr("File")
         case Ov.ZeitRafferMessage: return qsTr("Time-Lapse Photography")
         case Ov.VideoPlayerMessage: return qsTr("VideoPlayer")
-        case Ov.SoundMessage: return qsTr("Sound")
         default: return ""
         }
     }
@@ -60,7 +59,8 @@ Rectangle {
             return
         if (type < Ov.FatalError || type > Ov.Info)
             return
-        var line = senderName(sender) + ": " + text
+        var name = senderName(sender)
+        var line = name === "" ? String(text) : name + ": " + text
         var list = sender === Ov.RobotMessage ? robotMessgModel : messagesModel
         list.insert(0, { type: type, comment: line })
         while (list.count > maxMessages)
