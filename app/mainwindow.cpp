@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "core/appidentity.h"
+#include "core/linkedlibraries.h"
 #include "core/ov.h"
 #include "core/presetlists.h"
 #include "app/imageproviders.h"
@@ -651,6 +652,11 @@ void MainWindow::setLocaleName(const QString &name)
 QVariantMap MainWindow::appInfo() const
 {
     const bool ru = m_localeName == QLatin1String("ru_RU");
+    QVariantList libraries;
+    for (const LinkedLibraries::Library &l : LinkedLibraries::all())
+        libraries.append(QVariantMap{{QStringLiteral("name"), l.name},
+                                     {QStringLiteral("parts"), l.parts},
+                                     {QStringLiteral("licence"), l.licence}});
     return {
         {QStringLiteral("buildDate"), QString::fromLatin1(AppIdentity::BuildDate).replace(QLatin1Char('.'), QLatin1Char('_'))},
         {QStringLiteral("vendorName"), QLatin1String(AppIdentity::OrganisationName)},
@@ -660,6 +666,14 @@ QVariantMap MainWindow::appInfo() const
         {QStringLiteral("appWebsite"), ru ? QStringLiteral("https://zoetrix.example/ru")
                                           : QStringLiteral("https://zoetrix.example")},
         {QStringLiteral("appVersion"), AppIdentity::VersionMajor},
+        // The whole version, as the title bar and --version give it.
+        {QStringLiteral("fullVersion"), QStringLiteral("%1.%2.%3.%4")
+                                            .arg(AppIdentity::VersionMajor)
+                                            .arg(AppIdentity::VersionMinor)
+                                            .arg(AppIdentity::VersionPatch)
+                                            .arg(AppIdentity::VersionTweak)},
+        {QStringLiteral("licence"), QLatin1String(LinkedLibraries::ProgramLicence)},
+        {QStringLiteral("libraries"), libraries},
         {QStringLiteral("qtVersion"), QString::fromLatin1(qVersion())},
         {QStringLiteral("openCV"), QString::fromLatin1(CV_VERSION)},
         {QStringLiteral("runningOS"), int(Ov::LinuxOS)},

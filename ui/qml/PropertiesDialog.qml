@@ -173,13 +173,10 @@ DialogFrame {
         visible: dialog.page === 1
         width: parent.width
     }
-    Text {
+    LicenceText {
+        objectName: "licencePage"
         visible: dialog.page === 2
         width: parent.width
-        wrapMode: Text.Wrap
-        color: controlsTextColor
-        font.pixelSize: DefFontSizeSmaler
-        text: qsTr("Built with Qt (LGPL 3), OpenCV (Apache 2.0), libwebp (BSD), libjpeg-turbo (BSD-style, IJG). The licence texts are installed with each of these libraries.")
     }
 
     Item { width: 1; height: DefFontSizeMicro }
