@@ -90,6 +90,7 @@ Rectangle {
             onClicked: root.openDialog("PropertiesDialog.qml")
         }
         ZButton {
+            objectName: "aboutButton"
             width: parent.width
             text: qsTr("About")
             onClicked: root.openDialog("About.qml")
