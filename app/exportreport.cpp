@@ -29,8 +29,7 @@ ExportReport::Said ExportReport::describe(const Job &job)
                 MainWindowTr::tr("Video of %1 frames written to %2").arg(job.written).arg(where);
             break;
         default:
-            said.text =
-                MainWindowTr::tr("%1 frames exported to %2").arg(job.written).arg(where);
+            said.text = MainWindowTr::tr("%1 frames exported to %2").arg(job.written).arg(where);
             break;
         }
         return said;

@@ -7,11 +7,11 @@ class ExportReport
 {
 public:
     struct Job {
-        int kind = -1;        // Ov::RobotJobTypes: RenderVideo, ExportFrames or ExportVideo
-        int written = 0;      // frames written (or encoded)
+        int kind = -1;   // Ov::RobotJobTypes: RenderVideo, ExportFrames or ExportVideo
+        int written = 0; // frames written (or encoded)
         bool succeeded = false;
-        QString where;        // the file (animation, video) or folder (sequence) written
-        QString why;          // the job's last error, when it failed
+        QString where; // the file (animation, video) or folder (sequence) written
+        QString why;   // the job's last error, when it failed
     };
 
     // The sentence for the message list and the status line, its level (Ov::MessageTypes) and

@@ -485,8 +485,8 @@ void MainWindow::subWindow(int windowtype)
     ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
     for (const auto &nv : UiConstants::constants(m_size, UiConstants::Scope::SubWindow, 100, k.winId))
         ctx->setContextProperty(nv.first, nv.second);
-    const QString version = QStringLiteral(" [ ") + AppIdentity::appVersionString()
-                            + QStringLiteral(" ]");
+    const QString version =
+        QStringLiteral(" [ ") + AppIdentity::appVersionString() + QStringLiteral(" ]");
     w->setTitle(tr(k.title) + version);
     w->setIcon(icon());
     w->setMinimumSize(QSize(int(1024 * m_dpiScale), int(600 * m_dpiScale)));
@@ -495,8 +495,8 @@ void MainWindow::subWindow(int windowtype)
         // title names the one shown.
         const auto title = [this, w, version] {
             const bool timing = m_global->currentActiveTab() == Ov::TimingTab;
-            w->setTitle(tr("Scopes: %1").arg(timing ? tr("Timeline frames") : tr("Live view"))
-                        + version);
+            w->setTitle(tr("Scopes: %1").arg(timing ? tr("Timeline frames") : tr("Live view")) +
+                        version);
         };
         title();
         connect(m_global, &WebcamGlobal::currentActiveTabChanged, w, title);
@@ -658,7 +658,8 @@ QVariantMap MainWindow::appInfo() const
                                      {QStringLiteral("parts"), l.parts},
                                      {QStringLiteral("licence"), l.licence}});
     return {
-        {QStringLiteral("buildDate"), QString::fromLatin1(AppIdentity::BuildDate).replace(QLatin1Char('.'), QLatin1Char('_'))},
+        {QStringLiteral("buildDate"),
+         QString::fromLatin1(AppIdentity::BuildDate).replace(QLatin1Char('.'), QLatin1Char('_'))},
         {QStringLiteral("vendorName"), QLatin1String(AppIdentity::OrganisationName)},
         {QStringLiteral("appName"), QLatin1String(AppIdentity::ProductName)},
         {QStringLiteral("appType"), QLatin1String(AppIdentity::EditionName)},

@@ -150,13 +150,12 @@ void MainWindow::connectRobot(MovaRobot *robot, quint64 generation)
                     m_jobReport.why = text;
                 setErrorString(text, level);
             });
-    connect(robot, &MovaRobot::jobSummary, this,
-            [this, current](int, int written, bool succeeded) {
-                if (!current())
-                    return;
-                m_jobReport.written = written;
-                m_jobReport.succeeded = succeeded;
-            });
+    connect(robot, &MovaRobot::jobSummary, this, [this, current](int, int written, bool succeeded) {
+        if (!current())
+            return;
+        m_jobReport.written = written;
+        m_jobReport.succeeded = succeeded;
+    });
     connect(robot, &MovaRobot::complete, this,
             [this, current](const QString &result, const QStringList &list) {
                 if (!current())

@@ -101,8 +101,8 @@ void SubWindow::saveGeom()
 bool SubWindow::event(QEvent *event)
 {
     // Without a window manager nothing else would close the window.
-    if (m_closesOnEscape && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (m_closesOnEscape && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         close();
         return true;
     }

@@ -359,8 +359,8 @@ bool WebCamLiveViewThread::openDevice()
     m_cameraProperties = source.hasCameraProperties();
     m_endOfSourceMessage.clear();
     if (source.kind == CameraSource::ImageSequence)
-        m_endOfSourceMessage =
-            WebCamLiveViewThreadTr::tr("The picture sequence has ended: its last picture was shown");
+        m_endOfSourceMessage = WebCamLiveViewThreadTr::tr(
+            "The picture sequence has ended: its last picture was shown");
     else if (source.kind == CameraSource::VideoFile)
         m_endOfSourceMessage =
             WebCamLiveViewThreadTr::tr("The video file has ended: its last picture was shown");

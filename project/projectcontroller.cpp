@@ -849,11 +849,11 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
             m_host->setProjectChanged(false);
             m_host->appendMessage(
                 Ov::FileMessage, Ov::Info,
-                r.stopped ? MainWindowTr::tr("Project saved; the cleanup was stopped after %1 "
-                                             "unused files")
-                                .arg(r.removed)
-                          : MainWindowTr::tr("Project saved; unused files removed: %1")
-                                .arg(r.removed));
+                r.stopped
+                    ? MainWindowTr::tr("Project saved; the cleanup was stopped after %1 "
+                                       "unused files")
+                          .arg(r.removed)
+                    : MainWindowTr::tr("Project saved; unused files removed: %1").arg(r.removed));
         }
         m_cleanupSaves = false;
         m_host->unpauseCamera(true);

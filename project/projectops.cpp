@@ -226,7 +226,7 @@ QDateTime ProjectOps::fileClockNow(const QString &folder)
 }
 
 QFileInfoList ProjectOps::removableFiles(const QString &folder, const QString &patterns,
-                                        const QStringList &keep, const QDateTime &keepFrom)
+                                         const QStringList &keep, const QDateTime &keepFrom)
 {
     QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(
@@ -329,8 +329,8 @@ ProjectOps::CleanupPlan ProjectOps::planCleanup(const Cleanup &request)
 {
     CleanupPlan plan;
     for (const CleanTarget &t : cleanTargets(request)) {
-        if (QFileInfo::exists(t.folder)
-            && !ProjectLayout::isOwnFolder(t.folder, request.layout.contentDir))
+        if (QFileInfo::exists(t.folder) &&
+            !ProjectLayout::isOwnFolder(t.folder, request.layout.contentDir))
             continue;
         for (const QFileInfo &e : removableFiles(t.folder, t.patterns, t.keep, t.keepFrom)) {
             ++plan.files;
@@ -347,8 +347,8 @@ ProjectOps::Result ProjectOps::runCleanup(const Cleanup &req)
     for (const CleanTarget &t : cleanTargets(req)) {
         if (m_stop)
             break;
-        r.removed += cleanDir(t.folder, t.patterns, t.keep, t.report, req.layout.contentDir,
-                              t.keepFrom);
+        r.removed +=
+            cleanDir(t.folder, t.patterns, t.keep, t.report, req.layout.contentDir, t.keepFrom);
     }
     r.ok = true;
     r.stopped = m_stop;

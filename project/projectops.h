@@ -52,8 +52,7 @@ public:
     };
 
     // What a cleanup would remove now: the files and their size in bytes.
-    struct CleanupPlan
-    {
+    struct CleanupPlan {
         int files = 0;
         qint64 bytes = 0;
     };
@@ -110,8 +109,7 @@ signals:
 
 private:
     // One folder of a cleanup and what it keeps.
-    struct CleanTarget
-    {
+    struct CleanTarget {
         QString folder, patterns;
         QStringList keep;
         bool report = false;

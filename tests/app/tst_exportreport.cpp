@@ -19,32 +19,37 @@ private slots:
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("path");
         QTest::newRow("animation written")
-            << int(Ov::RenderVideo) << 12 << true << "/p/video/a.webp" << ""
+            << int(Ov::RenderVideo) << 12 << true << "/p/video/a.webp"
+            << ""
             << "Animation of 12 frames written to /p/video/a.webp" << int(Ov::Info)
             << "/p/video/a.webp";
-        QTest::newRow("sequence written")
-            << int(Ov::ExportFrames) << 5 << true << "/out" << ""
-            << "5 frames exported to /out" << int(Ov::Info) << "/out";
+        QTest::newRow("sequence written") << int(Ov::ExportFrames) << 5 << true << "/out"
+                                          << ""
+                                          << "5 frames exported to /out" << int(Ov::Info) << "/out";
         QTest::newRow("video written")
-            << int(Ov::ExportVideo) << 7 << true << "/p/video/v.mp4" << ""
+            << int(Ov::ExportVideo) << 7 << true << "/p/video/v.mp4"
+            << ""
             << "Video of 7 frames written to /p/video/v.mp4" << int(Ov::Info) << "/p/video/v.mp4";
         QTest::newRow("nothing to export")
-            << int(Ov::ExportFrames) << 0 << true << "/out" << ""
-            << "Nothing was exported: the range holds no frame to export" << int(Ov::Warning)
-            << "";
+            << int(Ov::ExportFrames) << 0 << true << "/out"
+            << ""
+            << "Nothing was exported: the range holds no frame to export" << int(Ov::Warning) << "";
         QTest::newRow("animation failed, the job said why")
-            << int(Ov::RenderVideo) << 3 << false << "" << "Encoder error: disk full"
+            << int(Ov::RenderVideo) << 3 << false << ""
+            << "Encoder error: disk full"
             << "Encoder error: disk full" << int(Ov::Error) << "";
         QTest::newRow("animation failed silently")
-            << int(Ov::RenderVideo) << 0 << false << "" << ""
+            << int(Ov::RenderVideo) << 0 << false << ""
+            << ""
             << "The animation was not made" << int(Ov::Error) << "";
         QTest::newRow("sequence partly written")
-            << int(Ov::ExportFrames) << 2 << false << "/out" << "1 of 3 images could not be written"
+            << int(Ov::ExportFrames) << 2 << false << "/out"
+            << "1 of 3 images could not be written"
             << "2 frames exported to /out, not all: 1 of 3 images could not be written"
             << int(Ov::Error) << "/out";
-        QTest::newRow("sequence refused")
-            << int(Ov::ExportFrames) << 0 << false << "/p/cap" << "Refused"
-            << "Refused" << int(Ov::Error) << "";
+        QTest::newRow("sequence refused") << int(Ov::ExportFrames) << 0 << false << "/p/cap"
+                                          << "Refused"
+                                          << "Refused" << int(Ov::Error) << "";
     }
     void describe()
     {

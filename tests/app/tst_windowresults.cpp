@@ -50,7 +50,8 @@ QString writeVideo(const QString &path, int frames)
     if (!out.isOpened())
         return {};
     for (int i = 1; i <= frames; ++i) {
-        const QImage img = uifix::picture(i, QSize(320, 240)).convertToFormat(QImage::Format_BGR888);
+        const QImage img =
+            uifix::picture(i, QSize(320, 240)).convertToFormat(QImage::Format_BGR888);
         out.write(cv::Mat(img.height(), img.width(), CV_8UC3, const_cast<uchar *>(img.constBits()),
                           size_t(img.bytesPerLine())));
     }
@@ -110,8 +111,12 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("animation");
-        QTest::newRow("animated WebP") << "paneTab0" << "createAnimation" << "animationResult" << true;
-        QTest::newRow("picture sequence") << "paneTab1" << "startExport" << "sequenceResult" << false;
+        QTest::newRow("animated WebP") << "paneTab0"
+                                       << "createAnimation"
+                                       << "animationResult" << true;
+        QTest::newRow("picture sequence") << "paneTab1"
+                                          << "startExport"
+                                          << "sequenceResult" << false;
     }
     void exportSaysWhereAndHowMany()
     {
@@ -261,8 +266,8 @@ private slots:
             QQuickItem *source = uifix::findItem(qobject_cast<QQuickItem *>(scopes->rootObject()),
                                                  QStringLiteral("scopesSource"));
             QVERIFY(source);
-            QTRY_VERIFY2(scopes->title().startsWith(QStringLiteral("Scopes: ")
-                                                    + source->property("text").toString()),
+            QTRY_VERIFY2(scopes->title().startsWith(QStringLiteral("Scopes: ") +
+                                                    source->property("text").toString()),
                          qPrintable(scopes->title()));
         }
 
@@ -324,8 +329,8 @@ private slots:
         QFile cache(l.cacheDir + "c.bin");
         QVERIFY(cache.open(QIODevice::WriteOnly) && cache.write(QByteArray(5000, 'c')) == 5000);
         cache.close();
-        const qint64 unused = QFileInfo(l.capturedDir + "old1.png").size()
-                              + QFileInfo(l.capturedDir + "old2.png").size() + 5000;
+        const qint64 unused = QFileInfo(l.capturedDir + "old1.png").size() +
+                              QFileInfo(l.capturedDir + "old2.png").size() + 5000;
         const qint64 before = bytesIn(l.contentDir);
 
         click(*w, "cleanupProjectButton");
@@ -380,8 +385,10 @@ private slots:
         QVERIFY2(version->property("text").toString().startsWith(
                      QStringLiteral("Version %1, built 10.07.2025").arg(full)),
                  qPrintable(version->property("text").toString()));
-        QVERIFY(item(*w, "programLicence")->property("text").toString().contains(
-            QStringLiteral("GPL-3.0-or-later")));
+        QVERIFY(item(*w, "programLicence")
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("GPL-3.0-or-later")));
         for (const LinkedLibraries::Library &l : LinkedLibraries::all()) {
             QQuickItem *line = item(*w, ("library_" + l.name).toUtf8().constData());
             QVERIFY2(line && line->isVisible(), qPrintable(l.name));
@@ -396,8 +403,8 @@ private slots:
     {
         // The program and, in a build that links it as a shared library, the core.
         QString links;
-        const QString core = QFileInfo(QStringLiteral(ZV_PROGRAM)).absolutePath()
-                             + QStringLiteral("/libzoetrix_core.so");
+        const QString core = QFileInfo(QStringLiteral(ZV_PROGRAM)).absolutePath() +
+                             QStringLiteral("/libzoetrix_core.so");
         for (const QString &binary : {QStringLiteral(ZV_PROGRAM), core}) {
             if (!QFileInfo::exists(binary))
                 continue;
@@ -431,8 +438,8 @@ private slots:
         const QString copyright = readAll(sourceFile(QStringLiteral("dist/copyright")));
         QVERIFY(copyright.contains(QStringLiteral("\nLicense: GPL-3.0-or-later\n")));
         for (const LinkedLibraries::Library &l : LinkedLibraries::all())
-            QVERIFY2(copyright.contains(QStringLiteral("  %1 ").arg(l.name))
-                         && copyright.contains(l.licence),
+            QVERIFY2(copyright.contains(QStringLiteral("  %1 ").arg(l.name)) &&
+                         copyright.contains(l.licence),
                      qPrintable(l.name));
         const QString metainfo =
             readAll(sourceFile(QStringLiteral("dist/com.orvalia.ZoetrixVemble.metainfo.xml")));
@@ -448,10 +455,9 @@ int main(int argc, char **argv)
     const QString screens = qEnvironmentVariable("HOME") + QStringLiteral("/screens.json");
     {
         QFile f(screens);
-        if (!f.open(QIODevice::WriteOnly)
-            || f.write(R"({"screens": [{"name": "one", "x": 0, "y": 0, "width": 1920,)"
-                       R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                   < 0)
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(R"({"screens": [{"name": "one", "x": 0, "y": 0, "width": 1920,)"
+                    R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
             return 1;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
