@@ -64,6 +64,12 @@ inline QList<Library> all()
          QString(),
          QStringLiteral("LGPL-2.1-or-later"),
          {QStringLiteral("libudev")}},
+        // Brought in by LibRaw's colour management.
+        {QStringLiteral("Little CMS"), QString(), QStringLiteral("MIT"),
+         {QStringLiteral("liblcms2")}},
+        // Qt's OpenGL dispatch.
+        {QStringLiteral("libglvnd"), QStringLiteral("libOpenGL, libGLX"), QStringLiteral("MIT"),
+         {QStringLiteral("libOpenGL"), QStringLiteral("libGLX")}},
     };
 }
 

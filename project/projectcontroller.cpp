@@ -33,7 +33,12 @@ ProjectController::ProjectController(ProjectHost *host, QObject *parent)
                 setProgress(total, current, action);
             });
     connect(&m_ops, &ProjectOps::message, this, [this](int level, const QString &text) {
-        m_host->reportError(text, level);
+        // What went well is news, not an error: it must not hold the progress dialog open as
+        // errors do.
+        if (level == Ov::Info)
+            m_host->appendMessage(Ov::FileMessage, level, text);
+        else
+            m_host->reportError(text, level);
     });
     connect(&m_writer, &ProjectFileWriter::failed, this, [this](const QString &error) {
         qCWarning(lcProject).noquote() << error;

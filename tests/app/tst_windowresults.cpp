@@ -144,12 +144,16 @@ private slots:
         QVERIFY(!item(*w, result.toLatin1().constData())->isVisible());
         QTRY_VERIFY(item(*w, button.toLatin1().constData())->isEnabled());
         click(*w, button.toLatin1().constData());
-        QTRY_VERIFY_WITH_TIMEOUT(w->movaRobotThreadStarted(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->movaRobotThreadStarted(), 120000);
+        const int kind = animation ? Ov::RenderVideo : Ov::ExportFrames;
+        QTRY_VERIFY_WITH_TIMEOUT(w->lastExport().contains("job")
+                                     && w->lastExport().value("job").toInt() == kind
+                                     && !w->movaRobotThreadStarted(),
+                                 120000);
 
         const QString where = animation ? w->lastExport().value("path").toString() : out;
         if (animation) {
-            QCOMPARE(QFileInfo(where).fileName(), QStringLiteral("said.webp"));
+            QVERIFY2(QFileInfo(where).fileName() == QStringLiteral("said.webp"),
+                     qPrintable(w->lastExport().value("text").toString()));
             QVERIFY(QFileInfo(where).isFile());
         } else {
             QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4);
@@ -185,8 +189,10 @@ private slots:
         click(*w, "paneTab1");
         QTRY_VERIFY(item(*w, "startExport")->isEnabled());
         click(*w, "startExport");
-        QTRY_VERIFY_WITH_TIMEOUT(w->movaRobotThreadStarted(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->movaRobotThreadStarted(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->lastExport().contains("job")
+                                     && w->lastExport().value("job").toInt() == Ov::ExportFrames
+                                     && !w->movaRobotThreadStarted(),
+                                 30000);
         const QString why = w->lastExport().value("text").toString();
         QVERIFY(!why.isEmpty());
         QVERIFY2(!why.contains(QStringLiteral("exported to")), qPrintable(why));
@@ -348,15 +354,18 @@ private slots:
                  qPrintable(question));
 
         click(*w, confirm ? "answer0" : "answer1");
-        QTRY_COMPARE(w->qmlDialogUrl(), QString());
+        QTRY_VERIFY(w->qmlDialogUrl() != QStringLiteral("CleanupConfirmDialog.qml"));
         if (!confirm) {
+            QCOMPARE(w->qmlDialogUrl(), QString());
             QTest::qWait(200);
             QCOMPARE(bytesIn(l.contentDir), before);
             QVERIFY(QFileInfo::exists(l.capturedDir + "old1.png"));
             noWarnings();
             return;
         }
+        // The cleanup's progress shows while it runs.
         QTRY_COMPARE_WITH_TIMEOUT(w->currentThreadOperation(), int(Ov::ONoOperation), 10000);
+        QTRY_COMPARE(w->qmlDialogUrl(), QString());
         QTRY_VERIFY(!QFileInfo::exists(l.capturedDir + "old1.png"));
         QVERIFY(!QFileInfo::exists(l.capturedDir + "old2.png"));
         QVERIFY(!QFileInfo::exists(l.cacheDir + "c.bin"));
@@ -416,8 +425,10 @@ private slots:
         }
         static const QRegularExpression needed(QStringLiteral("\\(NEEDED\\).*\\[(.+)\\]"));
         // The C and C++ runtimes are the system's own; the sanitizers belong to test builds.
-        static const QRegularExpression system(QStringLiteral(
-            "^(libc|libm|libstdc\\+\\+|libgcc_s|ld-linux.*|libasan|libubsan|libzoetrix_core)\\."));
+        // GCC's OpenMP runtime comes with the C++ one.
+        static const QRegularExpression system(
+            QStringLiteral("^(libc|libm|libstdc\\+\\+|libgcc_s|libgomp|ld-linux.*|libasan|libubsan|"
+                           "libzoetrix_core)\\."));
         QStringList unnamed;
         int seen = 0;
         for (auto it = needed.globalMatch(links); it.hasNext();) {
@@ -438,8 +449,10 @@ private slots:
         const QString copyright = readAll(sourceFile(QStringLiteral("dist/copyright")));
         QVERIFY(copyright.contains(QStringLiteral("\nLicense: GPL-3.0-or-later\n")));
         for (const LinkedLibraries::Library &l : LinkedLibraries::all())
-            QVERIFY2(copyright.contains(QStringLiteral("  %1 ").arg(l.name)) &&
-                         copyright.contains(l.licence),
+            QVERIFY2(copyright.contains(QRegularExpression(
+                         QStringLiteral("\n  %1[ :](?:[^\n]|\n    )*%2")
+                             .arg(QRegularExpression::escape(l.name),
+                                  QRegularExpression::escape(l.licence)))),
                      qPrintable(l.name));
         const QString metainfo =
             readAll(sourceFile(QStringLiteral("dist/com.orvalia.ZoetrixVemble.metainfo.xml")));
