@@ -500,16 +500,16 @@ void MainWindow::subWindow(int windowtype)
         };
         title();
         connect(m_global, &WebcamGlobal::currentActiveTabChanged, w, title);
-        // A scope is read beside the picture it measures: smaller than the other windows, and
-        // placed beside the main window the first time.
-        w->setMinimumSize(QSize(int(480 * m_dpiScale), int(320 * m_dpiScale)));
+        // A scope is read beside the picture it measures: smaller than the other windows (as
+        // wide as its bar of choices needs), and placed beside the main window the first time.
+        w->setMinimumSize(QSize(int(800 * m_dpiScale), int(360 * m_dpiScale)));
         w->setClosesOnEscape(true);
         if (!w->geometryRestored()) {
             QList<QRect> areas;
             for (const QScreen *sc : QGuiApplication::screens())
                 areas.append(sc->availableGeometry());
             w->placeAt(WindowGeometry::beside(
-                frameGeometry(), QSize(int(640 * m_dpiScale), int(420 * m_dpiScale)), areas));
+                frameGeometry(), QSize(int(800 * m_dpiScale), int(460 * m_dpiScale)), areas));
         }
     }
     // The document clears the flag when it closes; a window that is destroyed otherwise

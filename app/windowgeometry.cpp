@@ -95,7 +95,9 @@ QRect beside(const QRect &owner, const QSize &size, const QList<QRect> &availabl
         there.moveCenter(area.center());
         return there;
     }
-    return {QPoint(home.right() + 1 - fitted.width(), top), fitted};
+    // No room anywhere: the bottom right corner, which keeps the owner's top bar (and the button
+    // that closes this window) in view.
+    return {QPoint(home.right() + 1 - fitted.width(), home.bottom() + 1 - fitted.height()), fitted};
 }
 
 void save(QSettings &settings, const QString &group, const QString &maximizedKey, QWindow *window,

@@ -25,8 +25,8 @@ private slots:
             << QRect(0, 0, 1920, 1080) << QSize(640, 420) << two << QRect(2240, 302, 640, 420);
         QTest::newRow("owner on the second screen, room on its left")
             << QRect(2500, 0, 700, 900) << QSize(500, 420) << two << QRect(2000, 0, 500, 420);
-        QTest::newRow("no room anywhere: against the right edge")
-            << QRect(0, 0, 1920, 1080) << QSize(640, 420) << one << QRect(1280, 0, 640, 420);
+        QTest::newRow("no room anywhere: the bottom right corner")
+            << QRect(0, 0, 1920, 1080) << QSize(640, 420) << one << QRect(1280, 660, 640, 420);
         QTest::newRow("larger than the screen")
             << QRect(0, 0, 800, 600) << QSize(3000, 2000) << one << QRect(0, 0, 1920, 1080);
     }
