@@ -1250,7 +1250,7 @@
     </message>
     <message>
         <source>Clean up</source>
-        <translation>Очистить</translation>
+        <translation>Очистка</translation>
     </message>
     <message>
         <source>Save the project and remove the pictures no frame uses</source>
