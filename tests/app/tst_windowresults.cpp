@@ -380,14 +380,45 @@ private slots:
 
     // ---- about ----
 
+    // At the window's smallest size the project column scrolls to its last command.
+    void aboutNamesTheVersionAndEveryLibrary_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1024 x 600") << QSize(1024, 600);
+    }
     void aboutNamesTheVersionAndEveryLibrary()
     {
-        auto w = openWindow(QString());
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "about", 3), size);
         QVERIFY(w);
+        QQuickItem *flick = item(*w, "projectColumnFlick");
+        QQuickItem *about = item(*w, "aboutButton");
+        QVERIFY(flick && about);
+        const QRectF shown = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
+        const auto aboutInView = [&] {
+            return shown.contains(
+                about->mapRectToScene(QRectF(0, 0, about->width(), about->height())));
+        };
+        for (int turn = 0; turn < 20 && !aboutInView(); ++turn) {
+            QWheelEvent wheel(shown.center(), w->mapToGlobal(shown.center().toPoint()), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(w.get(), &wheel);
+            QTest::qWait(50);
+        }
+        QVERIFY(aboutInView());
         click(*w, "aboutButton");
         QTRY_COMPARE(w->qmlDialogUrl(), QStringLiteral("About.qml"));
         QQuickItem *version = nullptr;
         QTRY_VERIFY((version = item(*w, "aboutVersion")) != nullptr);
+        // The whole dialog is in the window.
+        QQuickItem *dialog = item(*w, "aboutDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(
+            QRectF(0, 0, w->width(), w->height())
+                .contains(dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()))));
         // The version the title bar and --version give.
         const QString full = AppIdentity::appVersionString().section(u' ', -1);
         QVERIFY(w->QQuickView::title().contains(full));
