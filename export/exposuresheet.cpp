@@ -39,9 +39,16 @@ QRectF ExposureSheet::Geometry::dialogueArea(int column, int row) const
     return QRectF(c.right() - dialogueWidth, c.y(), dialogueWidth, cellHeight);
 }
 
+QRectF ExposureSheet::Geometry::heading(int column) const
+{
+    return QRectF(margin + column * columnWidth, headerHeight - cellHeight, columnWidth,
+                  cellHeight);
+}
+
 QRectF ExposureSheet::Geometry::footer() const
 {
-    return QRectF(int(margin), int(height - 1.5 * line), int(width - 2 * margin), int(line));
+    // Below the grid, which ends about 11.1 lines down (of the page's 12.2).
+    return QRectF(int(margin), int(height - line), int(width - 2 * margin), int(line));
 }
 
 ExposureSheet::Geometry ExposureSheet::geometry(const QSizeF &paper, bool dialogue)
@@ -51,8 +58,9 @@ ExposureSheet::Geometry ExposureSheet::geometry(const QSizeF &paper, bool dialog
     g.height = paper.height();
     g.margin = g.width * 0.125;
     g.line = g.height * 0.9 / 11;
-    g.headerHeight = g.line * HeaderRows * 1.2;
     g.cellHeight = g.line * 9 / RowsPerColumn;
+    // The headings sit clear of the production lines above them.
+    g.headerHeight = g.line * HeaderRows * 1.2 + g.cellHeight * 1.2;
     g.columnWidth = g.margin * 6 / Columns;
     g.numberWidth = g.cellHeight * 2.4;
     // The marking area keeps room for a key's oval (a cell's height wide) at any paper.
@@ -193,6 +201,26 @@ int ExposureSheet::drawPage(QPainter &painter, const Geometry &g, int first, int
     const QFont dialogueFont(family, 10, QFont::Normal);
     const QFontMetricsF dialogueMetrics(dialogueFont, painter.device());
     const int rows = RowsPerColumn - HeaderRows;
+    // Column headings, so a reader of the printed sheet knows what each part of a cell holds.
+    const QFont headingFont(family, 9, QFont::Bold);
+    const QFontMetricsF headingMetrics(headingFont, painter.device());
+    const auto heading = [&](const QRectF &area, const QString &text) {
+        painter.drawText(area, Qt::AlignCenter,
+                         headingMetrics.elidedText(text, Qt::ElideRight, area.width()));
+    };
+    painter.setFont(headingFont);
+    for (int column = 0; column < Columns; ++column) {
+        const QRectF h = g.heading(column);
+        const QRectF number = g.numberArea(column, 0);
+        const QRectF mark = g.markArea(column, 0);
+        heading(QRectF(number.x(), h.y(), number.width(), h.height()), MainWindowTr::tr("Frame"));
+        heading(QRectF(mark.x(), h.y(), mark.width(), h.height()), MainWindowTr::tr("Timing"));
+        if (g.dialogueWidth > 0) {
+            const QRectF d = g.dialogueArea(column, 0);
+            heading(QRectF(d.x(), h.y(), d.width(), h.height()), MainWindowTr::tr("Dialogue"));
+        }
+    }
+    painter.setFont(valueFont);
     int f = first;
     for (int column = 0; column < Columns; ++column) {
         for (int row = 0; row < rows; ++row) {

@@ -47,7 +47,7 @@ public:
         double width = 0, height = 0; // W, P
         double margin = 0;            // m = W / 8
         double line = 0;              // L = P * 0.9 / 11
-        double headerHeight = 0;      // L * 2 * 1.2
+        double headerHeight = 0;      // L * 2 * 1.2, then the columns' headings (a cell high)
         double cellHeight = 0;        // L * 9 / 28
         double columnWidth = 0;       // m * 6 / 3
         double numberWidth = 0;       // cell height * 2.4
@@ -58,6 +58,8 @@ public:
         QRectF numberArea(int column, int row) const;
         QRectF markArea(int column, int row) const;
         QRectF dialogueArea(int column, int row) const; // empty without a dialogue column
+        // The row above the grid that names what each part of a column's cells holds.
+        QRectF heading(int column) const;
         QRectF footer() const;
     };
     static Geometry geometry(const QSizeF &paper, bool dialogue = false);

@@ -46,6 +46,8 @@ void ImportPlacer::placeOne(const Item &item)
         m_start = qMax(0, model->currentIndex());
     }
     const int target = item.index >= 0 ? item.index : m_start + m_placed;
+    // One import is one undo, however many pictures it places.
+    m_undoGroup = model->beginUndoGroup(m_undoGroup);
     int row;
     if (target < model->framesCount()) {
         if (!model->addInsteadOfReplace() || item.inProject) {
@@ -59,6 +61,7 @@ void ImportPlacer::placeOne(const Item &item)
         model->appendFrame(item.record, false, -1, true, false, true);
         row = model->lastAccessedIndex();
     }
+    model->endUndoGroup();
     ++m_placed;
     m_lastRow = row;
 }

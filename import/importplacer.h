@@ -73,6 +73,7 @@ private:
     int m_start = 0;
     int m_placed = 0;
     int m_lastRow = -1;
+    quint64 m_undoGroup = 0;
     double m_longestSliceMs = 0;
     static constexpr int SliceBudgetMs = 4;
 };

@@ -201,6 +201,13 @@ public:
     }
     void recordForeignStep(const QVariantMap &undo, const QVariantMap &redo);
 
+    // Every step recorded between these two calls is one action for undo and redo (an import of
+    // many pictures is taken back by one undo). beginUndoGroup(0) starts a new group and returns
+    // its id; passing a returned id continues that group, so an action spread over several turns
+    // of the event loop opens it around each of its edits only, and nothing else joins it.
+    quint64 beginUndoGroup(quint64 group = 0);
+    void endUndoGroup();
+
     // The sound that forward playback follows, set from above (the model knows no sound). While
     // it plays, each tick shows the frame the sound is at instead of counting ticks, so the
     // picture never drifts from what is heard.
@@ -439,6 +446,8 @@ private:
     // Undo
     UndoHistory m_history;
     bool m_applyingHistory = false;
+    quint64 m_undoGroup = 0;     // the open group, 0 when none
+    quint64 m_lastUndoGroup = 0; // groups are never reused, so two imports never merge
     std::function<void(const QVariantMap &)> m_foreignApply;
 
     // Selection and actions

@@ -132,6 +132,20 @@ void FramesModel::selectAll()
 void FramesModel::emptySelection()
 {
     m_selection.clear();
+    // The marks go with the list: a frame marked but not listed would look selected to the
+    // user while no action would take it (a dismiss while a search runs ends here).
+    int lo = -1, hi = -1;
+    for (int i = 0; i < int(m_frames.size()); ++i) {
+        FrameRecord &f = *m_frames[size_t(i)];
+        if (!f.ingroup)
+            continue;
+        f.ingroup = false;
+        if (lo < 0)
+            lo = i;
+        hi = i;
+    }
+    if (lo >= 0)
+        emit dataChanged(index(lo), index(hi), {Ov::Ingroup});
     emit selectedCountChanged();
     m_allSelected = false;
     emit allSelectedChanged();
@@ -331,11 +345,11 @@ void FramesModel::runSlice()
                 return;
         } else {
             const bool more = m_pass.mode == SelectionPass ? m_pass.position < m_pass.guids.size()
-                                               : m_pass.position <= m_pass.hi;
+                                                           : m_pass.position <= m_pass.hi;
             // Dismiss and select run to the end: a half-run pass would leave the selection
             // list and the frames' flags disagreeing.
-            const bool stopped = !m_keepGoing && m_currentAction != Ov::ActDismiss
-                                 && m_currentAction != Ov::ActSelect;
+            const bool stopped = !m_keepGoing && m_currentAction != Ov::ActDismiss &&
+                                 m_currentAction != Ov::ActSelect;
             if (!more || stopped) {
                 // A stopped playback search must not start playback with half its jumps.
                 if (more && m_currentAction == Ov::ActSearchHiddenFrames)

@@ -60,7 +60,7 @@ void FramesModel::storeMoveUndo(int stage, int type, int from, int to)
         return;
     }
     if (stage == 0) {
-        if (m_history.open(snap))
+        if (m_history.open(snap, m_undoGroup))
             emitHistoryCount();
         emitHistoryCount();
         emit undoCurrentChanged();
@@ -87,7 +87,7 @@ void FramesModel::recordForeignStep(const QVariantMap &undo, const QVariantMap &
 {
     if (m_applyingHistory)
         return;
-    if (m_history.open(QVariantMap{{kForeign, undo}}))
+    if (m_history.open(QVariantMap{{kForeign, undo}}, m_undoGroup))
         emitHistoryCount();
     m_history.close(QVariantMap{{kForeign, redo}});
     emitHistoryCount();
@@ -100,6 +100,17 @@ void FramesModel::dismissUndos(const QModelIndex &, int, int)
     emitHistoryCount();
 }
 
+quint64 FramesModel::beginUndoGroup(quint64 group)
+{
+    m_undoGroup = group != 0 ? group : ++m_lastUndoGroup;
+    return m_undoGroup;
+}
+
+void FramesModel::endUndoGroup()
+{
+    m_undoGroup = 0;
+}
+
 void FramesModel::undo()
 {
     if (busy()) {
@@ -107,11 +118,25 @@ void FramesModel::undo()
         return;
     }
     m_history.setCurrent(std::min(m_history.current(), m_history.lastIndex()));
-    if (!applyHalfStep(m_history.current(), true))
+    const UndoHistory::Step *first = m_history.step(m_history.current());
+    const quint64 group = first ? first->group : 0;
+    bool applied = false;
+    do {
+        if (!applyHalfStep(m_history.current(), true))
+            break;
+        applied = true;
+        m_history.setCurrent(std::max(m_history.current() - 1, -1));
+        const UndoHistory::Step *next = m_history.step(m_history.current());
+        if (group == 0 || !next || next->group != group)
+            break;
+    } while (true);
+    if (!applied)
         return;
-    m_history.setCurrent(std::max(m_history.current() - 1, -1));
     emit undoCurrentChanged();
-    // Every applied step is an edit of the project, whatever its kind.
+    // Every applied step is an edit of the project, whatever its kind; the marks of identical
+    // neighbours are searched again over the whole timeline, since a step may bring back or take
+    // away a frame's twin anywhere.
+    emit timelineChanged(Ov::ActSearchStaticness);
     emit changed();
 }
 
@@ -121,11 +146,23 @@ void FramesModel::redo()
         qCDebug(lcFrames) << "Unable to perform Undo action - model is being used by the Thread";
         return;
     }
-    const int k = m_history.current() + 1;
-    if (!applyHalfStep(k, false))
+    const UndoHistory::Step *first = m_history.step(m_history.current() + 1);
+    const quint64 group = first ? first->group : 0;
+    bool applied = false;
+    do {
+        const int k = m_history.current() + 1;
+        if (!applyHalfStep(k, false))
+            break;
+        applied = true;
+        m_history.setCurrent(k);
+        const UndoHistory::Step *next = m_history.step(k + 1);
+        if (group == 0 || !next || next->group != group)
+            break;
+    } while (true);
+    if (!applied)
         return;
-    m_history.setCurrent(k);
     emit undoCurrentChanged();
+    emit timelineChanged(Ov::ActSearchStaticness);
     emit changed();
 }
 

@@ -9,7 +9,7 @@ const UndoHistory::Step *UndoHistory::step(int k) const
     return &m_steps[size_t(k)];
 }
 
-bool UndoHistory::open(const QVariantMap &undoSnapshot)
+bool UndoHistory::open(const QVariantMap &undoSnapshot, quint64 group)
 {
     bool droppedTail = false;
     const int keep = std::max(m_current + 1, 0);
@@ -17,7 +17,7 @@ bool UndoHistory::open(const QVariantMap &undoSnapshot)
         m_steps.pop_back();
         droppedTail = true;
     }
-    m_steps.push_back(Step{undoSnapshot, {}, false});
+    m_steps.push_back(Step{undoSnapshot, {}, false, group});
     while (count() > Limit)
         m_steps.pop_front();
     m_current = std::max(lastIndex(), 0);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QVariantMap>
+#include <QtGlobal>
 #include <deque>
 
 // The bounded list of single-frame edits behind undo and redo. Each step holds two frame
@@ -7,6 +8,9 @@
 // frame by guid, never by row, so they stay valid while other frames come and go.
 //
 // current() is the newest step whose effect is in place, -1 when every step has been undone.
+//
+// Steps opened with the same non-zero group form one user action (an import of many pictures):
+// undo and redo take them together.
 class UndoHistory
 {
 public:
@@ -16,6 +20,7 @@ public:
         QVariantMap undo;
         QVariantMap redo;
         bool hasRedo = false;
+        quint64 group = 0;
     };
 
     int count() const { return int(m_steps.size()); }
@@ -26,7 +31,7 @@ public:
 
     // Opens a new step: drops the undone tail, appends, trims the oldest beyond the limit and
     // makes the new step current. Returns true when the tail was dropped.
-    bool open(const QVariantMap &undoSnapshot);
+    bool open(const QVariantMap &undoSnapshot, quint64 group = 0);
     // Stores the redo half in the newest step (nothing when the history is empty).
     void close(const QVariantMap &redoSnapshot);
     void clear();

@@ -12,7 +12,7 @@ if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_mainwindowresize
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_capturequeue tst_exportpreview
+              tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_windowreach tst_capturequeue tst_exportpreview
               tst_tetheredcapture tst_windowresults)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
@@ -54,4 +54,9 @@ endif()
 # The stills camera's settings in the window load the root document too.
 if(TARGET devicewatch AND TARGET tst_tetheredsettingswindow)
     add_dependencies(tst_tetheredsettingswindow devicewatch)
+endif()
+
+# Every text at the smallest window in two languages, and the guides on both tabs.
+if(TARGET tst_windowreach)
+    set_tests_properties(tst_windowreach PROPERTIES TIMEOUT 480)
 endif()

@@ -426,6 +426,61 @@ private slots:
             QVERIFY(f->doubleDecker());
         noWarnings();
     }
+
+    // With nothing chosen the import adds after the current frame (the project's frames stay),
+    // replacing is the user's choice, and one undo takes back the whole import either way.
+    void importAddsUnlessToldAndUndoesAtOnce_data()
+    {
+        QTest::addColumn<bool>("chooseReplace");
+        QTest::newRow("untouched: adds") << false;
+        QTest::newRow("replace chosen") << true;
+    }
+    void importAddsUnlessToldAndUndoesAtOnce()
+    {
+        QFETCH(bool, chooseReplace);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "importdefault", 5));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        QTRY_COMPARE(f->framesCount(), 5);
+        f->setCurrentIndex(2);
+        QDir().mkpath(dir.path() + "/in");
+        for (int i = 0; i < 2; ++i) {
+            const QString p = dir.path() + QStringLiteral("/in/pic%1.png").arg(i);
+            QVERIFY(uifix::picture(i, QSize(64, 48)).save(p));
+            m_dialogs->files << p;
+        }
+        auto captured = [f] {
+            QStringList out;
+            for (int i = 0; i < f->framesCount(); ++i)
+                out << f->data(f->index(i), Ov::CapFull).toString();
+            return out;
+        };
+        const QStringList before = captured();
+        uifix::key(*w, Qt::Key_I, Qt::ControlModifier);
+        QTRY_COMPARE(w->qmlDialogUrl(), QStringLiteral("ConfirmImagesImportDialog.qml"));
+        if (chooseReplace)
+            click(*w, "importReplaces");
+        click(*w, "importConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(w->currentRobotJob() == Ov::NoJob &&
+                                     !w->movaRobotThreadStarted() && w->progressTotal() == 0 &&
+                                     !w->importPlacer(),
+                                 30000);
+        const QStringList after = captured();
+        if (chooseReplace) {
+            QCOMPARE(after.size(), 5);
+            QCOMPARE(after.mid(0, 2), before.mid(0, 2));
+            QVERIFY(after.at(2).startsWith("frame_norm_") && after.at(3).startsWith("frame_norm_"));
+        } else {
+            QCOMPARE(after.size(), 7);
+            QCOMPARE(after.mid(0, 3), before.mid(0, 3));
+            QVERIFY(after.at(3).startsWith("frame_norm_") && after.at(4).startsWith("frame_norm_"));
+            QCOMPARE(after.mid(5), before.mid(3));
+        }
+        uifix::key(*w, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(captured(), before);
+        noWarnings();
+    }
 };
 
 ZV_TEST_MAIN(TestFeatureControls)

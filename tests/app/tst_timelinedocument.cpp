@@ -64,7 +64,10 @@ class TestTimelineDocument : public QObject
     QTemporaryDir m_dir;
     QString m_cameraSource;
 
-    std::unique_ptr<MainWindow> openWindow(const QString &project = {}) { return uifix::openWindow(project); }
+    std::unique_ptr<MainWindow> openWindow(const QString &project = {})
+    {
+        return uifix::openWindow(project);
+    }
 
 private slots:
     void initTestCase()
@@ -136,10 +139,14 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<bool>("mirrored");
         QTest::addColumn<bool>("hidden");
-        QTest::newRow("properties") << "menuFrameProperties" << "FramePropertiesDialog.qml" << false << false;
-        QTest::newRow("mirror") << "menuMirror" << "" << true << false;
-        QTest::newRow("hide") << "menuHide" << "" << false << true;
-        QTest::newRow("click outside") << "" << "" << false << false;
+        QTest::newRow("properties") << "menuFrameProperties"
+                                    << "FramePropertiesDialog.qml" << false << false;
+        QTest::newRow("mirror") << "menuMirror"
+                                << "" << true << false;
+        QTest::newRow("hide") << "menuHide"
+                              << "" << false << true;
+        QTest::newRow("click outside") << ""
+                                       << "" << false << false;
     }
 
     void contextMenu()
@@ -167,7 +174,8 @@ private slots:
         if (!entry.isEmpty()) {
             auto *button = uifix::item(*w, entry.toLatin1().constData());
             QVERIFY(button);
-            target = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+            target =
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
         }
         QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, target);
         QTRY_VERIFY(!menu->isVisible());
@@ -185,9 +193,13 @@ private slots:
         QTest::addColumn<int>("selected");
         const QStringList same{"f0.png", "f1.png", "f2.png", "f3.png", "f4.png"};
         QTest::newRow("band selects") << "band" << same << 3;
-        QTest::newRow("alt drag moves") << "alt" << QStringList{"f1.png", "f2.png", "f3.png", "f0.png", "f4.png"} << 0;
-        QTest::newRow("middle drag moves") << "middle" << QStringList{"f1.png", "f2.png", "f3.png", "f0.png", "f4.png"} << 0;
-        QTest::newRow("ctrl alt drag copies") << "ctrlalt" << QStringList{"f0.png", "f1.png", "f2.png", "f3.png", "f0.png", "f4.png"} << 0;
+        QTest::newRow("alt drag moves")
+            << "alt" << QStringList{"f1.png", "f2.png", "f3.png", "f0.png", "f4.png"} << 0;
+        QTest::newRow("middle drag moves")
+            << "middle" << QStringList{"f1.png", "f2.png", "f3.png", "f0.png", "f4.png"} << 0;
+        QTest::newRow("ctrl alt drag copies")
+            << "ctrlalt" << QStringList{"f0.png", "f1.png", "f2.png", "f3.png", "f0.png", "f4.png"}
+            << 0;
         QTest::newRow("band on one frame") << "short" << same << 0;
     }
 
@@ -217,7 +229,26 @@ private slots:
         QTest::mousePress(w.get(), button, mods, a);
         for (int i = 1; i <= 5; ++i)
             QTest::mouseMove(w.get(), a + (b - a) * i / 5);
+        // While the pointer moves: a band over the frames it selects, or, for a move or a copy,
+        // only a marker in the gap after the frame the dragged frame lands after.
+        QQuickItem *band = uifix::item(*w, "selectionBand");
+        QQuickItem *marker = uifix::item(*w, "insertMarker");
+        QVERIFY(band && marker);
+        const bool moves = gesture == "alt" || gesture == "middle" || gesture == "ctrlalt";
+        if (gesture != "short") {
+            QCOMPARE(band->isVisible(), !moves);
+            QCOMPARE(marker->isVisible(), moves);
+        }
+        if (moves) {
+            QQuickItem *target = uifix::frameItem(*w, 3);
+            QVERIFY(target);
+            const double gap = target->mapToScene(QPointF(target->width(), 0)).x();
+            const double shown = marker->mapToScene(QPointF(marker->width() / 2, 0)).x();
+            QVERIFY2(qAbs(gap - shown) <= 1.0,
+                     qPrintable(QStringLiteral("marker at %1, gap at %2").arg(shown).arg(gap)));
+        }
         QTest::mouseRelease(w.get(), button, mods, b);
+        QVERIFY(!band->isVisible() && !marker->isVisible());
         QTRY_COMPARE(f->framesCount(), order.size());
         QStringList now;
         for (int i = 0; i < f->framesCount(); ++i)
@@ -242,11 +273,149 @@ private slots:
         // A right click on the delete button cancels.
         auto *button = uifix::item(*w, "deleteButton");
         QVERIFY(button);
-        QTest::mouseClick(w.get(), Qt::RightButton, {}, button->mapToScene(QPointF(5, 5)).toPoint());
+        QTest::mouseClick(w.get(), Qt::RightButton, {},
+                          button->mapToScene(QPointF(5, 5)).toPoint());
         QVERIFY(!f->deletionConfirmed());
         editor->deleteFrames();
         editor->deleteFrames();
         QTRY_COMPARE(f->framesCount(), 3);
+    }
+
+    // An armed Delete says which frames it will delete, and brings the current frame into view
+    // when that is what it deletes.
+    void armedDeleteSaysWhatItDeletes_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("current frame, scrolled away") << false;
+        QTest::newRow("selection, scrolled away") << true;
+    }
+    void armedDeleteSaysWhatItDeletes()
+    {
+        QFETCH(bool, selection);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "armed", 60));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        QObject *timeline = w->rootObject()->findChild<QObject *>("timelineDocument");
+        if (selection) {
+            f->addRangeToGroup(40, 42);
+            uifix::call(timeline, "scrollToStart");
+        } else {
+            f->setCurrentIndex(2);
+            uifix::call(timeline, "scrollToEnd");
+        }
+        QTest::qWait(100);
+        uifix::key(*w, Qt::Key_Delete);
+        QVERIFY(f->deletionConfirmed());
+        QQuickItem *label = uifix::item(*w, "armedDeleteText");
+        QVERIFY(label);
+        QTRY_VERIFY(label->isVisible() && label->parentItem()->isVisible());
+        const QString text = label->property("text").toString();
+        QVERIFY2(text.contains(selection ? QStringLiteral("3") : QStringLiteral("2")),
+                 qPrintable(text));
+        if (!selection) {
+            QQuickItem *view = uifix::item(*w, "framesView");
+            QTRY_VERIFY(uifix::frameItem(*w, 2) != nullptr);
+            const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+            QQuickItem *cell = uifix::frameItem(*w, 2);
+            QTRY_VERIFY(
+                shown.contains(cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()))));
+        }
+        uifix::key(*w, Qt::Key_Escape);
+        QTRY_VERIFY(!f->deletionConfirmed());
+        QTRY_VERIFY(!label->parentItem()->isVisible());
+        QCOMPARE(f->framesCount(), 60);
+    }
+
+    // After select all, duplicate and deselect by the keys, only the current frame looks
+    // current and none looks selected, on every frame the strip shows; also when the deselect
+    // comes while the model is still busy with the selection (it was at the window's pace).
+    void marksFollowBulkEdits_data()
+    {
+        QTest::addColumn<bool>("whileBusy");
+        QTest::newRow("deselect when idle") << false;
+        QTest::newRow("deselect while busy") << true;
+    }
+    void marksFollowBulkEdits()
+    {
+        QFETCH(bool, whileBusy);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "marks", 8));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        f->setCurrentIndex(3);
+        QTest::qWait(100);
+        uifix::key(*w, Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(f->selectedCount(), 8);
+        uifix::key(*w, Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(f->framesCount() == 16 && f->currentAction() == Ov::ActNoAction,
+                                 20000);
+        QTest::qWait(300);
+        if (whileBusy) {
+            f->addRangeToGroup(2, 9);
+            f->setSelectedMirrored(); // a pass over the selection, in slices
+            QVERIFY(f->currentAction() != Ov::ActNoAction);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.get(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.get(), &release);
+        } else {
+            uifix::key(*w, Qt::Key_Escape);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(f->selectedCount() == 0 && f->currentAction() == Ov::ActNoAction,
+                                 20000);
+        QTest::qWait(300);
+        uifix::call(w->rootObject()->findChild<QObject *>("timelineDocument"), "scrollToStart");
+        QTest::qWait(200);
+        auto check = [&] {
+            QStringList wrong;
+            for (int i = 0; i < f->framesCount(); ++i) {
+                QQuickItem *cell = uifix::frameItem(*w, i);
+                if (!cell || !cell->isVisible())
+                    continue;
+                const bool current = cell->property("isCurrent").toBool();
+                const bool selected = cell->property("ingroup").toBool();
+                if (current != (i == f->currentIndex()) || selected ||
+                    cell->property("index").toInt() != i)
+                    wrong << QStringLiteral("%1 (current %2, selected %3, in the model %4)")
+                                 .arg(i)
+                                 .arg(current)
+                                 .arg(selected)
+                                 .arg(f->data(f->index(i), Ov::Ingroup).toBool());
+            }
+            return wrong.join(QLatin1String(", "));
+        };
+        QTRY_COMPARE(check(), QString());
+        for (int step = 0; step < 5; ++step)
+            uifix::key(*w, Qt::Key_Right);
+        QTRY_COMPARE(check(), QString());
+    }
+
+    // Resizing the window keeps the current frame on the strip.
+    void currentFrameStaysInViewOnResize()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "resize", 200));
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        QQuickItem *view = uifix::item(*w, "framesView");
+        QVERIFY(view);
+        auto inView = [&](int index) {
+            QQuickItem *cell = uifix::frameItem(*w, index);
+            if (!cell || !cell->isVisible())
+                return false;
+            const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+            return shown.contains(
+                cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).center());
+        };
+        f->setCurrentIndex(150);
+        QTRY_VERIFY(inView(150));
+        for (QSize size : {QSize(1024, 600), QSize(1920, 1080), QSize(1100, 700)}) {
+            w->resize(size);
+            QTRY_COMPARE(w->size(), size);
+            QTRY_VERIFY2(inView(150),
+                         qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        }
     }
 
     void copyCutPaste_data()
@@ -254,9 +423,15 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("copy") << "copy" << QStringList{"f0.png", "f1.png", "f2.png", "f3.png", "f1.png", "f4.png"} << true;
-        QTest::newRow("cut") << "cut" << QStringList{"f0.png", "f2.png", "f3.png", "f1.png", "f4.png"} << true;
-        QTest::newRow("nothing") << "none" << QStringList{"f0.png", "f1.png", "f2.png", "f3.png", "f4.png"} << false;
+        QTest::newRow("copy") << "copy" << QStringList{"f0.png", "f1.png", "f2.png",
+                                                       "f3.png", "f1.png", "f4.png"}
+                              << true;
+        QTest::newRow("cut") << "cut"
+                             << QStringList{"f0.png", "f2.png", "f3.png", "f1.png", "f4.png"}
+                             << true;
+        QTest::newRow("nothing") << "none"
+                                 << QStringList{"f0.png", "f1.png", "f2.png", "f3.png", "f4.png"}
+                                 << false;
     }
 
     void copyCutPaste()
@@ -294,13 +469,14 @@ private slots:
         uifix::call(timeline, "scrollToStart");
         QCOMPARE(timeline->property("leftMostIndex").toInt(), 0);
         auto *strip = uifix::item(*w, "strip");
-        const QPoint p = strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2)).toPoint();
-        QWheelEvent down(p, w->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                         Qt::NoScrollPhase, false);
+        const QPoint p =
+            strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2)).toPoint();
+        QWheelEvent down(p, w->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(w.get(), &down);
         QTRY_COMPARE(timeline->property("leftMostIndex").toInt(), 1);
-        QWheelEvent up(p, w->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
+        QWheelEvent up(p, w->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(w.get(), &up);
         QTRY_COMPARE(timeline->property("leftMostIndex").toInt(), 0);
     }
@@ -395,11 +571,16 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("stored");
-        QTest::newRow("English") << "langEnglish" << "localename" << QVariant("en_US");
-        QTest::newRow("Russian") << "langRussian" << "localename" << QVariant("ru_RU");
-        QTest::newRow("Auto") << "langAuto" << "localename" << QVariant();
-        QTest::newRow("500 %") << "fontSize500" << "fontsize" << QVariant(7);
-        QTest::newRow("100 %") << "fontSize100" << "fontsize" << QVariant(0);
+        QTest::newRow("English") << "langEnglish"
+                                 << "localename" << QVariant("en_US");
+        QTest::newRow("Russian") << "langRussian"
+                                 << "localename" << QVariant("ru_RU");
+        QTest::newRow("Auto") << "langAuto"
+                              << "localename" << QVariant();
+        QTest::newRow("500 %") << "fontSize500"
+                               << "fontsize" << QVariant(7);
+        QTest::newRow("100 %") << "fontSize100"
+                               << "fontsize" << QVariant(0);
     }
 
     void preferences()
@@ -414,7 +595,8 @@ private slots:
         QQuickItem *b = nullptr;
         QTRY_VERIFY((b = uifix::item(*w, button.toLatin1().constData())));
         QTRY_VERIFY(b->isVisible() && b->width() > 0);
-        QTest::mouseClick(w.get(), Qt::LeftButton, {}, b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
+        QTest::mouseClick(w.get(), Qt::LeftButton, {},
+                          b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
         w->settings().sync();
         if (stored.isValid())
             QCOMPARE(w->settings().value(key).toString(), stored.toString());
@@ -450,7 +632,8 @@ private slots:
             uifix::key(*w, Qt::Key_Return);
         } else {
             auto *b = uifix::item(*w, "saveAndCloseButton");
-            QTest::mouseClick(w.get(), Qt::LeftButton, {}, b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
+            QTest::mouseClick(w.get(), Qt::LeftButton, {},
+                              b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
         }
         QCOMPARE(saves.count(), 1);
         QCOMPARE(autosaves.count() > 0, autosave);

@@ -19,7 +19,8 @@
 
 #include <memory>
 
-namespace uifix {
+namespace uifix
+{
 
 // A picture that differs per number, so a wrong order shows in the file contents.
 inline QImage picture(int n, QSize size)
@@ -34,7 +35,8 @@ inline QImage picture(int n, QSize size)
 
 // A project of `frames` frames with captured pictures and thumbnails; frame i is named
 // "f<i>.png" / "f<i>_t.png".
-inline QString makeProject(const QString &dir, const QString &name, int frames, bool writePictures = true)
+inline QString makeProject(const QString &dir, const QString &name, int frames,
+                           bool writePictures = true)
 {
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".zoxx");
     const ProjectLayout l = ProjectLayout::forProjectFile(path);
@@ -83,7 +85,8 @@ QString makeLoopedCameraSource(const QString &dir, QSize size, int distinct, int
 
 // A main window as the program starts it, its project prompts answered with nothing, shown at
 // `size` and ready; on `project` with all its frames in when one is given. Null on failure.
-inline std::unique_ptr<MainWindow> openWindow(const QString &project = {}, QSize size = QSize(1280, 800))
+inline std::unique_ptr<MainWindow> openWindow(const QString &project = {},
+                                              QSize size = QSize(1280, 800))
 {
     auto w = std::make_unique<MainWindow>(nullptr, QStringList{QStringLiteral("ZoetrixVemble")});
     w->setProjectDialogHooks([](const QString &) { return QString(); },
@@ -101,7 +104,8 @@ inline std::unique_ptr<MainWindow> openWindow(const QString &project = {}, QSize
     if (!project.isEmpty()) {
         if (w->projectFileOpen(project) != Ov::FileIsOk)
             return nullptr;
-        if (!QTest::qWaitFor([&] { return w->projectLoaded() && w->framesModel()->loaded(); }, 10000))
+        if (!QTest::qWaitFor([&] { return w->projectLoaded() && w->framesModel()->loaded(); },
+                             10000))
             return nullptr;
     }
     QTest::qWait(50);
@@ -139,7 +143,8 @@ inline QVariant call(QObject *o, const char *method, const QVariantList &args = 
         held[i] = args[i];
         a[i] = Q_ARG(QVariant, held[i]);
     }
-    const bool ok = QMetaObject::invokeMethod(o, method, Q_RETURN_ARG(QVariant, ret), a[0], a[1], a[2], a[3]);
+    const bool ok =
+        QMetaObject::invokeMethod(o, method, Q_RETURN_ARG(QVariant, ret), a[0], a[1], a[2], a[3]);
     if (!ok)
         qWarning("call %s failed", method);
     return ret;
@@ -157,13 +162,21 @@ inline void key(MainWindow &w, int k, Qt::KeyboardModifiers mods = Qt::NoModifie
 }
 
 // The centre of a frame's delegate in window coordinates.
-inline QPoint frameCentre(MainWindow &w, int index)
+// The timeline's delegate of frame `index`; null while it is not made (scrolled far away).
+inline QQuickItem *frameItem(MainWindow &w, int index)
 {
     auto *view = item(w, "framesView");
     if (!view)
-        return {};
+        return nullptr;
     QQuickItem *delegate = nullptr;
-    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, index));
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate),
+                              Q_ARG(int, index));
+    return delegate;
+}
+
+inline QPoint frameCentre(MainWindow &w, int index)
+{
+    QQuickItem *delegate = frameItem(w, index);
     if (!delegate)
         return {};
     return delegate->mapToScene(QPointF(delegate->width() / 2, delegate->height() / 3)).toPoint();

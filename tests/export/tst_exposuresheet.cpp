@@ -140,6 +140,43 @@ private slots:
             QVERIFY2(text.contains(QLatin1String(s)), s);
     }
 
+    // Every column is headed over its parts, the dialogue part only where there is one.
+    void columnsHaveHeadings_data()
+    {
+        QTest::addColumn<bool>("dialogue");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with dialogue") << true;
+    }
+    void columnsHaveHeadings()
+    {
+        QFETCH(bool, dialogue);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("headed.pdf");
+        ExposureSheet sheet(header(), plainFrames(100), 0);
+        if (dialogue)
+            sheet.setMarks({{2, QStringLiteral("oo")}});
+        QVERIFY(sheet.writePdf(pdf, ExposureSheet::A4, 96, nullptr));
+        const ExposureSheet::Geometry g = a4Geometry(dialogue);
+        for (int column = 0; column < ExposureSheet::Columns; ++column) {
+            const QRectF h = g.heading(column);
+            const QRectF number = g.numberArea(column, 0);
+            const QRectF mark = g.markArea(column, 0);
+            QCOMPARE(textIn(pdf, QRectF(number.x(), h.y(), number.width(), h.height())),
+                     QStringLiteral("Frame"));
+            QCOMPARE(textIn(pdf, QRectF(mark.x(), h.y(), mark.width(), h.height())),
+                     QStringLiteral("Timing"));
+            const QRectF d = g.dialogueArea(column, 0);
+            if (dialogue)
+                QCOMPARE(textIn(pdf, QRectF(d.x(), h.y(), d.width(), h.height())),
+                         QStringLiteral("Dialogue"));
+            // The headings leave the production lines and the grid alone.
+            QVERIFY(h.bottom() <= g.cell(column, 0).top() + 0.01);
+        }
+        QVERIFY(g.cell(0, ExposureSheet::RowsPerColumn - ExposureSheet::HeaderRows - 1).bottom() <
+                g.footer().top());
+        QCOMPARE(textIn(pdf, g.footer()), QStringLiteral("Page 1 of 2"));
+    }
+
     void hiddenFramesAreNotNumberedAndStartIndexCounts()
     {
         Frames frames = plainFrames(5);

@@ -36,6 +36,7 @@ private slots:
     void rangeToggle();
     void selectAllToggles();
     void dismiss();
+    void dismissWhileBusyClearsTheMarks();
     void dismissUnready();
     void firstIndexSkipsGoneFrames();
     void perFrameActions_data();
@@ -120,6 +121,27 @@ void TestFramesActions::dismiss()
     QCOMPARE(f->selectedCount(), 0);
     QVERIFY(!f->deletionConfirmed());
     QVERIFY(!f->goingToDeleteCurrentFrame());
+}
+
+// A dismiss while the model is busy (a search after an edit) drops the list at once; the
+// frames' marks go with it, so none looks selected while none is.
+void TestFramesActions::dismissWhileBusyClearsTheMarks()
+{
+    Fixture f(8);
+    selectRows(*f.model, {1, 4, 6});
+    f->setSelectedMirrored();
+    QVERIFY(f->currentAction() != 0);
+    QSignalSpy changed(f.model.get(), &FramesModel::dataChanged);
+    f->dismiss();
+    QCOMPARE(f->selectedCount(), 0);
+    QCOMPARE(selectedRows(*f.model), QList<int>());
+    bool announced = false;
+    for (const QList<QVariant> &args : changed)
+        announced |= args.at(0).toModelIndex().row() <= 1 && args.at(1).toModelIndex().row() >= 6 &&
+                     args.at(2).value<QList<int>>().contains(Ov::Ingroup);
+    QVERIFY(announced);
+    QVERIFY(zvframes::waitIdle(*f.model));
+    QCOMPARE(selectedRows(*f.model), QList<int>());
 }
 
 void TestFramesActions::dismissUnready()

@@ -28,6 +28,7 @@ private slots:
     void returningFrameLeavesSelection();
     void loadingEmptiesHistory();
     void refusedWhileActionRuns();
+    void groupIsOneStep();
 };
 
 void TestFramesHistory::everyMoveOfEightFrames_data()
@@ -149,11 +150,22 @@ void TestFramesHistory::everyStepMarksChanged()
         f->switchMirroredOnSingleFrame(3, false);
     QCOMPARE(f->undoCount(), 1);
     QSignalSpy changed(f.model.get(), &FramesModel::changed);
+    // The timeline searches the marks of identical neighbours again on this.
+    QSignalSpy timeline(f.model.get(), &FramesModel::timelineChanged);
+    auto asksWholeSearch = [&] {
+        for (const QList<QVariant> &args : timeline)
+            if (args.at(0).toInt() == Ov::ActSearchStaticness)
+                return true;
+        return false;
+    };
     f->undo();
     QVERIFY(changed.count() >= 1);
+    QVERIFY(asksWholeSearch());
     changed.clear();
+    timeline.clear();
     f->redo();
     QVERIFY(changed.count() >= 1);
+    QVERIFY(asksWholeSearch());
 }
 
 void TestFramesHistory::historyLimit()
@@ -311,3 +323,43 @@ void TestFramesHistory::refusedWhileActionRuns()
 
 ZV_TEST_MAIN_CORE(TestFramesHistory)
 #include "tst_framesmodel_history.moc"
+
+// A group (an import) is undone and redone as one step, and only its own steps: the edit before
+// it and the one after it stay separate steps, even with other edits between its turns.
+void TestFramesHistory::groupIsOneStep()
+{
+    Fixture f(4);
+    f->modifyFrame({{QStringLiteral("phase"), 1}}, 0); // before the group
+    const QStringList beforeGroup = state(*f.model);
+    const quint64 group = f->beginUndoGroup();
+    f->appendFrame({}, false, 1);
+    f->endUndoGroup();
+    f->modifyFrame({{QStringLiteral("phase"), 3}}, 3); // another action between two turns
+    const QStringList between = state(*f.model);
+    f->beginUndoGroup(group);
+    f->modifyFrame({{QStringLiteral("phase"), 2}}, 2);
+    f->appendFrame({}, false, 3);
+    f->endUndoGroup();
+    const QStringList after = state(*f.model);
+    const quint64 next = f->beginUndoGroup();
+    f->endUndoGroup();
+    QVERIFY(next != group);
+
+    f->undo(); // the group's second turn: two steps at once
+    QCOMPARE(state(*f.model), between);
+    f->undo(); // the edit between
+    f->undo(); // the group's first turn
+    QCOMPARE(state(*f.model), beforeGroup);
+    f->undo();
+    QCOMPARE(f->undoCurrent(), -1);
+    QCOMPARE(f->data(f->index(0), Ov::PhaseNumber).toInt(), 0);
+
+    f->redo();
+    QCOMPARE(state(*f.model), beforeGroup);
+    f->redo();
+    f->redo();
+    QCOMPARE(state(*f.model), between);
+    f->redo();
+    QCOMPARE(state(*f.model), after);
+    QCOMPARE(f->undoCurrent(), f->undoCount() - 1);
+}

@@ -170,6 +170,53 @@ private slots:
         QCOMPARE(PaneLogic::measuredFraction(400, 0), 0.8);
         QCOMPARE(PaneLogic::measuredFraction(-5, 100), 0.0);
     }
+
+    void clocks_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first frame") << 0 << 25.0 << "00:00:00.000";
+        QTest::newRow("frame 13 at 25") << 13 << 25.0 << "00:00:00.520";
+        QTest::newRow("a minute at 12") << 720 << 12.0 << "00:01:00.000";
+        QTest::newRow("NTSC rounds to the millisecond") << 1 << 29.97 << "00:00:00.033";
+        QTest::newRow("past an hour") << 90001 << 25.0 << "01:00:00.040";
+        QTest::newRow("no rate") << 10 << 0.0 << "00:00:00.000";
+        QTest::newRow("no frame") << -1 << 25.0 << "00:00:00.000";
+    }
+    void clocks()
+    {
+        QFETCH(int, index);
+        QFETCH(double, fps);
+        QFETCH(QString, text);
+        QCOMPARE(PaneLogic::clockText(PaneLogic::frameTimeMs(index, fps)), text);
+    }
+
+    // The guide surface's rectangle over the live picture: the crop where the export cuts,
+    // the whole picture where it keeps it.
+    void framedAreas_data()
+    {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<QSize>("crop");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("crop 1280x720 of 1080p") << int(Ov::ExportPolicyCropped) << QSize(1280, 720)
+                                                << QSize(1920, 1080) << QRect(320, 180, 1280, 720);
+        QTest::newRow("fitting keeps all") << int(Ov::ExportPolicyFitByWidth) << QSize(1280, 720)
+                                           << QSize(1920, 1080) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("no picture")
+            << int(Ov::ExportPolicyCropped) << QSize(1280, 720) << QSize(0, 0) << QRect();
+    }
+    void framedAreas()
+    {
+        QFETCH(int, policy);
+        QFETCH(QSize, crop);
+        QFETCH(QSize, picture);
+        QFETCH(QRect, area);
+        QCOMPARE(PaneLogic::framedArea(policy, crop.width(), crop.height(), picture.width(),
+                                       picture.height()),
+                 area);
+    }
 };
 
 ZV_TEST_MAIN(TestPaneLogic)

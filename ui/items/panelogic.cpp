@@ -12,12 +12,18 @@
 QString PaneLogic::formatName(int exportPicFormat)
 {
     switch (exportPicFormat) {
-    case Ov::ExportJPG: return QStringLiteral("JPG");
-    case Ov::ExportPNG: return QStringLiteral("PNG");
-    case Ov::ExportTIFF: return QStringLiteral("TIFF");
-    case Ov::ExportWEBP: return QStringLiteral("WEBP");
-    case Ov::ExportBMP: return QStringLiteral("BMP");
-    default: return {};
+    case Ov::ExportJPG:
+        return QStringLiteral("JPG");
+    case Ov::ExportPNG:
+        return QStringLiteral("PNG");
+    case Ov::ExportTIFF:
+        return QStringLiteral("TIFF");
+    case Ov::ExportWEBP:
+        return QStringLiteral("WEBP");
+    case Ov::ExportBMP:
+        return QStringLiteral("BMP");
+    default:
+        return {};
     }
 }
 
@@ -36,8 +42,7 @@ double PaneLogic::parseRate(const QString &text, double min, double max, int dec
     if (decimals < 0)
         return -1;
     // QString::toDouble would take "1e1" and " 12"; the field's form is stricter.
-    const QRegularExpression form(
-        QStringLiteral("^[0-9]+(\\.[0-9]{0,%1})?$").arg(decimals));
+    const QRegularExpression form(QStringLiteral("^[0-9]+(\\.[0-9]{0,%1})?$").arg(decimals));
     if (!form.match(text).hasMatch())
         return -1;
     bool ok = false;
@@ -100,4 +105,31 @@ QRect PaneLogic::exportCropMark(int policy, int cropWidth, int cropHeight, int p
     if (!ExportFraming::cuts(picture, kept))
         return {};
     return ExportFraming::keptRect(picture, kept);
+}
+
+QRect PaneLogic::framedArea(int policy, int cropWidth, int cropHeight, int pictureWidth,
+                            int pictureHeight)
+{
+    const QSize picture(pictureWidth, pictureHeight);
+    if (picture.isEmpty())
+        return {};
+    return ExportFraming::keptRect(picture,
+                                   ExportFraming::keptSize(policy, QSize(cropWidth, cropHeight)));
+}
+
+QString PaneLogic::clockText(double ms)
+{
+    const qint64 total = std::isfinite(ms) && ms > 0 ? qint64(std::llround(ms)) : 0;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(total / 3600000, 2, 10, QLatin1Char('0'))
+        .arg(total / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(total / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(total % 1000, 3, 10, QLatin1Char('0'));
+}
+
+double PaneLogic::frameTimeMs(int index, double fps)
+{
+    if (index <= 0 || !(fps > 0) || !std::isfinite(fps))
+        return 0;
+    return index * 1000.0 / fps;
 }

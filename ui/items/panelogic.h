@@ -59,4 +59,17 @@ public:
     // an empty rectangle when the export keeps the whole picture.
     Q_INVOKABLE static QRect exportCropMark(int policy, int cropWidth, int cropHeight,
                                             int pictureWidth, int pictureHeight);
+
+    // The part of a live picture of pictureWidth x pictureHeight that a frame shows once the
+    // export of `policy` has framed it (the whole picture when nothing is cut): the guide paths
+    // live in that rectangle on the capture tab, as they live in the timing preview on the other.
+    // Milliseconds as "HH:MM:SS.mmm" (hours past 99 widen the field; negative or not finite
+    // reads as zero).
+    Q_INVOKABLE static QString clockText(double ms);
+    // Where frame `index` starts on the timeline at `fps`, in milliseconds: the time the sound
+    // track is heard at while that frame shows.
+    Q_INVOKABLE static double frameTimeMs(int index, double fps);
+
+    Q_INVOKABLE static QRect framedArea(int policy, int cropWidth, int cropHeight, int pictureWidth,
+                                        int pictureHeight);
 };

@@ -14,6 +14,9 @@ DialogFrame {
     implicitWidth: DialogWidth
     property int target: Ov.CapturedImages
     property bool wholeSequence: false
+    // Adding is the safe choice and the one offered each time; replacing frames is a choice the
+    // user makes for this import.
+    property bool replaces: false
     property int clipboardCount: 0
     readonly property bool fromClipboard: clipboardCount > 0
     property bool answered: false
@@ -25,6 +28,7 @@ DialogFrame {
         var target = dialog.target
         var sequence = dialog.wholeSequence
         var clipboard = dialog.fromClipboard
+        FramesModel.addInsteadOfReplace = !dialog.replaces
         root.closeDialog()
         if (clipboard)
             MainWindow.importClipboardFrames(target)
@@ -82,15 +86,15 @@ DialogFrame {
             objectName: "importAdds"
             width: Math.max(implicitWidth, DefFontSizeNormal_x10)
             text: qsTr("Add after the current frame")
-            checked: FramesModel.addInsteadOfReplace
-            onClicked: FramesModel.addInsteadOfReplace = true
+            checked: !dialog.replaces
+            onClicked: dialog.replaces = false
         }
         ZButton {
             objectName: "importReplaces"
             width: Math.max(implicitWidth, DefFontSizeNormal_x10)
             text: qsTr("Replace from the current frame")
-            checked: !FramesModel.addInsteadOfReplace
-            onClicked: FramesModel.addInsteadOfReplace = false
+            checked: dialog.replaces
+            onClicked: dialog.replaces = true
         }
     }
     ZCheck {

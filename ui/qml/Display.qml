@@ -366,10 +366,24 @@ Rectangle {
         }
         function onConnectedChanged() { if (!WebcamGlobal.connected) display.quickDisconnectShown = false }
     }
-    // Guide paths over the live picture; the timing tab has its own surface.
+    // Guide paths live in the frame's coordinates: over the live picture they cover the part a
+    // frame keeps (the crop area where the export cuts), so a point lands on the same pixel of
+    // the frame as on the timing tab. Without a live picture the surface covers the display.
+    readonly property rect framedArea: PaneLogic.framedArea(WebcamGlobal.videoExportPolicy,
+        WebcamGlobal.cropAreaW, WebcamGlobal.cropAreaH, WebcamGlobal.width, WebcamGlobal.height)
+    readonly property bool guidesOnPicture: WebcamGlobal.connected && display.pictureWidth > 0
+                                            && framedArea.width > 0 && framedArea.height > 0
+    // The overlays are centred on the picture, so its centre is theirs.
     VectorBox {
         objectName: "captureGuides"
-        anchors.fill: parent
+        x: display.guidesOnPicture
+           ? overlays.x + overlays.width / 2 + (display.framedArea.x - WebcamGlobal.width / 2) * display.pixelScale
+           : 0
+        y: display.guidesOnPicture
+           ? overlays.y + overlays.height / 2 + (display.framedArea.y - WebcamGlobal.height / 2) * display.pixelScale
+           : 0
+        width: display.guidesOnPicture ? display.framedArea.width * display.pixelScale : display.width
+        height: display.guidesOnPicture ? display.framedArea.height * display.pixelScale : display.height
         // Over the picture's right-click area: while guides are on, every button draws.
         z: 6
         ownTab: WebcamGlobal.currentActiveTab === Ov.CaptureTab
@@ -385,6 +399,7 @@ Rectangle {
         z: 25
         visible: WebcamGlobal.guidesOn && MainWindow.projectLoaded
         vertical: true
+        maxHeight: display.height - y - DefFontSizeMicro
         onCaptureTab: true
     }
 }

@@ -9,6 +9,9 @@ Rectangle {
     property bool vertical: false
     property bool onCaptureTab: false
     property bool deleteAllArmed: false
+    // The height the column may take; a vertical column taller than that folds into more
+    // columns, so every tool stays reachable in a small window.
+    property real maxHeight: Number.POSITIVE_INFINITY
     readonly property bool hasSelection: CurvesModel.selectedCount > 0
     readonly property int toolSize: DefFontSizeNormal_x2
 
@@ -25,7 +28,16 @@ Rectangle {
         objectName: "guidesToolsGrid"
         x: DefFontSizeMicro
         y: DefFontSizeMicro
-        columns: tools.vertical ? 1 : 20
+        readonly property int toolCount: {
+            var n = 0
+            for (var i = 0; i < children.length; ++i)
+                if (children[i].visible)
+                    ++n
+            return n
+        }
+        readonly property int rowsThatFit: Math.max(1, Math.floor(
+            (tools.maxHeight - below.height - DefFontSizeMicro * 3 + spacing) / (tools.toolSize + spacing)))
+        columns: tools.vertical ? Math.max(1, Math.ceil(toolCount / rowsThatFit)) : 20
         spacing: DefFontSizeNano
 
         ZButton {

@@ -8,6 +8,13 @@ import "controls"
 // stays within reach.
 Rectangle {
     id: column
+    // The width the widest label needs, so no command is cut in any language.
+    readonly property real neededWidth: {
+        var widest = 0
+        for (var i = 0; i < commands.children.length; ++i)
+            widest = Math.max(widest, commands.children[i].implicitWidth)
+        return widest + DefFontSizeMicro * 2
+    }
     color: GlobalDarkerColor
     clip: true
     Flickable {

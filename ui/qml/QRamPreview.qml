@@ -191,6 +191,7 @@ Rectangle {
             anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
             visible: WebcamGlobal.guidesOn && MainWindow.projectLoaded
             vertical: true
+            maxHeight: parent.height - DefFontSizeMicro * 2
         }
     }
 
@@ -200,13 +201,6 @@ Rectangle {
             return
         FramesModel.timelineRangeEnd = FramesModel.framesCount - 1
         FramesModel.timelineRangeStart = PaneLogic.lastFramesStart(FramesModel.framesCount, n)
-    }
-
-    function pad(v, size) {
-        var s = String(Math.max(0, Math.floor(v)))
-        while (s.length < size)
-            s = "0" + s
-        return s
     }
 
     readonly property real clockMs: MainWindow.projectLoaded ? FramesModel.duration : 0
@@ -303,18 +297,59 @@ Rectangle {
                 font.family: "monospace"
                 text: MainWindow.formatNumber(Math.max(0, FramesModel.currentIndex + FramesModel.startIndex), 7)
             }
-            Text {
+            // The current frame's place on the timeline, then the range's length: each labelled,
+            // the length on a line of its own where the bar has no room for it.
+            Item {
                 objectName: "playbackClock"
                 height: DefFontSizeNormal_x2
-                verticalAlignment: Text.AlignVCenter
-                color: controlsTextColor
-                font.pixelSize: DefFontSizeNormal
-                font.family: "monospace"
-                text: preview.pad(preview.clockMs / 3600000, 2) + ":"
-                      + preview.pad((preview.clockMs / 60000) % 60, 2) + ":"
-                      + preview.pad((preview.clockMs / 1000) % 60, 2) + "."
-                      + preview.pad(preview.clockMs % 1000, 3)
-                ToolTipArea { text: qsTr("Hours") + ":" + qsTr("Minutes") + ":" + qsTr("Seconds") + "." + qsTr("Milliseconds") }
+                width: timeRow.implicitWidth
+                Row {
+                    id: timeRow
+                    height: parent.height
+                    spacing: DefFontSizeNano
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: defaultGrayColor
+                        font.pixelSize: DefFontSizeSmaler
+                        text: qsTr("Time")
+                    }
+                    Text {
+                        objectName: "frameTimeText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: controlsTextColor
+                        font.pixelSize: DefFontSizeNormal
+                        font.family: "monospace"
+                        text: PaneLogic.clockText(MainWindow.projectLoaded
+                            ? PaneLogic.frameTimeMs(FramesModel.currentIndex, FramesModel.timelineFps) : 0)
+                    }
+                }
+                ToolTipArea { text: qsTr("Where the current frame is on the timeline") + " ("
+                                    + qsTr("Hours") + ":" + qsTr("Minutes") + ":" + qsTr("Seconds") + "." + qsTr("Milliseconds") + ")" }
+            }
+            Item {
+                objectName: "lengthClock"
+                height: DefFontSizeNormal_x2
+                width: lengthRow.implicitWidth
+                Row {
+                    id: lengthRow
+                    height: parent.height
+                    spacing: DefFontSizeNano
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: defaultGrayColor
+                        font.pixelSize: DefFontSizeSmaler
+                        text: qsTr("Length")
+                    }
+                    Text {
+                        objectName: "lengthText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: controlsTextColor
+                        font.pixelSize: DefFontSizeSmaler
+                        font.family: "monospace"
+                        text: PaneLogic.clockText(preview.clockMs)
+                    }
+                }
+                ToolTipArea { text: qsTr("Length of the playback range") }
             }
             Text {
                 objectName: "fpsInfo"

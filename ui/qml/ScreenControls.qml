@@ -12,9 +12,19 @@ Rectangle {
     color: GlobalDarkerColor
     z: 5
     Row {
+        id: info
+        objectName: "pictureInfo"
         anchors { left: parent.left; leftMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
         spacing: DefFontSizeNormal
+        // The sizes and the rate give way, last first, where the strip is too narrow to show
+        // them beside the picture tools (measured at their own widths, so showing one never
+        // decides whether it fits).
+        readonly property real room: strip.width - pictureTools.implicitWidth - DefFontSizeNormal_x2
+        readonly property real upToFrame: stateText.implicitWidth + spacing + frameSizeText.implicitWidth
+        readonly property real upToCamera: upToFrame + spacing + cameraSizeText.implicitWidth
+        readonly property real upToRate: upToCamera + spacing + rateText.implicitWidth
         Text {
+            id: stateText
             anchors.verticalCenter: parent.verticalCenter
             color: strip.captureTabOn ? (WebcamGlobal.connected ? NoteColor : defaultGrayColor) : activeColor
             font.pixelSize: DefFontSizeSmaler
@@ -24,28 +34,32 @@ Rectangle {
         // Two sizes that differ: the frames the project captures (the crop area) and the
         // picture the camera delivers (what the camera's Resolution sets).
         Text {
+            id: frameSizeText
             objectName: "frameSizeLabel"
             anchors.verticalCenter: parent.verticalCenter
             color: controlsTextColor
             font.pixelSize: DefFontSizeSmaler
-            visible: WebcamGlobal.connected && strip.captureTabOn
+            visible: WebcamGlobal.connected && strip.captureTabOn && info.upToFrame <= info.room
             text: qsTr("Frame %1 × %2").arg(WebcamGlobal.cropAreaW).arg(WebcamGlobal.cropAreaH)
             ToolTipArea { text: qsTr("Size of the captured frames") }
         }
         Text {
+            id: cameraSizeText
             objectName: "cameraSizeLabel"
             anchors.verticalCenter: parent.verticalCenter
             color: controlsTextColor
             font.pixelSize: DefFontSizeSmaler
             visible: WebcamGlobal.connected && strip.captureTabOn && WebcamGlobal.width > 0
+                     && info.upToCamera <= info.room
             text: qsTr("Camera %1 × %2").arg(WebcamGlobal.width).arg(WebcamGlobal.height)
             ToolTipArea { text: qsTr("Resolution of the camera's picture") }
         }
         Text {
+            id: rateText
             anchors.verticalCenter: parent.verticalCenter
             color: controlsTextColor
             font.pixelSize: DefFontSizeSmaler
-            visible: MainWindow.projectLoaded && strip.captureTabOn
+            visible: MainWindow.projectLoaded && strip.captureTabOn && info.upToRate <= info.room
             text: qsTr("%1 fps").arg(PaneLogic.rateText(FramesModel.timelineFps))
         }
         ZButton {
@@ -67,6 +81,7 @@ Rectangle {
     // Beside the picture on both tabs: the guide paths over it, and the scopes of what it shows
     // (the live picture on the capture tab, the played frames on the timing tab).
     Row {
+        id: pictureTools
         objectName: "pictureTools"
         anchors { right: parent.right; rightMargin: DefFontSizeMicro; verticalCenter: parent.verticalCenter }
         spacing: DefFontSizeMicro

@@ -148,12 +148,39 @@ Rectangle {
         visible: !timeline.compactMode
         property bool canAdd: MainWindow.projectLoaded && !FramesModel.playing
         property bool hasSelection: FramesModel.selectedCount > 0
+        // The counts give way to the commands in a narrow window (the status line keeps the
+        // frame count); nothing else of the row depends on them, so this never loops.
+        readonly property real navigationWidth: (clipboardIndicator.visible ? clipboardIndicator.implicitWidth + infoRow.spacing : 0)
+            + prevFrameButton.width + currentFrameBox.width + nextFrameButton.width
+            + doubleDeckerButton.width + staticnessButton.width + infoRow.spacing * 5
+        readonly property bool countsFit: commandRow.implicitWidth + navigationWidth
+                                          + countsRow.implicitWidth + DefFontSizeNormal_x2 <= width
+        // Still too narrow without them (long labels in some languages): the commands take the
+        // smaller face. Their width at the normal face is measured apart, so the choice does not
+        // feed back into itself.
+        readonly property bool compactCommands: commandsMeasure.implicitWidth
+            + commandRow.visibleChildren.length * (DefFontSizeNormal + commandRow.spacing)
+            + navigationWidth + DefFontSizeNormal_x2 > width
+        Row {
+            id: commandsMeasure
+            visible: false
+            Repeater {
+                model: commandRow.visibleChildren
+                delegate: Text {
+                    required property var modelData
+                    font.pixelSize: DefFontSizeNormal
+                    text: modelData.text !== undefined ? modelData.text : ""
+                }
+            }
+        }
 
         Row {
             id: commandRow
+            objectName: "timelineCommands"
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
             spacing: DefFontSizeMicro
             ZButton {
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "addButton"
                 text: qsTr("Add")
                 toolTip: qsTr("Add new frames right after the current frame")
@@ -165,6 +192,7 @@ Rectangle {
                 }
             }
             ZButton {
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "replaceButton"
                 text: qsTr("Replace")
                 toolTip: qsTr("Replace frames starting from the current frame")
@@ -176,6 +204,7 @@ Rectangle {
                 }
             }
             ZButton {
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "hideButton"
                 text: qsTr("Hide")
                 toolTip: qsTr("Show/hide frame. Hidden frames not played nor exported")
@@ -184,6 +213,7 @@ Rectangle {
             }
             ZButton {
                 id: clearButton
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "clearButton"
                 text: qsTr("Clear")
                 toolTip: qsTr("Clear frame contents")
@@ -193,6 +223,7 @@ Rectangle {
             }
             ZButton {
                 id: duplicateButton
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "duplicateButton"
                 text: qsTr("Duplicate (%1)  ").arg(FramesModel.duplicateQuantity)
                 toolTip: "[Ctrl + D]"
@@ -201,6 +232,7 @@ Rectangle {
                 onClicked: duplicatePanel.visible = !duplicatePanel.visible
             }
             ZButton {
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "moveButton"
                 text: qsTr("Move")
                 toolTip: qsTr("Move selected frames to position after current frame")
@@ -208,6 +240,7 @@ Rectangle {
                 onClicked: editor.moveFrames()
             }
             ZButton {
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "deleteButton"
                 text: qsTr("Delete")
                 toolTip: qsTr("Delete selected frames. Right click to cancel deletion")
@@ -217,6 +250,7 @@ Rectangle {
                 onRightClicked: editor.cancelDelete()
             }
             ZButton {
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "deselectButton"
                 text: qsTr("Deselect")
                 toolTip: "[Esc]"
@@ -224,6 +258,7 @@ Rectangle {
                 onClicked: editor.dismiss()
             }
             ZButton {
+                fontSize: controlRow.compactCommands ? DefFontSizeSmaler : DefFontSizeNormal
                 objectName: "mirrorButton"
                 text: qsTr("Mirror")
                 toolTip: controlRow.hasSelection ? qsTr("Mirror selected frames") : qsTr("Mirror current frame")
@@ -235,9 +270,11 @@ Rectangle {
 
         Row {
             id: infoRow
+            objectName: "timelineInfo"
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             spacing: DefFontSizeMicro
             Text {
+                id: clipboardIndicator
                 objectName: "clipboardIndicator"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: FramesModel.copyModeOn || FramesModel.cutModeOn
@@ -248,6 +285,7 @@ Rectangle {
                         .arg(FramesModel.copyModeOn ? qsTr("copy") : qsTr("cut"))
             }
             ZButton {
+                id: prevFrameButton
                 width: height
                 text: "\u2039"
                 toolTip: qsTr("Previous frame")
@@ -255,6 +293,7 @@ Rectangle {
                 onClicked: timeline.prevFrame()
             }
             Rectangle {
+                id: currentFrameBox
                 objectName: "currentFrameNumber"
                 width: DefFontSizeNormal_x4
                 height: DefFontSizeNormal_x2
@@ -288,28 +327,35 @@ Rectangle {
                 }
             }
             ZButton {
+                id: nextFrameButton
                 width: height
                 text: "\u203a"
                 toolTip: qsTr("Next frame")
                 enabled: FramesModel.currentIndex < timeline.framesTotal
                 onClicked: timeline.nextFrame()
             }
-            Text {
-                objectName: "totalLabel"
+            Row {
+                id: countsRow
+                objectName: "countsRow"
                 anchors.verticalCenter: parent.verticalCenter
-                color: controlsTextColor
-                font.pixelSize: DefFontSizeSmaler
-                // The count of frames; framesTotal is the last index and limits the stepper.
-                text: qsTr("Total") + ": " + (MainWindow.projectLoaded ? FramesModel.framesCount : 0)
-            }
-            Text {
-                objectName: "selectedLabel"
-                anchors.verticalCenter: parent.verticalCenter
-                color: FramesModel.selectedCount > 0 ? activeColor : controlsTextColor
-                font.pixelSize: DefFontSizeSmaler
-                text: qsTr("Selected") + ": " + FramesModel.selectedCount
+                spacing: DefFontSizeMicro
+                visible: controlRow.countsFit
+                Text {
+                    objectName: "totalLabel"
+                    color: controlsTextColor
+                    font.pixelSize: DefFontSizeSmaler
+                    // The count of frames; framesTotal is the last index and limits the stepper.
+                    text: qsTr("Total") + ": " + (MainWindow.projectLoaded ? FramesModel.framesCount : 0)
+                }
+                Text {
+                    objectName: "selectedLabel"
+                    color: FramesModel.selectedCount > 0 ? activeColor : controlsTextColor
+                    font.pixelSize: DefFontSizeSmaler
+                    text: qsTr("Selected") + ": " + FramesModel.selectedCount
+                }
             }
             ZButton {
+                id: doubleDeckerButton
                 objectName: "doubleDeckerButton"
                 text: FramesModel.doubleDecker ? "2" : "1"
                 width: height
@@ -324,6 +370,7 @@ Rectangle {
                 }
             }
             ZButton {
+                id: staticnessButton
                 objectName: "staticnessButton"
                 //: One letter, for "static frames"
                 text: qsTr("S")
@@ -506,7 +553,9 @@ Rectangle {
             interactive: false
             boundsBehavior: Flickable.StopAtBounds
             cacheBuffer: timeline.cellW * 4
-            reuseItems: true
+            // Delegates are made afresh, not reused: a pooled delegate misses the model's changes
+            // to its row while it waits, and came back showing a frame selected that no longer
+            // was.
             model: timeline.modelConnected && MainWindow.projectLoaded ? FramesModel : null
             delegate: TimelineFrame {
                 width: timeline.cellW * timeline.contentScale
@@ -517,13 +566,27 @@ Rectangle {
             }
             onContentXChanged: timeline.getVisibleFramesIndxs()
             onCountChanged: timeline.getVisibleFramesIndxs()
+            // A resize changes how many frames fit and how wide each is: the current frame
+            // stays in view.
+            onWidthChanged: Qt.callLater(timeline.centreCurrent)
+            onHeightChanged: Qt.callLater(timeline.centreCurrent)
         }
         Rectangle {
             id: band
+            objectName: "selectionBand"
             visible: false
             color: "#33FF9900"
             border.color: activeColor
             height: parent.height
+        }
+        Rectangle {
+            id: insertMarker
+            objectName: "insertMarker"
+            visible: false
+            width: 4
+            height: parent.height
+            radius: 2
+            color: activeColor
         }
         // One area over the whole strip reads clicks, bands and drags: the delegate under the
         // pointer does the click, the strip does the band.
@@ -547,14 +610,30 @@ Rectangle {
             onPositionChanged: (mouse) => {
                 if (!dragging && editor.isDrag(mouse.x - startX))
                     dragging = true
-                if (dragging) {
+                if (!dragging)
+                    return
+                if (moveDrag) {
+                    // A move or copy lands after the frame under the pointer (after the last
+                    // frame past the end): the marker shows that gap, not a selection.
+                    var target = timeline.frameIndexAt(mouse.x)
+                    var cell = frames.itemAtIndex(target >= 0 ? target : frames.count - 1)
+                    insertMarker.visible = cell !== null
+                    if (cell)
+                        insertMarker.x = cell.x + cell.width - frames.contentX - insertMarker.width / 2
+                } else {
                     band.x = Math.min(startX, mouse.x)
                     band.width = Math.abs(mouse.x - startX)
                     band.visible = true
                 }
             }
+            onCanceled: {
+                band.visible = false
+                insertMarker.visible = false
+                dragging = false
+            }
             onReleased: (mouse) => {
                 band.visible = false
+                insertMarker.visible = false
                 if (!dragging) {
                     var i = timeline.frameIndexAt(mouse.x)
                     var item = i >= 0 ? frames.itemAtIndex(i) : null
@@ -593,10 +672,33 @@ Rectangle {
             font.pixelSize: DefFontSizeBigger
             text: qsTr("No Frames")
         }
+        // An armed Delete says what it will delete, so the frames need not be in view.
+        Rectangle {
+            objectName: "armedDeleteLabel"
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+            visible: FramesModel.deletionConfirmed && MainWindow.qmlDialogUrl === ""
+                     && timeline.modelConnected && FramesModel.framesCount > 0
+            width: Math.min(parent.width, armedText.implicitWidth + DefFontSizeNormal)
+            height: armedText.implicitHeight + DefFontSizeMicro
+            radius: 3
+            color: "#7a1f1f"
+            opacity: 0.95
+            z: 2
+            Text {
+                id: armedText
+                objectName: "armedDeleteText"
+                anchors.centerIn: parent
+                color: "white"
+                font.pixelSize: DefFontSizeSmaler
+                text: FramesModel.selectedCount > 0
+                      ? qsTr("Delete %n selected frame(s)? Delete or Enter deletes, Esc cancels", "", FramesModel.selectedCount)
+                      : qsTr("Delete frame %1? Delete or Enter deletes, Esc cancels").arg(FramesModel.currentIndex + FramesModel.startIndex)
+            }
+        }
         Rectangle {
             objectName: "dismissLabel"
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
-            visible: FramesModel.selectedCount > 0 && MainWindow.qmlDialogUrl === ""
+            visible: FramesModel.selectedCount > 0 && MainWindow.qmlDialogUrl === "" && !FramesModel.deletionConfirmed
                      && timeline.modelConnected && FramesModel.currentAction === Ov.ActNoAction
             width: dismissText.implicitWidth + DefFontSizeNormal
             height: dismissText.implicitHeight + DefFontSizeMicro
@@ -832,6 +934,10 @@ Rectangle {
             timeline.centreCurrent()
         }
         function onPlayingChanged() { if (!FramesModel.playing) timeline.centreCurrent() }
+        function onDeletionConfirmedChanged() {
+            if (FramesModel.deletionConfirmed && FramesModel.selectedCount === 0)
+                timeline.centreCurrent()
+        }
     }
     Connections {
         target: MainWindow

@@ -8,16 +8,19 @@ Item {
     id: frame
     objectName: "timelineFrame"
     required property int index
-    required property string capTumb
-    required property string refTumb
-    required property bool mirrored
-    required property bool hidden
-    required property bool ingroup
-    required property int phase
-    property var staticState: model["static"]
-    required property bool capfullmiss
-    required property bool reffullmiss
     required property var model
+    // The frame's roles are read through `model`, which follows every change of the row; a
+    // role taken as a required property of its own could keep a stale value after rows were
+    // inserted before it (a frame kept looking selected after the selection was dropped).
+    readonly property string capTumb: model.capTumb
+    readonly property string refTumb: model.refTumb
+    readonly property bool mirrored: model.mirrored
+    readonly property bool hidden: model.hidden
+    readonly property bool ingroup: model.ingroup
+    readonly property int phase: model.phase
+    readonly property var staticState: model["static"]
+    readonly property bool capfullmiss: model.capfullmiss
+    readonly property bool reffullmiss: model.reffullmiss
     property real thumbW: 90
     property real thumbH: 60
     property int labelH: DefFontSizeNormal
@@ -151,6 +154,7 @@ Item {
     }
     C.ToolTip {
         visible: WebcamGlobal.showToolTips && hover.hovered && frame.missingText !== ""
+                 && frame.Window.window !== null
         delay: 600
         text: frame.missingText
     }

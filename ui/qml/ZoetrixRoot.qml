@@ -377,7 +377,7 @@ Rectangle {
         id: controlColumn
         objectName: "controlColumn"
         anchors { left: parent.left; top: topLine.bottom; bottom: timeline.top }
-        width: visible ? DefFontSizeNormal_x10 : 0
+        width: visible ? Math.max(DefFontSizeNormal_x10, neededWidth) : 0
         visible: !root.compacted && !root.maximized
     }
 

@@ -11,6 +11,7 @@ MouseArea {
     acceptedButtons: Qt.NoButton
     C.ToolTip {
         visible: WebcamGlobal.showToolTips && area.containsMouse && area.text !== ""
+                 && area.Window.window !== null
         delay: 600
         text: area.text
         font.pixelSize: DefFontSizeSmaler

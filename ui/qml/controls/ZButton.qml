@@ -65,7 +65,10 @@ Rectangle {
         }
     }
     C.ToolTip {
+        // A button of a dialog that has just closed is out of the window while the pointer still
+        // rests on it: no tip for it.
         visible: WebcamGlobal.showToolTips && area.containsMouse && button.toolTip !== ""
+                 && button.Window.window !== null
         delay: 600
         text: button.toolTip
         font.pixelSize: DefFontSizeSmaler

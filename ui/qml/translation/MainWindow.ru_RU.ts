@@ -602,6 +602,18 @@
         <translation>Проект сохранён; очистка остановлена после удаления неиспользуемых файлов: %1</translation>
     </message>
     <message>
+        <source>Frame</source>
+        <translation>Кадр</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>Фазы</translation>
+    </message>
+    <message>
+        <source>Dialogue</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
         <source>Project saved; unused files removed: %1</source>
         <translation>Проект сохранён; удалено неиспользуемых файлов: %1</translation>
     </message>

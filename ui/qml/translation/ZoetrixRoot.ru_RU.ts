@@ -1521,6 +1521,22 @@
         <source>Frames not ready in time during playback (a nearby frame was shown instead)</source>
         <translation>Кадры, не готовые вовремя при воспроизведении (вместо них показан соседний кадр)</translation>
     </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Where the current frame is on the timeline</source>
+        <translation>Место текущего кадра на шкале времени</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Длина</translation>
+    </message>
+    <message>
+        <source>Length of the playback range</source>
+        <translation>Длина диапазона воспроизведения</translation>
+    </message>
 </context>
 <context>
     <name>RamBox</name>
@@ -2064,6 +2080,18 @@
     <message>
         <source>Show Captured frames only</source>
         <translation>Показывать только снятые кадры</translation>
+    </message>
+    <message>
+        <source>Delete frame %1? Delete or Enter deletes, Esc cancels</source>
+        <translation>Удалить кадр %1? Delete или Enter — удалить, Esc — отмена</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n selected frame(s)? Delete or Enter deletes, Esc cancels</source>
+        <translation>
+            <numerusform>Удалить %n выбранный кадр? Delete или Enter — удалить, Esc — отмена</numerusform>
+            <numerusform>Удалить %n выбранных кадра? Delete или Enter — удалить, Esc — отмена</numerusform>
+            <numerusform>Удалить %n выбранных кадров? Delete или Enter — удалить, Esc — отмена</numerusform>
+        </translation>
     </message>
 </context>
 <context>
