@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "core/appidentity.h"
+#include "core/linkedlibraries.h"
 #include "core/ov.h"
 #include "core/presetlists.h"
 #include "app/imageproviders.h"
@@ -453,7 +454,7 @@ void MainWindow::subWindow(int windowtype)
         {"subVideoPlayerWindow", QT_TR_NOOP("Video Player"), "qrc:/VideoPlayerWindow.qml", 4, true},
         {"subLightboxWindow", QT_TR_NOOP("Lightbox"), "qrc:/LightboxWindow.qml", 3, false},
         {"videoVillageWindow", QT_TR_NOOP("Main View"), "qrc:/VideoVillageWindow.qml", 5, true},
-        {"oscilloscopeWindow", QT_TR_NOOP("Live View Scopes"), "qrc:/Oscilloscope.qml", 6, false},
+        {"oscilloscopeWindow", QT_TR_NOOP("Scopes"), "qrc:/Oscilloscope.qml", 6, false},
     };
     if (windowtype < 0 || windowtype > 5)
         return;
@@ -486,10 +487,33 @@ void MainWindow::subWindow(int windowtype)
     ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
     for (const auto &nv : UiConstants::constants(m_size, UiConstants::Scope::SubWindow, 100, k.winId))
         ctx->setContextProperty(nv.first, nv.second);
-    w->setTitle(tr(k.title) + QStringLiteral(" [ ") + AppIdentity::appVersionString()
-                + QStringLiteral(" ]"));
+    const QString version =
+        QStringLiteral(" [ ") + AppIdentity::appVersionString() + QStringLiteral(" ]");
+    w->setTitle(tr(k.title) + version);
     w->setIcon(icon());
     w->setMinimumSize(QSize(int(1024 * m_dpiScale), int(600 * m_dpiScale)));
+    if (windowtype == Ov::Oscilloscope) {
+        // The scopes show the live picture or the timeline's frames, whichever tab is on: the
+        // title names the one shown.
+        const auto title = [this, w, version] {
+            const bool timing = m_global->currentActiveTab() == Ov::TimingTab;
+            w->setTitle(tr("Scopes: %1").arg(timing ? tr("Timeline frames") : tr("Live view")) +
+                        version);
+        };
+        title();
+        connect(m_global, &WebcamGlobal::currentActiveTabChanged, w, title);
+        // A scope is read beside the picture it measures: smaller than the other windows (as
+        // wide as its bar of choices needs), and placed beside the main window the first time.
+        w->setMinimumSize(QSize(int(800 * m_dpiScale), int(360 * m_dpiScale)));
+        w->setClosesOnEscape(true);
+        if (!w->geometryRestored()) {
+            QList<QRect> areas;
+            for (const QScreen *sc : QGuiApplication::screens())
+                areas.append(sc->availableGeometry());
+            w->placeAt(WindowGeometry::beside(
+                frameGeometry(), QSize(int(800 * m_dpiScale), int(460 * m_dpiScale)), areas));
+        }
+    }
     // The document clears the flag when it closes; a window that is destroyed otherwise
     // (the main window closing, a document that failed to load) clears it here.
     connect(w, &QObject::destroyed, this, [this, windowtype] {
@@ -498,6 +522,18 @@ void MainWindow::subWindow(int windowtype)
     });
     w->setSource(QUrl(QLatin1String(k.document)));
     w->show();
+}
+
+void MainWindow::closeSubWindow(int windowtype)
+{
+    static const char *const groups[] = {"subPreviewWindow",     "subHelpWindow",
+                                         "subVideoPlayerWindow", "subLightboxWindow",
+                                         "videoVillageWindow",   "oscilloscopeWindow"};
+    if (windowtype < 0 || windowtype > 5)
+        return;
+    for (SubWindow *open : subWindows())
+        if (open->groupName() == QLatin1String(groups[windowtype]))
+            open->close();
 }
 
 QList<SubWindow *> MainWindow::subWindows() const
@@ -618,8 +654,14 @@ void MainWindow::setLocaleName(const QString &name)
 QVariantMap MainWindow::appInfo() const
 {
     const bool ru = m_localeName == QLatin1String("ru_RU");
+    QVariantList libraries;
+    for (const LinkedLibraries::Library &l : LinkedLibraries::all())
+        libraries.append(QVariantMap{{QStringLiteral("name"), l.name},
+                                     {QStringLiteral("parts"), l.parts},
+                                     {QStringLiteral("licence"), l.licence}});
     return {
-        {QStringLiteral("buildDate"), QString::fromLatin1(AppIdentity::BuildDate).replace(QLatin1Char('.'), QLatin1Char('_'))},
+        {QStringLiteral("buildDate"),
+         QString::fromLatin1(AppIdentity::BuildDate).replace(QLatin1Char('.'), QLatin1Char('_'))},
         {QStringLiteral("vendorName"), QLatin1String(AppIdentity::OrganisationName)},
         {QStringLiteral("appName"), QLatin1String(AppIdentity::ProductName)},
         {QStringLiteral("appType"), QLatin1String(AppIdentity::EditionName)},
@@ -627,6 +669,14 @@ QVariantMap MainWindow::appInfo() const
         {QStringLiteral("appWebsite"), ru ? QStringLiteral("https://zoetrix.example/ru")
                                           : QStringLiteral("https://zoetrix.example")},
         {QStringLiteral("appVersion"), AppIdentity::VersionMajor},
+        // The whole version, as the title bar and --version give it.
+        {QStringLiteral("fullVersion"), QStringLiteral("%1.%2.%3.%4")
+                                            .arg(AppIdentity::VersionMajor)
+                                            .arg(AppIdentity::VersionMinor)
+                                            .arg(AppIdentity::VersionPatch)
+                                            .arg(AppIdentity::VersionTweak)},
+        {QStringLiteral("licence"), QLatin1String(LinkedLibraries::ProgramLicence)},
+        {QStringLiteral("libraries"), libraries},
         {QStringLiteral("qtVersion"), QString::fromLatin1(qVersion())},
         {QStringLiteral("openCV"), QString::fromLatin1(CV_VERSION)},
         {QStringLiteral("runningOS"), int(Ov::LinuxOS)},

@@ -88,6 +88,9 @@ class MainWindow : public QQuickView
     Q_PROPERTY(int currentRobotJob READ currentRobotJob NOTIFY currentRobotJobChanged)
     // The file the last video export wrote in this session (empty until one succeeded).
     Q_PROPERTY(QString lastVideoPath READ lastVideoPath NOTIFY lastVideoPathChanged)
+    // The end of the latest export: {"job" (Ov::RobotJobTypes), "text", "path" (what the file
+    // manager is offered, empty when nothing was written), "ok"}; empty before the first.
+    Q_PROPERTY(QVariantMap lastExport READ lastExport NOTIFY lastExportChanged)
     Q_PROPERTY(QString progressAction READ progressAction WRITE setProgressAction NOTIFY progressActionChanged)
     Q_PROPERTY(int progressTotal READ progressTotal WRITE setProgressTotal NOTIFY progressTotalChanged)
     Q_PROPERTY(int progressCurrent READ progressCurrent WRITE setProgressCurrent NOTIFY progressCurrentChanged)
@@ -191,6 +194,7 @@ public:
     QVariantMap appInfo() const;
     int currentRobotJob() const { return m_currentRobotJob; }
     QString lastVideoPath() const { return m_lastVideoPath; }
+    QVariantMap lastExport() const { return m_lastExport; }
     QString progressAction() const { return m_progressAction; }
     int progressTotal() const { return m_progressTotal; }
     int progressCurrent() const { return m_progressCurrent; }
@@ -230,6 +234,8 @@ public:
     Q_INVOKABLE void fullscreen();
     Q_INVOKABLE int screenCount() const;
     Q_INVOKABLE void subWindow(int windowtype);
+    // Closes the additional window of that kind, if one is open.
+    Q_INVOKABLE void closeSubWindow(int windowtype);
     Q_INVOKABLE void playSound(int soundKey);
     Q_INVOKABLE void setSpecialColor(const QColor &clr);
     Q_INVOKABLE void resetSpecialColor();
@@ -249,6 +255,8 @@ public:
     Q_INVOKABLE int projectFileOpen(const QString &path = QString());
     Q_INVOKABLE void closeProject();
     Q_INVOKABLE bool saveProjectXmlFile(int saveMode);
+    // What a save with cleanup would remove now: {"files", "bytes", "size" (as shown)}.
+    Q_INVOKABLE QVariantMap cleanupPlan();
     Q_INVOKABLE void stopLoadingProject();
     Q_INVOKABLE QString buildImagePath(int type, const QString &subpath, bool noPrefix = false);
     Q_INVOKABLE QString buildMediaPath(const QString &path);
@@ -355,6 +363,7 @@ public:
 public slots:
     void beginRobotJob(int jobtype, int importTarget);
     void stopMovaRobot(const QString &retval, const QStringList &sl);
+    void reportExport(int job, const QString &result);
     void stopMovaRobot(const QString &retval);
     void stopMovaRobot();
     void stop_MovaRobot();
@@ -470,6 +479,7 @@ signals:
     void robotExportFrames(const ExportSnapshot &snapshot);
     void robotExportVideo(const ExportSnapshot &snapshot);
     void lastVideoPathChanged();
+    void lastExportChanged();
     void robotRenderThumbs(const PictureImportJob::Request &request, int actionType);
     void robotUpdFromRAWs(const PictureImportJob::Request &request, int actionType);
     void robotImportVideo();
@@ -586,6 +596,14 @@ private:
     int m_printDialogOn = 2; // Ov::NoPrint
     int m_currentRobotJob = 4; // Ov::NoJob
     QString m_lastVideoPath;
+    QVariantMap m_lastExport;
+    // What the running export reported, read when it completes (see reportExport()).
+    struct JobReport {
+        int written = 0;
+        bool succeeded = false;
+        QString where; // a sequence's folder, from the job's snapshot
+        QString why;   // the job's last error
+    } m_jobReport;
     // The job protocol: busy from runMovaRobot until the job thread has finished. A job asked
     // for while the previous thread winds down waits in m_pendingRobot and starts on finished.
     bool m_movaRobotThreadStarted = false;

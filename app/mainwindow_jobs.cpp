@@ -19,6 +19,7 @@
 // signal beside robotExportFrames, connect it in connectRobot(), emit it from beginRobotJob()
 // with the snapshot the job needs, and add the kind's completion steps to stopMovaRobot().
 #include "app/mainwindow.h"
+#include "app/exportreport.h"
 #include "capture/capturedframerecorder.h"
 #include "core/ov.h"
 #include "export/exportsnapshot.h"
@@ -29,6 +30,7 @@
 #include "project/currentproject.h"
 #include "project/projectlayout.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThread>
@@ -142,9 +144,18 @@ void MainWindow::connectRobot(MovaRobot *robot, quint64 generation)
     });
     connect(robot, &MovaRobot::errorStringChanged, this,
             [this, current](const QString &text, int level) {
-                if (current())
-                    setErrorString(text, level);
+                if (!current())
+                    return;
+                if (level <= Ov::Error)
+                    m_jobReport.why = text;
+                setErrorString(text, level);
             });
+    connect(robot, &MovaRobot::jobSummary, this, [this, current](int, int written, bool succeeded) {
+        if (!current())
+            return;
+        m_jobReport.written = written;
+        m_jobReport.succeeded = succeeded;
+    });
     connect(robot, &MovaRobot::complete, this,
             [this, current](const QString &result, const QStringList &list) {
                 if (!current())
@@ -158,6 +169,7 @@ void MainWindow::beginRobotJob(int jobtype, int importTarget)
 {
     Q_UNUSED(importTarget)
     m_currentRobotJob = jobtype;
+    m_jobReport = JobReport();
     emit currentRobotJobChanged();
     const auto snapshot = [this] {
         ExportSnapshot s = ExportSnapshot::take(*m_global, *m_frames, m_projContntDirPath,
@@ -183,9 +195,12 @@ void MainWindow::beginRobotJob(int jobtype, int importTarget)
         emit robotRenderVideo(snapshot());
         return;
     }
-    case Ov::ExportFrames:
-        emit robotExportFrames(snapshot());
+    case Ov::ExportFrames: {
+        const ExportSnapshot s = snapshot();
+        m_jobReport.where = s.exportPath.isEmpty() ? QString() : QDir::cleanPath(s.exportPath);
+        emit robotExportFrames(s);
         return;
+    }
     case Ov::ExportVideo: {
         // The format, its quality and the size are the user's choices in the render pane.
         ExportSnapshot s = snapshot();
@@ -256,7 +271,32 @@ void MainWindow::stopMovaRobot(const QString &retval, const QStringList &sl)
                 << "Tried to gen video, but no generated file was found: " + retval + "<--";
         }
     }
+    if (ExportReport::reports(m_currentRobotJob))
+        reportExport(m_currentRobotJob, retval);
     announceRobotIdle();
+}
+
+void MainWindow::reportExport(int job, const QString &result)
+{
+    ExportReport::Job done;
+    done.kind = job;
+    done.written = m_jobReport.written;
+    done.succeeded = m_jobReport.succeeded;
+    done.why = m_jobReport.why;
+    done.where = job == Ov::ExportFrames ? m_jobReport.where : result;
+    if (job != Ov::ExportFrames && !result.isEmpty() && !QFileInfo::exists(result))
+        done.succeeded = false;
+    const ExportReport::Said said = ExportReport::describe(done);
+    m_lastExport = {{QStringLiteral("job"), job},
+                    {QStringLiteral("text"), said.text},
+                    {QStringLiteral("path"), said.path},
+                    {QStringLiteral("ok"), said.ok}};
+    emit lastExportChanged();
+    // The status line shows the newest of the general messages; the export half of the list
+    // keeps the job's own story, which a failure has already told.
+    emit m_global->appendMessage(Ov::FileMessage, said.level, said.text);
+    if (said.ok)
+        emit m_global->appendMessage(Ov::RobotMessage, said.level, said.text);
 }
 
 void MainWindow::announceRobotIdle()

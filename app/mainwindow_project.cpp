@@ -12,6 +12,7 @@
 #include "project/projecthost.h"
 
 #include <QFileDialog>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
 
@@ -352,6 +353,26 @@ bool MainWindow::saveProjectXmlFile(int saveMode)
     // The interface's project-file-only saves follow every shot: they are written off the GUI
     // thread.
     return m_project->save(saveMode, saveMode == Ov::SaveProjectXMLonly);
+}
+
+QVariantMap MainWindow::cleanupPlan()
+{
+    const ProjectOps::CleanupPlan plan = m_project->cleanupPlan();
+    // Sizes in the units a file manager shows, with the locale's digits.
+    const QLocale locale;
+    const double b = double(plan.bytes);
+    QString size;
+    if (plan.bytes < 1024)
+        size = tr("%1 bytes").arg(locale.toString(plan.bytes));
+    else if (plan.bytes < 1024 * 1024)
+        size = tr("%1 KB").arg(locale.toString(b / 1024.0, 'f', 1));
+    else if (plan.bytes < 1024LL * 1024 * 1024)
+        size = tr("%1 MB").arg(locale.toString(b / (1024.0 * 1024.0), 'f', 1));
+    else
+        size = tr("%1 GB").arg(locale.toString(b / (1024.0 * 1024.0 * 1024.0), 'f', 2));
+    return {{QStringLiteral("files"), plan.files},
+            {QStringLiteral("bytes"), b},
+            {QStringLiteral("size"), size}};
 }
 
 void MainWindow::stopLoadingProject() { m_project->stopLoading(); }

@@ -20,6 +20,17 @@ void MainWindow::setupSound()
     connect(s, &SoundTrackController::edited, this, &MainWindow::projectChanged);
     connect(s, &SoundTrackController::failed, this,
             [this](const QString &text) { setErrorString(text, Ov::Error); });
+    // Without a sound card the track plays on a silent clock; the user must not be left to
+    // guess why nothing is heard.
+    connect(s, &SoundTrackController::silentOutputChanged, this, [this](bool silent) {
+        if (silent)
+            emit m_global->appendMessage(
+                Ov::CommonMessage, Ov::Warning,
+                tr("No sound output could be opened: the sound track plays silently"));
+        else
+            emit m_global->appendMessage(Ov::CommonMessage, Ov::Info,
+                                         tr("The sound output plays the sound track again"));
+    });
 
     FramesModel::PlaybackSound sound;
     sound.available = [s] { return s->canPlay(); };

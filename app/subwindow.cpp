@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -79,8 +80,16 @@ bool SubWindow::isFullscreen() const { return windowStates() & Qt::WindowFullScr
 
 void SubWindow::setWindowPosAndGeom()
 {
-    WindowGeometry::restore(m_settings, m_group, QStringLiteral("maximize"), this);
+    m_restored = WindowGeometry::restore(m_settings, m_group, QStringLiteral("maximize"), this);
     m_normalGeometry = geometry();
+}
+
+void SubWindow::placeAt(const QRect &rect)
+{
+    if (!rect.isValid())
+        return;
+    setGeometry(rect);
+    m_normalGeometry = rect;
 }
 
 void SubWindow::saveGeom()
@@ -91,6 +100,12 @@ void SubWindow::saveGeom()
 
 bool SubWindow::event(QEvent *event)
 {
+    // Without a window manager nothing else would close the window.
+    if (m_closesOnEscape && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     if (event->type() == QEvent::Move && windowStates() == Qt::WindowNoState)
         m_normalGeometry = geometry();
     return QQuickView::event(event);

@@ -29,6 +29,12 @@ public:
     void setGlobal(WebcamGlobal *global);
     WebcamGlobal *global() const { return m_global; }
     void setOwnsGlobal(bool owns) { m_ownsGlobal = owns; }
+    // Whether setGroupName() found a stored geometry for the group.
+    bool geometryRestored() const { return m_restored; }
+    // Puts the window at `rect` as its normal geometry (the one saved on close).
+    void placeAt(const QRect &rect);
+    // Escape closes the window (one without text fields, where the key has no other use).
+    void setClosesOnEscape(bool on) { m_closesOnEscape = on; }
 
     QSize windowSize() const { return size(); }
     bool controlsVisible() const { return m_controlsVisible; }
@@ -67,4 +73,6 @@ private:
     QString m_group = QStringLiteral("subwindow");
     QRect m_normalGeometry;
     bool m_saved = false;
+    bool m_restored = false;
+    bool m_closesOnEscape = false;
 };

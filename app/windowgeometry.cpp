@@ -65,6 +65,41 @@ QRect fitToScreens(const QRect &stored, const QList<QRect> &availableAreas)
     return {x, y, w, h};
 }
 
+QRect beside(const QRect &owner, const QSize &size, const QList<QRect> &availableAreas)
+{
+    if (availableAreas.isEmpty() || !size.isValid())
+        return {};
+    // The owner's screen: the one it overlaps most (the first when it overlaps none).
+    QRect home = availableAreas.first();
+    qint64 most = 0;
+    for (const QRect &area : availableAreas) {
+        const QRect common = area.intersected(owner);
+        const qint64 covered = qint64(common.width()) * common.height();
+        if (covered > most) {
+            most = covered;
+            home = area;
+        }
+    }
+    const QSize fitted = size.boundedTo(home.size());
+    const int top = std::clamp(owner.top(), home.top(), home.bottom() + 1 - fitted.height());
+    const QRect right(QPoint(owner.right() + 1, top), fitted);
+    if (home.contains(right))
+        return right;
+    const QRect left(QPoint(owner.left() - fitted.width(), top), fitted);
+    if (home.contains(left))
+        return left;
+    for (const QRect &area : availableAreas) {
+        if (area == home || area.intersects(owner))
+            continue;
+        QRect there(QPoint(), size.boundedTo(area.size()));
+        there.moveCenter(area.center());
+        return there;
+    }
+    // No room anywhere: the bottom right corner, which keeps the owner's top bar (and the button
+    // that closes this window) in view.
+    return {QPoint(home.right() + 1 - fitted.width(), home.bottom() + 1 - fitted.height()), fitted};
+}
+
 void save(QSettings &settings, const QString &group, const QString &maximizedKey, QWindow *window,
           const QRect &normalGeometry)
 {

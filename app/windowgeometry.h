@@ -19,6 +19,12 @@ int screenNumberOf(const QWindow *window);
 // overlaps no screen (it was left on a monitor that is gone).
 QRect fitToScreens(const QRect &stored, const QList<QRect> &availableAreas);
 
+// Where a new additional window of `size` goes when none was stored: beside `owner` on the screen
+// that holds most of it (to its right, else to its left), else on another screen, and where there
+// is no room anywhere, in the bottom right corner of the owner's screen. Always wholly on a screen
+// and no larger than it.
+QRect beside(const QRect &owner, const QSize &size, const QList<QRect> &availableAreas);
+
 // maximizedKey is "maximized" for the main window and "maximize" for additional windows.
 void save(QSettings &settings, const QString &group, const QString &maximizedKey, QWindow *window,
           const QRect &normalGeometry);

@@ -42,6 +42,9 @@ public:
         CameraSettingFailed = 1351, // payload {"key", "message" (translated)}
         TetheredConnected = 1352,   // payload {"model"}
         CameraMessage = 1353,       // payload {"level" (Ov::MessageType), "text" (translated)}
+        // A picture sequence or video file standing in for a camera was read to its end: the
+        // camera stops as an unplugged one does, but nothing is wrong (payload: translated text).
+        SourceEnded = 1354,
     };
 
     explicit WebCamEvent(int kind, const QVariant &payload = QVariant());

@@ -385,6 +385,13 @@ bool WebCamLiveViewThread::openDevice()
         return false;
     }
     m_cameraProperties = source.hasCameraProperties();
+    m_endOfSourceMessage.clear();
+    if (source.kind == CameraSource::ImageSequence)
+        m_endOfSourceMessage = WebCamLiveViewThreadTr::tr(
+            "The picture sequence has ended: its last picture was shown");
+    else if (source.kind == CameraSource::VideoFile)
+        m_endOfSourceMessage =
+            WebCamLiveViewThreadTr::tr("The video file has ended: its last picture was shown");
     if (source.kind == CameraSource::Tethered)
         return openTethered(source.port);
     try {
@@ -589,8 +596,12 @@ void WebCamLiveViewThread::accuireEvfImage()
     }
     const Grab result = grabFrame();
     if ((result == Grab::Failed && m_failureCount > kMaxFailures) || m_cameraLost) {
-        // The device is gone (or the file source ended): behave as an unplugged camera.
-        post(WebCamEvent::CameraFailed, m_failureMessage);
+        // The device is gone (or the file source ended): behave as an unplugged camera. The end
+        // of a file is no fault, and is not reported as one.
+        if (!m_cameraLost && !m_endOfSourceMessage.isEmpty())
+            post(WebCamEvent::SourceEnded, m_endOfSourceMessage);
+        else
+            post(WebCamEvent::CameraFailed, m_failureMessage);
         m_failureCount = 0;
         m_stopRequested = true;
         emit stopRunning();

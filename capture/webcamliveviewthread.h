@@ -181,6 +181,9 @@ private:
     std::unique_ptr<JpegSequence>
         m_jpegSequence;              // worker thread: a JPEG sequence read without m_device
     bool m_cameraProperties = false; // worker thread only: the open source has camera controls
+    // Worker thread only: what to say when reads fail for good; empty for a real camera, whose
+    // failing reads mean it is gone. A file source simply ran out of pictures.
+    QString m_endOfSourceMessage;
     std::atomic<bool> m_deviceOpen{false};
     int m_histogramCounter = 0;
     std::atomic<bool> m_pausedByPower{false};

@@ -8,6 +8,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 
 WebCamWindow::WebCamWindow(QQuickItem *parent) : QQuickItem(parent)
@@ -142,6 +144,8 @@ void WebCamWindow::disconnectsContinued()
     emit fpsChanged();
     m_connected = false;
     emit connectedChanged();
+    if (!m_endOfSource.isEmpty())
+        emit message(Ov::Info, std::exchange(m_endOfSource, QString()));
     if (m_tethered || !m_cameraModel.isEmpty()) {
         m_tethered = false;
         m_cameraModel.clear();
@@ -391,6 +395,13 @@ void WebCamWindow::customEvent(QEvent *event)
                                     ? payload.toString()
                                     : tr("Camera not present, not connected or not supported. "
                                          "Check hardware connection"));
+        setFirmWareVer(QString());
+        m_thread->requestStop();
+        break;
+    case WebCamEvent::SourceEnded:
+        // Said once the camera has stopped, after "Disconnected", so it is what the status
+        // line keeps.
+        m_endOfSource = payload.toString();
         setFirmWareVer(QString());
         m_thread->requestStop();
         break;

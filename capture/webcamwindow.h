@@ -227,6 +227,7 @@ private:
     bool m_eyedropperOn = false;
     bool m_tethered = false;
     QString m_cameraModel;
+    QString m_endOfSource; // the file source's end, said once the camera has stopped
     QVariantList m_stillsSettings;
     QVariantMap m_settingsToApply;
 };

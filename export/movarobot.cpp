@@ -50,11 +50,13 @@ void MovaRobot::finish(RobotJob *job)
         return;
     const QString result = job ? job->finish(*this) : QString();
     m_outcome.resultPath = result;
+    const int jobType = m_jobType.load();
     m_stopRequested.store(true);
     m_busy.store(false);
     m_jobType.store(Ov::NoJob);
     emit progressTotalChanged(0);
     emit progressActionChanged(QString());
+    emit jobSummary(jobType, m_outcome.written, m_outcome.succeeded());
     emit complete(result, QStringList());
     emit done();
 }

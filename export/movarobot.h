@@ -90,6 +90,8 @@ signals:
     void progressActionChanged(const QString &action);
     void errorStringChanged(const QString &text, int level);
     void complete(const QString &result, const QStringList &list);
+    // Sent just before complete(): the frames the job wrote and whether it did all it was asked.
+    void jobSummary(int jobType, int written, bool succeeded);
     void done();
     void robotStarted(int jobType, int importTarget);
     // A picture of an import job is stored: the frame `record` describes goes to row `index`

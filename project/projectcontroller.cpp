@@ -33,7 +33,12 @@ ProjectController::ProjectController(ProjectHost *host, QObject *parent)
                 setProgress(total, current, action);
             });
     connect(&m_ops, &ProjectOps::message, this, [this](int level, const QString &text) {
-        m_host->reportError(text, level);
+        // What went well is news, not an error: it must not hold the progress dialog open as
+        // errors do.
+        if (level == Ov::Info)
+            m_host->appendMessage(Ov::FileMessage, level, text);
+        else
+            m_host->reportError(text, level);
     });
     connect(&m_writer, &ProjectFileWriter::failed, this, [this](const QString &error) {
         qCWarning(lcProject).noquote() << error;
@@ -604,14 +609,7 @@ bool ProjectController::save(int saveMode, bool inBackground)
         m_host->setProjectChanged(false);
         break;
     case Ov::SaveProjectAndCleanup: {
-        ProjectOps::Cleanup req;
-        req.layout = m_layout;
-        // Every frame in the timeline keeps its files, also one whose picture failed and is not
-        // in the file (its thumbnail is all that is left of it).
-        req.frames = m_host->frames();
-        req.restorable = m_host->restorableFrames() + m_host->shotsInFlight();
-        req.keepFrom = keepFrom;
-        req.captured = req.reference = req.extracted = req.cache = req.report = true;
+        const ProjectOps::Cleanup req = cleanupRequest(keepFrom);
         m_cleanupSaves = true;
         m_opGeneration = m_generation;
         m_ops.startCleanup(req);
@@ -630,6 +628,26 @@ bool ProjectController::save(int saveMode, bool inBackground)
 }
 
 // ---- cleanup and import ----
+
+ProjectOps::Cleanup ProjectController::cleanupRequest(const QDateTime &keepFrom)
+{
+    ProjectOps::Cleanup req;
+    req.layout = m_layout;
+    // Every frame in the timeline keeps its files, also one whose picture failed and is not
+    // in the file (its thumbnail is all that is left of it).
+    req.frames = m_host->frames();
+    req.restorable = m_host->restorableFrames() + m_host->shotsInFlight();
+    req.keepFrom = keepFrom;
+    req.captured = req.reference = req.extracted = req.cache = req.report = true;
+    return req;
+}
+
+ProjectOps::CleanupPlan ProjectController::cleanupPlan()
+{
+    if (!m_loaded || m_layout.contentDir.isEmpty())
+        return {};
+    return ProjectOps::planCleanup(cleanupRequest(QDateTime()));
+}
 
 void ProjectController::cleanExtractedDir()
 {
@@ -835,8 +853,16 @@ void ProjectController::onOperationFinished(const ProjectOps::Result &r)
         return;
     case Ov::OCleanupProject:
         setProgress(0, 0, QString());
-        if (m_cleanupSaves)
+        if (m_cleanupSaves) {
             m_host->setProjectChanged(false);
+            m_host->appendMessage(
+                Ov::FileMessage, Ov::Info,
+                r.stopped
+                    ? MainWindowTr::tr("Project saved; the cleanup was stopped after %1 "
+                                       "unused files")
+                          .arg(r.removed)
+                    : MainWindowTr::tr("Project saved; unused files removed: %1").arg(r.removed));
+        }
         m_cleanupSaves = false;
         m_host->unpauseCamera(true);
         return;

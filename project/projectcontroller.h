@@ -61,6 +61,8 @@ public:
     // Stops what may be stopped (loading, import, cleanup) after the entry in hand.
     void stopWork();
     bool importFrames();
+    // What a save with cleanup would remove now (nothing without a project).
+    ProjectOps::CleanupPlan cleanupPlan();
     void cleanExtractedDir();
     void cleanCacheDirs();
     // One tick of the autosave timer; true when it asked for a save.
@@ -108,6 +110,7 @@ private:
     bool loadHead(const QString &path, ProjectFile::Document &doc, bool forWriting,
                   bool *hasFrames = nullptr);
     ProjectFile::Document buildDocument(bool withFrames);
+    ProjectOps::Cleanup cleanupRequest(const QDateTime &keepFrom);
     void startAdding(const QList<ProjectFile::Frame> &frames, const QString &action);
     void addSlice();
     void finishAdding();

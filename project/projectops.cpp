@@ -225,6 +225,26 @@ QDateTime ProjectOps::fileClockNow(const QString &folder)
     return QDateTime::currentDateTime().addSecs(-2);
 }
 
+QFileInfoList ProjectOps::removableFiles(const QString &folder, const QString &patterns,
+                                         const QStringList &keep, const QDateTime &keepFrom)
+{
+    QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(
+        patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts),
+        QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Readable | QDir::Hidden,
+        QDir::Unsorted);
+    const QSet<QString> kept(keep.cbegin(), keep.cend());
+    QFileInfoList out;
+    for (const QFileInfo &e : entries) {
+        if (kept.contains(e.fileName()))
+            continue;
+        if (keepFrom.isValid() && e.lastModified() >= keepFrom)
+            continue;
+        out.append(e);
+    }
+    return out;
+}
+
 int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const QStringList &keep,
                          bool report, const QString &root, const QDateTime &keepFrom)
 {
@@ -235,14 +255,9 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
                         .arg(folder));
         return 0;
     }
-    QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(
-        patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts),
-        QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Readable | QDir::Hidden,
-        QDir::Unsorted);
+    const QFileInfoList entries = removableFiles(folder, patterns, keep, keepFrom);
     const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
     const QString action = MainWindowTr::tr("Cleanup project dir '%1'").arg(name);
-    const QSet<QString> kept(keep.cbegin(), keep.cend());
     postProgress(int(entries.size()), 0, action);
     int removed = 0;
     int index = 0;
@@ -250,10 +265,6 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
         if (m_stop)
             break;
         ++index;
-        if (kept.contains(e.fileName()))
-            continue;
-        if (keepFrom.isValid() && e.lastModified() >= keepFrom)
-            continue;
         QFile f(e.absoluteFilePath());
         if (f.remove())
             ++removed;
@@ -263,19 +274,19 @@ int ProjectOps::cleanDir(const QString &folder, const QString &patterns, const Q
                                                    + f.errorString();
         postProgress(int(entries.size()), index, action);
     }
+    // A removal is no fault: it is said as information.
     if (report)
         postMessage(
-            Ov::Error,
+            Ov::Info,
             MainWindowTr::tr("Removed %1 files at '%2' dir in %3").arg(removed).arg(name, folder));
     postProgress(0, 0, QString());
     return removed;
 }
 
-ProjectOps::Result ProjectOps::runCleanup(const Cleanup &req)
+QList<ProjectOps::CleanTarget> ProjectOps::cleanTargets(const Cleanup &req)
 {
-    Result r;
-    r.operation = Ov::OCleanupProject;
     const ProjectLayout &l = req.layout;
+    QList<CleanTarget> out;
     // A folder is cleaned only against a keep-list built from real frames: with no frames the
     // picture folders are left alone rather than emptied.
     const bool haveFrames = !req.frames.isEmpty();
@@ -297,19 +308,48 @@ ProjectOps::Result ProjectOps::runCleanup(const Cleanup &req)
     }
     const QDateTime &from = req.keepFrom;
     if (req.captured && haveFrames) {
-        r.removed += cleanDir(l.capturedDir, PicturePatterns, capFull, req.report, l.contentDir, from);
-        r.removed += cleanDir(l.tiffDir, TiffPatterns, tiff, req.report, l.contentDir, from);
-        r.removed += cleanDir(l.capturedThumbDir, ThumbPatterns, capTumb, req.report, l.contentDir, from);
-        r.removed += cleanDir(l.metaDir, QStringLiteral("*.meta"), meta, false, l.contentDir, from);
+        out.append({l.capturedDir, PicturePatterns, capFull, req.report, from});
+        out.append({l.tiffDir, TiffPatterns, tiff, req.report, from});
+        out.append({l.capturedThumbDir, ThumbPatterns, capTumb, req.report, from});
+        out.append({l.metaDir, QStringLiteral("*.meta"), meta, false, from});
     }
     if (req.reference && haveFrames) {
-        r.removed += cleanDir(l.referenceDir, PicturePatterns, refFull, req.report, l.contentDir, from);
-        r.removed += cleanDir(l.referenceThumbDir, ThumbPatterns, refTumb, req.report, l.contentDir, from);
+        out.append({l.referenceDir, PicturePatterns, refFull, req.report, from});
+        out.append({l.referenceThumbDir, ThumbPatterns, refTumb, req.report, from});
     }
-    if (req.cache && !m_stop)
-        r.removed += cleanDir(l.cacheDir, QStringLiteral("*"), {}, false, l.contentDir);
-    if (req.extracted && !m_stop)
-        r.removed += cleanDir(l.extractedDir, QStringLiteral("*"), {}, false, l.contentDir);
+    // The caches and extracted pictures go whatever their age: nothing names them.
+    if (req.cache)
+        out.append({l.cacheDir, QStringLiteral("*"), {}, false, QDateTime()});
+    if (req.extracted)
+        out.append({l.extractedDir, QStringLiteral("*"), {}, false, QDateTime()});
+    return out;
+}
+
+ProjectOps::CleanupPlan ProjectOps::planCleanup(const Cleanup &request)
+{
+    CleanupPlan plan;
+    for (const CleanTarget &t : cleanTargets(request)) {
+        if (QFileInfo::exists(t.folder) &&
+            !ProjectLayout::isOwnFolder(t.folder, request.layout.contentDir))
+            continue;
+        for (const QFileInfo &e : removableFiles(t.folder, t.patterns, t.keep, t.keepFrom)) {
+            ++plan.files;
+            plan.bytes += e.size();
+        }
+    }
+    return plan;
+}
+
+ProjectOps::Result ProjectOps::runCleanup(const Cleanup &req)
+{
+    Result r;
+    r.operation = Ov::OCleanupProject;
+    for (const CleanTarget &t : cleanTargets(req)) {
+        if (m_stop)
+            break;
+        r.removed +=
+            cleanDir(t.folder, t.patterns, t.keep, t.report, req.layout.contentDir, t.keepFrom);
+    }
     r.ok = true;
     r.stopped = m_stop;
     return r;

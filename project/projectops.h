@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QFileInfoList>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPair>
@@ -50,6 +51,12 @@ public:
         bool captured = false, reference = false, extracted = false, cache = false, report = false;
     };
 
+    // What a cleanup would remove now: the files and their size in bytes.
+    struct CleanupPlan {
+        int files = 0;
+        qint64 bytes = 0;
+    };
+
     explicit ProjectOps(QObject *parent = nullptr);
     ~ProjectOps() override;
 
@@ -59,6 +66,10 @@ public:
 
     bool startSaveAsCopy(const ProjectLayout &from, const ProjectLayout &to);
     bool startCleanup(const Cleanup &request);
+    // Counts, on the calling thread, what startCleanup() with `request` would remove, by the
+    // same rules (files written from now on are kept by the real cleanup, so it never removes
+    // more than this says).
+    static CleanupPlan planCleanup(const Cleanup &request);
     // `existingNames` are names the open project's frames use; together with the files already
     // in the target folders they are never overwritten: clashing imports get free names.
     bool startImportCopy(const QString &sourceContentDir, const ProjectLayout &target,
@@ -84,6 +95,10 @@ public:
     // the files to compare with share), so no difference between clocks can make a file written
     // later look older. Falls back to the system clock less two seconds.
     static QDateTime fileClockNow(const QString &folder);
+    // The files of `folder` matching `patterns` that are not in `keep` and were last modified
+    // before `keepFrom` (when given): those a cleanup removes.
+    static QFileInfoList removableFiles(const QString &folder, const QString &patterns,
+                                        const QStringList &keep, const QDateTime &keepFrom);
     // A name that is free in `folder` and not in `taken`, derived from `name`.
     static QString freeName(const QString &folder, const QString &name, const QSet<QString> &taken);
 
@@ -93,6 +108,15 @@ signals:
     void finished(const ProjectOps::Result &result);
 
 private:
+    // One folder of a cleanup and what it keeps.
+    struct CleanTarget {
+        QString folder, patterns;
+        QStringList keep;
+        bool report = false;
+        QDateTime keepFrom;
+    };
+    static QList<CleanTarget> cleanTargets(const Cleanup &request);
+
     bool begin(int operation);
     void postProgress(int total, int current, const QString &action);
     void postMessage(int level, const QString &text);

@@ -326,6 +326,7 @@ void SoundTrackController::playFrom(double frame, double fps)
         return;
     m_fps = fps;
     m_player->play((frame - m_track.offset) / fps);
+    noteOutput();
 }
 
 void SoundTrackController::stopPlaying()
@@ -347,6 +348,17 @@ void SoundTrackController::playFrame(int frame, double fps)
         return;
     m_fps = fps;
     m_player->playSpan(m_track.secondsAt(frame, fps), 1.0 / fps);
+    noteOutput();
+}
+
+void SoundTrackController::noteOutput()
+{
+    // Kept here rather than in the player, so a player made for a new output does not say
+    // again what the window already knows.
+    if (!m_player->isPlaying() || m_player->silent() == m_silentOutput)
+        return;
+    m_silentOutput = m_player->silent();
+    emit silentOutputChanged(m_silentOutput);
 }
 
 // ---- outline ----

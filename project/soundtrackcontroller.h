@@ -100,6 +100,8 @@ public:
     double playedFrame() const;
     // Scrubbing: one frame period of the sound of timeline frame `frame`.
     void playFrame(int frame, double fps);
+    // Whether the latest playback found no sound output and ran on a silent clock.
+    bool silentOutput() const { return m_silentOutput; }
 
 signals:
     void trackChanged();
@@ -109,6 +111,9 @@ signals:
     // An edit of the project (not setTrack()).
     void edited();
     void failed(const QString &message);
+    // A playback found no sound output where the one before had one (or was the first), or
+    // found one again: said once per change, not per frame.
+    void silentOutputChanged(bool silent);
 
 private:
     struct ImportResult {
@@ -121,6 +126,7 @@ private:
     void startPeaks();
     // The player reads the track's file (opened on first use, and again after a move).
     bool pointPlayer();
+    void noteOutput();
     void finishImport(const ImportResult &r);
     static ImportResult runImport(const QString &source, const QString &contentDir,
                                   const Checker &checker, quint64 generation);
@@ -130,6 +136,7 @@ private:
     quint64 m_generation = 0;
     bool m_importing = false;
     bool m_muted = false;
+    bool m_silentOutput = false;
     double m_fps = 25.0;
     Checker m_checker;
     std::function<void(const QVariantMap &, const QVariantMap &)> m_record;

@@ -102,6 +102,8 @@ struct SoundPlayer::Impl {
     std::unique_ptr<PacedAudioOutput> fallback;
     AudioOutput *active = nullptr; // the output playing now: `output` or `fallback`
     QElapsedTimer sinceCardFailed;
+    qint64 retryCardAfterMs = RetryCardAfterMs;
+    bool silent = false;
     QString file;
     QString error;
     double volume = 1.0;
@@ -333,7 +335,7 @@ void SoundPlayer::start(double fromSeconds, qint64 spanFrames)
 
     d->active = nullptr;
     const bool tryCard =
-        !d->sinceCardFailed.isValid() || d->sinceCardFailed.elapsed() >= RetryCardAfterMs;
+        !d->sinceCardFailed.isValid() || d->sinceCardFailed.elapsed() >= d->retryCardAfterMs;
     if (d->output && tryCard) {
         d->output->setVolume(d->muted ? 0.0 : d->volume);
         if (d->output->start(format, source)) {
@@ -356,8 +358,19 @@ void SoundPlayer::start(double fromSeconds, qint64 spanFrames)
     d->playing = true;
     if (spanFrames >= 0)
         d->spanTimer.start();
+    d->silent = d->active == d->fallback.get();
     if (!was)
         emit playingChanged();
+}
+
+bool SoundPlayer::silent() const
+{
+    return d->silent;
+}
+
+void SoundPlayer::setOutputRetryInterval(int ms)
+{
+    d->retryCardAfterMs = std::max(0, ms);
 }
 
 void SoundPlayer::stop()

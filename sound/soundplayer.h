@@ -39,6 +39,13 @@ public:
     // Set by setFile() when it returns false. Failures while playing come by failed().
     QString errorString() const;
 
+    // True once a start found no sound output and played on a silent clock, until a start
+    // reaches the output again.
+    bool silent() const;
+    // How long after a failed start the output is tried again (by default ten seconds, so a
+    // missing card is not asked on every scrubbed frame).
+    void setOutputRetryInterval(int ms);
+
     // Sample frames decoded ahead and not yet taken by the output (tests wait on it).
     qint64 bufferedFrames() const;
     // The rate the player sends to its output.

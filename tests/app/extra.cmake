@@ -1,5 +1,6 @@
 # These tests run the real program.
-foreach(t tst_settingsrescue tst_commandlineexport tst_commandlinevideo tst_startuplogging)
+foreach(t tst_settingsrescue tst_commandlineexport tst_commandlinevideo tst_startuplogging
+        tst_windowresults)
     if(TARGET ${t})
         add_dependencies(${t} ZoetrixVemble)
         target_compile_definitions(${t} PRIVATE ZV_PROGRAM="$<TARGET_FILE:ZoetrixVemble>")
@@ -12,7 +13,7 @@ if(TARGET devicewatch)
               tst_mainwindowresize
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
               tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_windowreach tst_capturequeue tst_exportpreview
-              tst_tetheredcapture)
+              tst_tetheredcapture tst_windowresults)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()

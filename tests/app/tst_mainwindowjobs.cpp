@@ -43,10 +43,28 @@ bool idle(const MainWindow &w)
 struct MessageLog : QObject
 {
     QStringList texts;
+    QList<int> senders, levels;
     explicit MessageLog(MainWindow &w)
     {
         connect(w.global(), &WebcamGlobal::appendMessage, this,
-                [this](int, int, const QString &text) { texts.append(text); });
+                [this](int sender, int level, const QString &text) {
+                    texts.append(text);
+                    senders.append(sender);
+                    levels.append(level);
+                });
+    }
+    // The texts of one sender (Ov::MessageSources), or of one level (Ov::MessageTypes).
+    QStringList from(int sender) const { return pick(senders, sender); }
+    QStringList at(int level) const { return pick(levels, level); }
+
+private:
+    QStringList pick(const QList<int> &keys, int key) const
+    {
+        QStringList out;
+        for (int i = 0; i < texts.size(); ++i)
+            if (keys.at(i) == key)
+                out << texts.at(i);
+        return out;
     }
 };
 } // namespace
@@ -163,7 +181,12 @@ private slots:
         QTRY_VERIFY(idle(w));
         QCOMPARE(files(dir.path() + "/out"),
                  QStringList({"film_000000.png", "film_000001.png", "film_000002.png"}));
-        QCOMPARE(log.texts, QStringList{"Processing image. Robot interrupted"});
+        // Said once in the jobs' list, and where the status line shows it with what was written.
+        QCOMPARE(log.from(Ov::RobotMessage), QStringList{"Processing image. Robot interrupted"});
+        QCOMPARE(log.from(Ov::FileMessage),
+                 QStringList{QStringLiteral("3 frames exported to %1/out, not all: Processing "
+                                            "image. Robot interrupted")
+                                 .arg(QDir::cleanPath(dir.path()))});
         QCOMPARE(w.errorString(), QStringLiteral("Processing image. Robot interrupted"));
         QCOMPARE(w.robotErrorCount(), 1);
     }
@@ -225,7 +248,7 @@ private slots:
         QCOMPARE(w.global()->lastRenderedPath(), other);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("previous"));
-        const QStringList naming = log.texts.filter(other);
+        const QStringList naming = log.at(Ov::Warning).filter(other);
         QVERIFY2(naming.size() == 1, qPrintable(log.texts.join('\n')));
         QVERIFY2(naming.first().contains(video + "movie.webp"), qPrintable(naming.first()));
     }

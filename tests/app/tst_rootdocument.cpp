@@ -348,8 +348,8 @@ private slots:
         emit g->appendMessage(Ov::CommonMessage, Ov::Info, QString());
         emit g->appendMessage(Ov::CommonMessage, 9, QStringLiteral("bad type"));
         QCOMPARE(modelCount(w->rootObject(), "messagesModel"), 23);
-        QCOMPARE(messageAt(w->rootObject(), "messagesModel", 0), QStringLiteral(": note 24"));
-        QCOMPARE(messageAt(w->rootObject(), "messagesModel", 22), QStringLiteral(": note 2"));
+        QCOMPARE(messageAt(w->rootObject(), "messagesModel", 0), QStringLiteral("note 24"));
+        QCOMPARE(messageAt(w->rootObject(), "messagesModel", 22), QStringLiteral("note 2"));
         QCOMPARE(modelCount(w->rootObject(), "robotMessgModel"), 1);
         QVERIFY(messageAt(w->rootObject(), "robotMessgModel", 0).endsWith(QStringLiteral("job failed")));
     }

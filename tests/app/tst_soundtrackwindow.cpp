@@ -3,6 +3,7 @@
 // marks and the offset from the keyboard, a broken file refused with a message, and the layout
 // at the two usual window sizes with a track.
 #include "app/startup.h"
+#include "capturefixture.h"
 #include "preview/waveformstrip.h"
 #include "project/projectfile.h"
 #include "project/soundtrackcontroller.h"
@@ -18,6 +19,33 @@
 #include <QtTest>
 
 #include <cmath>
+
+namespace
+{
+
+// A sound output that reaches the card only while `present` says there is one, as a machine's
+// sound device comes and goes; its clock stands still, which a scrubbed span does not need.
+class SwitchedOutput : public PacedAudioOutput
+{
+public:
+    explicit SwitchedOutput(const bool *present)
+        : PacedAudioOutput([] { return qint64(0); }), m_present(present)
+    {
+    }
+    bool start(const Format &format, Source source) override
+    {
+        return *m_present && PacedAudioOutput::start(format, source);
+    }
+    QString errorString() const override
+    {
+        return *m_present ? QString() : QStringLiteral("no sound device");
+    }
+
+private:
+    const bool *m_present;
+};
+
+} // namespace
 
 class TestSoundTrackWindow : public QObject, public timingfix::Window
 {
@@ -279,6 +307,50 @@ private slots:
         QTRY_VERIFY(!player->isPlaying());
         // The span was the frame's own: it began where that frame's sound begins.
         QCOMPARE(player->position(), (frame + 1) / fps);
+    }
+
+    // Without a sound output, scrubbing plays on a silent clock: the window says so once, in the
+    // status line, and again only when the output comes back or goes again.
+    void missingSoundOutputIsSaidOnce()
+    {
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "quiet", 40));
+        QVERIFY(w);
+        QVERIFY(importThroughTab(*w, toneFile(dir.path())));
+        FramesModel *f = w->framesModel();
+        f->setCurrentIndex(10);
+        QTRY_COMPARE(f->currentIndex(), 10);
+        bool present = false;
+        w->soundTrack()->setOutput(std::make_unique<SwitchedOutput>(&present));
+        w->soundTrack()->player()->setOutputRetryInterval(0);
+        QMetaObject::invokeMethod(w->rootObject(), "returnFocus");
+
+        const QString silent =
+            QStringLiteral("No sound output could be opened: the sound track plays silently");
+        const QString back = QStringLiteral("The sound output plays the sound track again");
+        const auto said = [&](const QString &text) { return capfix::messages(*w).count(text); };
+        QQuickItem *status = item(*w, "statusNewest");
+        QVERIFY(status);
+
+        for (int k = 0; k < 5; ++k)
+            uifix::key(*w, Qt::Key_Right);
+        QCOMPARE(f->currentIndex(), 15);
+        QCOMPARE(said(silent), 1);
+        QCOMPARE(status->property("text").toString(), silent);
+
+        present = true;
+        for (int k = 0; k < 3; ++k)
+            uifix::key(*w, Qt::Key_Left);
+        QCOMPARE(said(back), 1);
+        QCOMPARE(said(silent), 1);
+        QCOMPARE(status->property("text").toString(), back);
+
+        present = false;
+        for (int k = 0; k < 3; ++k)
+            uifix::key(*w, Qt::Key_Right);
+        QCOMPARE(said(silent), 2);
+        QCOMPARE(said(back), 1);
+        noWarnings();
     }
 
     // Five minutes of looped playback, paced by a virtual audio clock: the frame on show is the

@@ -450,7 +450,9 @@ private slots:
         QVERIFY(t.wait(15000));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(item.count(WebCamEvent::FrameSizeChanged), 1);
-        QCOMPARE(item.count(WebCamEvent::CameraFailed), 1);
+        // The end of a file is said as such, not as a missing camera.
+        QCOMPARE(item.count(WebCamEvent::CameraFailed), 0);
+        QCOMPARE(item.count(WebCamEvent::SourceEnded), 1);
         QCOMPARE(window.count(WebCamEvent::LiveLoopEnded), 1);
         QVERIFY(window.count(WebCamEvent::LiveFrameReady) >= 1);
     }

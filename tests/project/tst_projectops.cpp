@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -136,9 +137,21 @@ private slots:
         req.layout = l;
         req.frames = kept;
         req.captured = req.reference = req.extracted = req.cache = req.report = true;
+        // What the window offers to remove is what the cleanup then removes.
+        const auto bytesIn = [](const QString &folder) {
+            qint64 total = 0;
+            QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                total += it.nextFileInfo().size();
+            return total;
+        };
+        const qint64 before = bytesIn(l.contentDir);
+        const ProjectOps::CleanupPlan plan = ProjectOps::planCleanup(req);
         QVERIFY(ops.startCleanup(req));
         const ProjectOps::Result r = waitResult(ops, done);
         QVERIFY(r.ok);
+        QCOMPARE(plan.files, r.removed);
+        QCOMPARE(plan.bytes, before - bytesIn(l.contentDir));
         for (const QString &p : {l.capturedDir + "a.jpg", l.capturedDir + "b.jpg",
                                  l.capturedThumbDir + "a_t.jpg", l.tiffDir + "a.tiff",
                                  l.tiffDir + "b.tiff", l.metaDir + "a.meta", l.metaDir + "b.meta",

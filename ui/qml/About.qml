@@ -6,6 +6,7 @@ DialogFrame {
     objectName: "aboutDialog"
     title: qsTr("About")
     AboutText { width: parent.width }
+    LicenceText { width: parent.width }
     ZButton {
         anchors.right: parent.right
         width: DefFontSizeNormal_x8

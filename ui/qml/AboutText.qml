@@ -10,11 +10,14 @@ Column {
         text: MainWindow.appInfo.appName + " " + MainWindow.appInfo.appType
     }
     Text {
+        objectName: "aboutVersion"
         width: parent.width
         wrapMode: Text.Wrap
         color: controlsTextColor
         font.pixelSize: DefFontSizeNormal
-        text: qsTr("Version %1, built %2").arg(MainWindow.appInfo.appVersion).arg(MainWindow.appInfo.buildDate)
+        // The whole version, as the title bar and --version say it.
+        text: qsTr("Version %1, built %2").arg(MainWindow.appInfo.fullVersion)
+              .arg(String(MainWindow.appInfo.buildDate).replace(/_/g, "."))
               + "\n" + qsTr("Qt %1, OpenCV %2").arg(MainWindow.appInfo.qtVersion).arg(MainWindow.appInfo.openCV)
               + "\n" + MainWindow.appInfo.vendorName
     }

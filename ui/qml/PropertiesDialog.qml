@@ -185,14 +185,11 @@ DialogFrame {
             visible: dialog.page === 1
             width: parent.width
         }
-        Text {
+        LicenceText {
             id: licencesPage
+            objectName: "licencePage"
             visible: dialog.page === 2
             width: parent.width
-            wrapMode: Text.Wrap
-            color: controlsTextColor
-            font.pixelSize: DefFontSizeSmaler
-            text: qsTr("Built with Qt (LGPL 3), OpenCV (Apache 2.0), libwebp (BSD), libjpeg-turbo (BSD-style, IJG). The licence texts are installed with each of these libraries.")
         }
     }
 

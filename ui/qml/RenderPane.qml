@@ -186,6 +186,7 @@ Rectangle {
                     font.pixelSize: DefFontSizeSmaler
                     text: summary.animationSummary
                 }
+                ExportResultLine { objectName: "animationResult"; width: parent.width; job: Ov.RenderVideo }
                 Text {
                     color: controlsTextColor
                     font.pixelSize: DefFontSizeSmaler
@@ -349,6 +350,7 @@ Rectangle {
                     }
                     RangeWarner { objectName: "sequenceRangeWarner" }
                 }
+                ExportResultLine { objectName: "sequenceResult"; width: parent.width; job: Ov.ExportFrames }
 
                 // The frame-by-frame timing chart of the film, as a PDF or on paper.
                 SectionTitle { width: parent.width; text: qsTr("Exposure sheet") }

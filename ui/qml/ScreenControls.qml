@@ -107,7 +107,8 @@ Rectangle {
             toolTip: strip.captureTabOn ? qsTr("Waveform, vectorscope and histogram of the live picture")
                                         : qsTr("Waveform, vectorscope and histogram of the played frames")
             checked: MainWindow.oscilloscopeWndwVisible
-            onClicked: MainWindow.subWindow(Ov.Oscilloscope)
+            onClicked: MainWindow.oscilloscopeWndwVisible ? MainWindow.closeSubWindow(Ov.Oscilloscope)
+                                                          : MainWindow.subWindow(Ov.Oscilloscope)
         }
     }
 

@@ -15,6 +15,7 @@ Rectangle {
 
     Text {
         id: newest
+        objectName: "statusNewest"
         anchors { left: parent.left; right: counts.left; leftMargin: DefFontSizeNormal; rightMargin: DefFontSizeNormal; verticalCenter: parent.verticalCenter }
         elide: Text.ElideRight
         font.pixelSize: DefFontSizeSmaler

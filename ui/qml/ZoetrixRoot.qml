@@ -62,7 +62,8 @@ Rectangle {
             return
         if (type < Ov.FatalError || type > Ov.Info)
             return
-        var line = senderName(sender) + ": " + text
+        var name = senderName(sender)
+        var line = name === "" ? String(text) : name + ": " + text
         var list = sender === Ov.RobotMessage ? robotMessgModel : messagesModel
         list.insert(0, { type: type, comment: line })
         while (list.count > maxMessages)

@@ -617,6 +617,86 @@
         <source>The project&apos;s sound track &apos;%1&apos; is not used: a project may only name a sound file inside its own folder. Import the sound again</source>
         <translation>Звуковая дорожка проекта «%1» не используется: проект может ссылаться только на звуковой файл внутри своей папки. Импортируйте звук заново</translation>
     </message>
+    <message>
+        <source>Animation of %1 frames written to %2</source>
+        <translation>Анимация из %1 кадров записана в %2</translation>
+    </message>
+    <message>
+        <source>Video of %1 frames written to %2</source>
+        <translation>Видео из %1 кадров записано в %2</translation>
+    </message>
+    <message>
+        <source>%1 frames exported to %2</source>
+        <translation>Кадров экспортировано: %1, в %2</translation>
+    </message>
+    <message>
+        <source>Nothing was exported: the range holds no frame to export</source>
+        <translation>Ничего не экспортировано: в диапазоне нет кадров для экспорта</translation>
+    </message>
+    <message>
+        <source>The animation was not made</source>
+        <translation>Анимация не создана</translation>
+    </message>
+    <message>
+        <source>The video was not made</source>
+        <translation>Видео не создано</translation>
+    </message>
+    <message>
+        <source>The frames were not exported</source>
+        <translation>Кадры не экспортированы</translation>
+    </message>
+    <message>
+        <source>%1 frames exported to %2, not all: %3</source>
+        <translation>Кадров экспортировано: %1, в %2, но не все: %3</translation>
+    </message>
+    <message>
+        <source>Scopes</source>
+        <translation>Осциллографы</translation>
+    </message>
+    <message>
+        <source>Scopes: %1</source>
+        <translation>Осциллографы: %1</translation>
+    </message>
+    <message>
+        <source>Timeline frames</source>
+        <translation>Кадры шкалы времени</translation>
+    </message>
+    <message>
+        <source>Live view</source>
+        <translation>Живое изображение</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 байт</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 ГБ</translation>
+    </message>
+    <message>
+        <source>No sound output could be opened: the sound track plays silently</source>
+        <translation>Не удалось открыть звуковой выход: звуковая дорожка играет без звука</translation>
+    </message>
+    <message>
+        <source>The sound output plays the sound track again</source>
+        <translation>Звуковая дорожка снова звучит через звуковой выход</translation>
+    </message>
+    <message>
+        <source>Project saved; the cleanup was stopped after %1 unused files</source>
+        <translation>Проект сохранён; очистка остановлена после удаления неиспользуемых файлов: %1</translation>
+    </message>
+    <message>
+        <source>Project saved; unused files removed: %1</source>
+        <translation>Проект сохранён; удалено неиспользуемых файлов: %1</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -1391,6 +1471,14 @@
     <message>
         <source>The camera had not delivered the picture when the program closed: no frame was taken</source>
         <translation>Камера не передала снимок к закрытию программы: кадр не снят</translation>
+    </message>
+    <message>
+        <source>The picture sequence has ended: its last picture was shown</source>
+        <translation>Последовательность изображений закончилась: показано последнее изображение</translation>
+    </message>
+    <message>
+        <source>The video file has ended: its last picture was shown</source>
+        <translation>Видеофайл закончился: показан последний кадр</translation>
     </message>
 </context>
 <context>

@@ -252,6 +252,25 @@
     </message>
 </context>
 <context>
+    <name>CleanupConfirmDialog</name>
+    <message>
+        <source>Save and clean up</source>
+        <translation>Сохранить и очистить</translation>
+    </message>
+    <message>
+        <source>Save the project and remove %1 files (%2) that no frame uses? They cannot be brought back.</source>
+        <translation>Сохранить проект и удалить файлы, не используемые ни одним кадром (%1, %2)? Их нельзя будет вернуть.</translation>
+    </message>
+    <message>
+        <source>No file is left unused: the project is only saved.</source>
+        <translation>Неиспользуемых файлов нет: проект будет только сохранён.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
     <name>ConfirmImagesImportDialog</name>
     <message>
         <source>Import pictures</source>
@@ -555,6 +574,13 @@
     </message>
 </context>
 <context>
+    <name>ExportResultLine</name>
+    <message>
+        <source>Show in folder</source>
+        <translation>Показать в папке</translation>
+    </message>
+</context>
+<context>
     <name>FiltersControls</name>
     <message>
         <source>Filters On</source>
@@ -761,6 +787,17 @@
     <message>
         <source>Recent projects</source>
         <translation>Недавние проекты</translation>
+    </message>
+</context>
+<context>
+    <name>LicenceText</name>
+    <message>
+        <source>%1 is free software under the GNU General Public License, version 3 or later (%2).</source>
+        <translation>%1 — свободная программа под лицензией GNU General Public License версии 3 или более поздней (%2).</translation>
+    </message>
+    <message>
+        <source>It is linked with these libraries, each under its own licence; the licence texts are installed with them:</source>
+        <translation>Программа скомпонована с этими библиотеками, каждая под своей лицензией; тексты лицензий устанавливаются вместе с ними:</translation>
     </message>
 </context>
 <context>
@@ -1211,6 +1248,14 @@
         <source>Print the exposure sheet</source>
         <translation>Напечатать лист экспозиции</translation>
     </message>
+    <message>
+        <source>Clean up</source>
+        <translation>Очистка</translation>
+    </message>
+    <message>
+        <source>Save the project and remove the pictures no frame uses</source>
+        <translation>Сохранить проект и удалить изображения, не используемые ни одним кадром</translation>
+    </message>
 </context>
 <context>
     <name>ProjectPresets</name>
@@ -1252,10 +1297,6 @@
     <message>
         <source>Beep when the newly captured frame saved</source>
         <translation>Звуковой сигнал, когда снятый кадр сохранён</translation>
-    </message>
-    <message>
-        <source>Built with Qt (LGPL 3), OpenCV (Apache 2.0), libwebp (BSD), libjpeg-turbo (BSD-style, IJG). The licence texts are installed with each of these libraries.</source>
-        <translation>Собрано с Qt (LGPL 3), OpenCV (Apache 2.0), libwebp (BSD), libjpeg-turbo (BSD, IJG). Тексты лицензий устанавливаются вместе с каждой из этих библиотек.</translation>
     </message>
     <message>
         <source>Clear</source>
