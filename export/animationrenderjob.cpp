@@ -164,14 +164,8 @@ QString AnimationRenderJob::finish(JobSession &session)
                        encoder->errorString());
     } else if (result.isEmpty()) {
         session.report(MovaRobotTr::tr("No frame was rendered"), Ov::Warning);
-    } else if (const QString wanted = m_outputPath + QStringLiteral(".webp");
-               QFileInfo(result) != QFileInfo(wanted)) {
-        // The writer does not replace a read-only file: say where the animation went.
-        session.report(
-            MovaRobotTr::tr("%1 is read-only and was kept; the animation was written to %2")
-                .arg(QDir::toNativeSeparators(wanted), QDir::toNativeSeparators(result)),
-            Ov::Warning);
     }
+    // A read-only file kept was said when the writer chose the second name, once.
     return result;
 }
 

@@ -287,9 +287,12 @@ private slots:
                 QCOMPARE(player->mode(), mode);
                 QTRY_VERIFY_WITH_TIMEOUT(player->connected() && drawn(player->picture()), 15000);
             }
-            // Asked again: still one window.
+            // The button again closes it; once more opens it again, still one window.
             click(*w, "scopesButton");
-            QCOMPARE(w->subWindows().size(), 1);
+            QTRY_VERIFY(!w->oscilloscopeWndwVisible());
+            click(*w, "scopesButton");
+            QTRY_VERIFY(w->oscilloscopeWndwVisible());
+            QTRY_COMPARE(w->subWindows().size(), 1);
             QVERIFY(capfix::disconnectCamera(*w));
             QVERIFY(w->requestClose());
         }

@@ -687,7 +687,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(camera.liveFramesServed() >= 3, 10000);
         // Far beyond the test's own time limit: only the close can end this wait.
         WebCamLiveViewThread::setTetheredShotTimeout(3600 * 1000);
-        const int before = f()->framesCount();
+        // The close may unload the project's frames; the hanging shot must add none.
+        QSignalSpy inserted(f(), &QAbstractItemModel::rowsInserted);
         QSignalSpy failed(item(), &WebCamWindow::shotFailed);
         camera.failNext(PtpIpTestCamera::Failure::CaptureNeverCompletes);
         uifix::key(*m_w, Qt::Key_Return);
@@ -696,7 +697,7 @@ private slots:
         WebCamLiveViewThread::setTetheredShotTimeout(3000);
         QCOMPARE(g()->shotsInProgress(), 0);
         QTRY_COMPARE(failed.count(), 1);
-        QCOMPARE(f()->framesCount(), before);
+        QCOMPARE(inserted.count(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!g()->connected(), 10000);
         QTRY_VERIFY(helperPids().isEmpty());
     }
