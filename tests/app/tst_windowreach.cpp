@@ -86,10 +86,10 @@ private slots:
         const QSize camera(640, 360);
         QTemporaryDir dir;
         std::unique_ptr<MainWindow> w;
-        // The camera's window gets a collector of its own; the fixture's stays as it is.
-        std::unique_ptr<zvtest::QmlWarningCollector> cameraWarnings;
-        QVERIFY(capfix::openConnected(dir.path(), QStringLiteral("guides"), 3, true, w,
-                                      cameraWarnings, camera));
+        // One collector at a time: the camera's set-up makes its own.
+        m_collector.reset();
+        QVERIFY(capfix::openConnected(dir.path(), QStringLiteral("guides"), 3, true, w, m_collector,
+                                      camera));
         framesOfSize(w->projPath(), frame, 3);
         WebcamGlobal *g = w->global();
         g->setCropAreaW(320);
@@ -157,8 +157,6 @@ private slots:
                                     .arg(expected.x())
                                     .arg(expected.y())));
         }
-        QVERIFY2(cameraWarnings->warnings().isEmpty(),
-                 qPrintable(cameraWarnings->warnings().join(u'\n')));
         noWarnings();
     }
 
@@ -225,10 +223,10 @@ private slots:
         QFETCH(QString, tools);
         QTemporaryDir dir;
         std::unique_ptr<MainWindow> w;
-        // The camera's window gets a collector of its own; the fixture's stays as it is.
-        std::unique_ptr<zvtest::QmlWarningCollector> cameraWarnings;
-        QVERIFY(capfix::openConnected(dir.path(), QStringLiteral("small"), 3, true, w,
-                                      cameraWarnings, QSize(1920, 1080), 4));
+        // One collector at a time: the camera's set-up makes its own.
+        m_collector.reset();
+        QVERIFY(capfix::openConnected(dir.path(), QStringLiteral("small"), 3, true, w, m_collector,
+                                      QSize(1920, 1080), 4));
         w->resize(w->minimumSize());
         QTRY_COMPARE(w->size(), QSize(1024, 600));
         w->global()->setMainTabsState(tab);
@@ -252,8 +250,6 @@ private slots:
                      qPrintable(b->objectName() + QStringLiteral(" is outside the window")));
         }
         QVERIFY(buttons >= 10);
-        QVERIFY2(cameraWarnings->warnings().isEmpty(),
-                 qPrintable(cameraWarnings->warnings().join(u'\n')));
         noWarnings();
     }
 
@@ -316,9 +312,10 @@ private slots:
             QVERIFY(Startup::setInterfaceLanguage(qApp, language) > 0);
         QTemporaryDir dir;
         std::unique_ptr<MainWindow> w;
-        std::unique_ptr<zvtest::QmlWarningCollector> cameraWarnings;
+        // One collector at a time: the camera's set-up makes its own.
+        m_collector.reset();
         QVERIFY(
-            capfix::openConnected(dir.path(), QStringLiteral("texts"), 5, true, w, cameraWarnings));
+            capfix::openConnected(dir.path(), QStringLiteral("texts"), 5, true, w, m_collector));
         w->resize(w->minimumSize());
         w->global()->setMainTabsState(state);
         QCoreApplication::processEvents();
@@ -358,8 +355,6 @@ private slots:
             QCoreApplication::removeTranslator(t);
         QVERIFY2(cut.isEmpty(),
                  qPrintable(QStringLiteral("Texts cut at 1024 x 600:\n") + cut.join(u'\n')));
-        QVERIFY2(cameraWarnings->warnings().isEmpty(),
-                 qPrintable(cameraWarnings->warnings().join(u'\n')));
         noWarnings();
     }
 };
