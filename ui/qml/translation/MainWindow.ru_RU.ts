@@ -857,10 +857,6 @@
         <translation>Не удаётся создать папку «%1»</translation>
     </message>
     <message>
-        <source>%1 is read-only and was kept; the animation was written to %2</source>
-        <translation>%1 доступен только для чтения и сохранён без изменений; анимация записана в %2</translation>
-    </message>
-    <message>
         <source>Cannot make this animation: %1</source>
         <translation>Невозможно создать эту анимацию: %1</translation>
     </message>
