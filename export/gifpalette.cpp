@@ -101,7 +101,9 @@ bool GifPalette::add(const QImage &source)
         av_image_copy_plane(m_frame->data[0], m_frame->linesize[0], image.constBits(),
                             int(image.bytesPerLine()), m_size.width() * 4, m_size.height());
         m_frame->pts = m_frames++;
-        r = av_buffersrc_add_frame_flags(m_source, m_frame, 0);
+        // Pushed through at once: without it the frames wait in the graph's queue until the
+        // palette is asked for, and the whole film is in memory.
+        r = av_buffersrc_add_frame_flags(m_source, m_frame, AV_BUFFERSRC_FLAG_PUSH);
     }
     if (r < 0)
         return fail(tr("Cannot make the GIF palette"), r);
