@@ -56,8 +56,11 @@ class TestCaptureLayers : public QObject
         g()->setBlend(Ov::NoBlend);
         g()->setGrayscale(false);
         g()->setCamboxState("liveViewPreviewIsOn");
-        // A stopped flip-flop ends its cycle first.
-        QTRY_COMPARE_WITH_TIMEOUT(capfix::find(*m_w, "cameraBox")->property("flipOpacity").toReal(), 1.0, 5000);
+        // A stopped flip-flop ends its cycle first: a cycle that has not ticked yet still
+        // reads full opacity, so wait for the animation itself.
+        QQuickItem *box = capfix::find(*m_w, "cameraBox");
+        QTRY_VERIFY_WITH_TIMEOUT(!box->property("flipFlopRunning").toBool(), 5000);
+        QCOMPARE(box->property("flipOpacity").toReal(), 1.0);
         QTRY_VERIFY(g()->ready());
     }
 

@@ -20,7 +20,12 @@ Item {
     // Flip-flop shows one or both frame layers, and animates their opacity.
     property bool capturedShown: true
     property bool referenceShown: true
-    property real flipOpacity: 1.0
+    // A stopped flip-flop still finishes its cycle; until then the layers are not settled.
+    readonly property bool flipFlopRunning: fade.running || flash.running
+    // The animations drive the phase; the layers read it only while a cycle runs, since a
+    // cycle stopped before its first tick, or between two ticks, never reaches its last step.
+    property real flipPhase: 1.0
+    readonly property real flipOpacity: flipFlopRunning ? flipPhase : 1.0
     readonly property bool flipFlopOn: WebcamGlobal.flipFlop !== Ov.NoFlipFlop
     readonly property string state_: WebcamGlobal.camboxState
     readonly property alias stack: stack
@@ -167,8 +172,8 @@ Item {
         alwaysRunToEnd: true
         function begin() { if (!running) start(); paused = WebcamGlobal.paused }
         function stopCycle() { if (running) { paused = false; stop() } }
-        NumberAnimation { target: box; property: "flipOpacity"; from: 1; to: 0; duration: WebcamGlobal.flipFlopDuration }
-        NumberAnimation { target: box; property: "flipOpacity"; from: 0; to: 1; duration: WebcamGlobal.flipFlopDuration }
+        NumberAnimation { target: box; property: "flipPhase"; from: 1; to: 0; duration: WebcamGlobal.flipFlopDuration }
+        NumberAnimation { target: box; property: "flipPhase"; from: 0; to: 1; duration: WebcamGlobal.flipFlopDuration }
     }
     SequentialAnimation {
         id: flash
@@ -176,9 +181,9 @@ Item {
         alwaysRunToEnd: true
         function begin() { if (!running) start(); paused = WebcamGlobal.paused }
         function stopCycle() { if (running) { paused = false; stop() } }
-        PropertyAction { target: box; property: "flipOpacity"; value: 0 }
+        PropertyAction { target: box; property: "flipPhase"; value: 0 }
         PauseAnimation { duration: WebcamGlobal.flipFlopDuration }
-        PropertyAction { target: box; property: "flipOpacity"; value: 1 }
+        PropertyAction { target: box; property: "flipPhase"; value: 1 }
         PauseAnimation { duration: WebcamGlobal.flipFlopDuration }
     }
 
