@@ -357,6 +357,35 @@ private slots:
                  qPrintable(QStringLiteral("Texts cut at 1024 x 600:\n") + cut.join(u'\n')));
         noWarnings();
     }
+
+    // The timeline's drop panels open over the position bar and the frames beneath them: their
+    // buttons take a real click there, at the usual size and at the smallest.
+    void timelinePanelsTakeTheirClicks_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("minimum") << QSize(1024, 600);
+    }
+    void timelinePanelsTakeTheirClicks()
+    {
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        auto w = openWindow(uifix::makeProject(dir.path(), "panels", 12), size);
+        QVERIFY(w);
+        FramesModel *f = w->framesModel();
+        QTRY_COMPARE(f->framesCount(), 12);
+        f->setCurrentIndex(3);
+        click(*w, "duplicateButton");
+        QQuickItem *insert = item(*w, "duplicateInsert");
+        QVERIFY(insert);
+        QTRY_VERIFY(effectivelyVisible(insert));
+        const QRectF seen = reachableRect(insert);
+        QVERIFY(QRectF(0, 0, w->width(), w->height()).contains(seen));
+        QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, seen.center().toPoint());
+        QTRY_COMPARE(f->framesCount(), 13);
+        QVERIFY(!effectivelyVisible(insert));
+        noWarnings();
+    }
 };
 
 ZV_TEST_MAIN(TestWindowReach)

@@ -143,6 +143,8 @@ Rectangle {
     Item {
         id: controlRow
         objectName: "timelineControls"
+        // Its drop panels open over the position bar and the frames, and take the clicks there.
+        z: 15
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: DefFontSizeMicro }
         height: timeline.compactMode ? 0 : DefFontSizeNormal_x2
         visible: !timeline.compactMode
@@ -430,6 +432,7 @@ Rectangle {
                     }
                 }
                 ZButton {
+                    objectName: "duplicateInsert"
                     width: parent.width
                     text: qsTr("Insert %1 duplicate(s)").arg(FramesModel.duplicateQuantity)
                     onClicked: { WebcamGlobal.timelineFrameDuplicate(); duplicatePanel.visible = false }
