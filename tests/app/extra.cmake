@@ -41,9 +41,10 @@ if(TARGET tst_endtoend)
     set_tests_properties(tst_endtoend PROPERTIES TIMEOUT 300)
 endif()
 
-# Opens hostile projects (a million guide points, picture bombs) besides its window tests.
+# Opens hostile projects (a million guide points, picture bombs) and 6,000-frame projects besides
+# its window tests: about 150 s on an idle machine under the sanitizer.
 if(TARGET tst_mainwindowproject)
-    set_tests_properties(tst_mainwindowproject PROPERTIES TIMEOUT 300)
+    set_tests_properties(tst_mainwindowproject PROPERTIES TIMEOUT 600)
 endif()
 
 # Stills camera sessions through libgphoto2: a connection per case, a capture that never ends.
