@@ -71,3 +71,11 @@ endif()
 if(TARGET tst_commandlinevideo)
     set_tests_properties(tst_commandlinevideo PROPERTIES TIMEOUT 300)
 endif()
+
+# Window tests that play, scrub and drag through many frames: 40-70 s on an idle machine under
+# the sanitizer, past two minutes when the machine is busy.
+foreach(t tst_soundtrackwindow tst_timelinedocument tst_timingtab)
+    if(TARGET ${t})
+        set_tests_properties(${t} PROPERTIES TIMEOUT 300)
+    endif()
+endforeach()
