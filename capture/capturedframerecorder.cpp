@@ -151,7 +151,10 @@ void CapturedFrameRecorder::placeFrame(const Shot &shot)
         m_frames->modifyFrame(record, m_frames->currentIndex(), false, true);
         emit m_frames->timelineChanged(Ov::ActInsert);
     } else if (mode == Ov::CaptureModeAppend || mode == Ov::CaptureModeReplace) {
-        m_frames->appendFrame(record, true, -1, true, false);
+        // Frames waiting for their shots (a reference film lined up ahead) are filled first.
+        const int target = m_frames->shotTargetRow();
+        if (mode != Ov::CaptureModeAppend || !m_frames->fillWithShot(record, target))
+            m_frames->appendFrame(record, true, -1, true, false);
     }
 }
 

@@ -20,6 +20,19 @@ FramesModel::FramesModel(QObject *parent) : QAbstractListModel(parent)
     connect(this, &FramesModel::currentIndexChanged, this, &FramesModel::setCurrentImages);
     connect(this, &FramesModel::timelineChanged, this, &FramesModel::emitChanged);
 
+    m_nextShotTimer.setSingleShot(true);
+    m_nextShotTimer.setInterval(0);
+    connect(&m_nextShotTimer, &QTimer::timeout, this, &FramesModel::updateNextShot);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    connect(this, &QAbstractItemModel::rowsMoved, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    connect(this, &QAbstractItemModel::dataChanged, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    connect(this, &QAbstractItemModel::modelReset, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    for (auto signal : {&FramesModel::currentIndexChanged, &FramesModel::captureModeChanged,
+                        &FramesModel::shootMultipleFramesChanged})
+        connect(this, signal, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    connect(this, &FramesModel::loadedChanged, &m_nextShotTimer, qOverload<>(&QTimer::start));
+
     m_sliceTimer.setInterval(0);
     connect(&m_sliceTimer, &QTimer::timeout, this, &FramesModel::runSlice);
     connect(&m_staticWatcher, &QFutureWatcherBase::finished, this, &FramesModel::applyStaticness);

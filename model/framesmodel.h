@@ -56,6 +56,10 @@ class FramesModel : public QAbstractListModel
     Q_PROPERTY(bool currentMirrored READ currentMirrored NOTIFY currentMirroredChanged)
     Q_PROPERTY(bool hasCaptured READ hasCaptured NOTIFY hasCapturedChanged)
     Q_PROPERTY(bool hasReference READ hasReference NOTIFY hasReferenceChanged)
+    // The frame the next shot creates or fills (ShotTarget), and its reference picture: what the
+    // capture tab lines the live picture up with. Follows the model one event-loop turn later.
+    Q_PROPERTY(int nextShotRow READ nextShotRow NOTIFY nextShotChanged)
+    Q_PROPERTY(QString nextShotReference READ nextShotReference NOTIFY nextShotChanged)
     Q_PROPERTY(bool doubleDecker READ doubleDecker WRITE setDoubleDecker NOTIFY doubleDeckerChanged)
     Q_PROPERTY(int framesCount READ framesCount NOTIFY countChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
@@ -222,6 +226,13 @@ public:
     void beginThumbnailJob() { beginResetModel(); }
     void endThumbnailJob();
     void announceCurrentRewritten() { emit currentShouldBeUpdated(); }
+    // The row the next shot goes to as the model stands now (nextShotRow may be a turn behind).
+    int shotTargetRow() const;
+    // A shot in add mode whose target is a frame waiting for its shot (ShotTarget): the shot's
+    // pictures go into that frame and the `shootMultipleFrames` after it (added past the end),
+    // each keeping its own reference picture, as one undo step; the last of them becomes current.
+    // False (nothing changed) when `row` is not a frame.
+    bool fillWithShot(const QVariantMap &shot, int row);
 
     // Property reads
     int startIndex() const { return m_startIndex; }
@@ -234,6 +245,8 @@ public:
     bool currentMirrored() const { return m_currentMirrored; }
     bool hasCaptured() const { return m_hasCaptured; }
     bool hasReference() const { return m_hasReference; }
+    int nextShotRow() const { return m_nextShotRow; }
+    QString nextShotReference() const { return m_nextShotReference; }
     bool doubleDecker() const { return m_doubleDecker; }
     int framesCount() const { return int(m_frames.size()); }
     bool loaded() const { return m_loaded; }
@@ -336,6 +349,7 @@ signals:
     void aboutToGoToNetFrame();
     void lastImageInserted(int indx);
     void currentShouldBeUpdated();
+    void nextShotChanged();
 
     void undoCountChanged();
     void undoCurrentChanged();
@@ -390,6 +404,7 @@ private:
     void toggleHidden(int i, bool announce);
     void clearContents(int i, int selector);
     void setLastAccessedIndex(int value);
+    void updateNextShot();
 
     // --- history ----------------------------------------------------------------------------
     QVariantMap snapshot(int index, int type, int destination) const;
@@ -442,6 +457,10 @@ private:
     int m_shotsTaken = 0;
     bool m_addInsteadOfReplace = false;
     bool m_deletionConfirmed = false, m_goingToDeleteCurrentFrame = false;
+    int m_nextShotRow = -1;
+    QString m_nextShotReference;
+    // Coalesces the many edits of one turn (an import places hundreds) into one look-up.
+    QTimer m_nextShotTimer;
 
     // Undo
     UndoHistory m_history;

@@ -127,7 +127,9 @@ Item {
         objectName: "referenceLayer"
         anchors.fill: parent
         z: box.layerZ("reference")
-        imageName: FramesModel.currentReference
+        // The reference of the frame the next shot creates or fills: the live picture lines up
+        // with it, and it steps on with every shot.
+        imageName: FramesModel.nextShotReference
         playingCaptured: false
         scaleFactor: WebcamGlobal.coordSystemScale * box.liveRatio * WebcamGlobal.referenceImageScale / 100
         liveRatio: box.liveRatio

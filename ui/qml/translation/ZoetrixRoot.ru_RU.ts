@@ -61,6 +61,14 @@
         <source>Sequence</source>
         <translation>Последовательность</translation>
     </message>
+    <message>
+        <source>Video…</source>
+        <translation>Видео…</translation>
+    </message>
+    <message>
+        <source>Line a video up with the frames as their reference pictures</source>
+        <translation>Выровнять видео по кадрам как их референсные изображения</translation>
+    </message>
 </context>
 <context>
     <name>BlendModesBox</name>
@@ -1543,6 +1551,65 @@
     <message>
         <source>Frame size %1x%2 is larger than the current camera resolution</source>
         <translation>Размер кадра %1x%2 больше текущего разрешения камеры</translation>
+    </message>
+</context>
+<context>
+    <name>ReferenceVideoDialog</name>
+    <message>
+        <source>Import reference video</source>
+        <translation>Импорт референсного видео</translation>
+    </message>
+    <message>
+        <source>The video's pictures, taken at the timeline's rate of %1 frames per second, become the reference pictures of the frames from the chosen frame on. Frames the video outlasts are added for the shots to come.</source>
+        <translation>Кадры видео, взятые с частотой таймлайна %1 кадров в секунду, становятся референсными изображениями кадров начиная с выбранного. Для кадров, на которые видео длиннее таймлайна, добавляются новые кадры под будущие снимки.</translation>
+    </message>
+    <message>
+        <source>Choose video…</source>
+        <translation>Выбрать видео…</translation>
+    </message>
+    <message>
+        <source>No video chosen</source>
+        <translation>Видео не выбрано</translation>
+    </message>
+    <message>
+        <source>First frame</source>
+        <translation>Первый кадр</translation>
+    </message>
+    <message>
+        <source>(%1 to %2; the next shot goes to %3)</source>
+        <translation>(от %1 до %2; следующий снимок попадёт в %3)</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Остановка…</translation>
+    </message>
+    <message>
+        <source>Picture %1 of %2</source>
+        <translation>Изображение %1 из %2</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Import [Enter]</source>
+        <translation>Импорт [Enter]</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Stop the import; the project stays as it was</source>
+        <translation>Остановить импорт; проект останется прежним</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>The import goes on in the background</source>
+        <translation>Импорт продолжится в фоне</translation>
     </message>
 </context>
 <context>
