@@ -38,6 +38,15 @@ FramesModel::FramesModel(QObject *parent) : QAbstractListModel(parent)
     connect(&m_staticWatcher, &QFutureWatcherBase::finished, this, &FramesModel::applyStaticness);
 
     connect(&m_rateTimer, &QTimer::timeout, this, &FramesModel::setActualFps);
+    // A short play shows frames by position: once the frames change, it ends.
+    m_shortPlayTimer.setSingleShot(true);
+    m_shortPlayTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_shortPlayTimer, &QTimer::timeout, this, &FramesModel::shortPlayTick);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, this, &FramesModel::stopShortPlay);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &FramesModel::stopShortPlay);
+    connect(this, &QAbstractItemModel::modelReset, this, &FramesModel::stopShortPlay);
+    connect(this, &FramesModel::loadedChanged, this, &FramesModel::stopShortPlay);
     connect(&m_moveTimer, &QTimer::timeout, this, &FramesModel::moveIndex, Qt::UniqueConnection);
     connect(this, &FramesModel::timelineRangeStartChanged, this,
             &FramesModel::calcTimelineRangeSize);

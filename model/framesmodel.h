@@ -15,6 +15,7 @@
 
 #include "model/framerecord.h"
 #include "model/playbackclock.h"
+#include "model/shortplaysequencer.h"
 #include "model/staticnesssearch.h"
 #include "model/undohistory.h"
 
@@ -111,6 +112,13 @@ class FramesModel : public QAbstractListModel
     Q_PROPERTY(bool flipFlopRunning READ flipFlopRunning WRITE setFlipFlopRunning NOTIFY
                    flipFlopRunningChanged)
     Q_PROPERTY(int actualFps READ actualFps NOTIFY actualFpsChanged)
+    // Short play (capture tab): the last shortPlayFrames frames, then the live picture.
+    Q_PROPERTY(int shortPlayFrames READ shortPlayFrames WRITE setShortPlayFrames NOTIFY
+                   shortPlayFramesChanged)
+    Q_PROPERTY(bool shortPlayLoop READ shortPlayLoop WRITE setShortPlayLoop NOTIFY
+                   shortPlayLoopChanged)
+    Q_PROPERTY(bool shortPlaying READ shortPlaying NOTIFY shortPlayingChanged)
+    Q_PROPERTY(bool shortPlayShowsFrame READ shortPlayShowsFrame NOTIFY shortPlayShowsFrameChanged)
 
 public:
     explicit FramesModel(QObject *parent = nullptr);
@@ -170,6 +178,14 @@ public:
     // Playback
     Q_INVOKABLE void play();
     Q_INVOKABLE void stop();
+    // Short play: shows the last shortPlayFrames frames not hidden, one period each at
+    // timelineFps, by moving the current frame (shortPlayShowsFrame meanwhile), then puts the
+    // current frame back and the live picture shows (with shortPlayLoop: again and again, the
+    // live picture as long as the frames, until stopped). Nothing starts while frames play, an
+    // action runs or no frame is visible. Any change of the frames stops it, and so does play().
+    Q_INVOKABLE void shortPlay();
+    // Puts the current frame back where the short play found it; nothing when none runs.
+    Q_INVOKABLE void stopShortPlay();
 
     // For other parts of the program (not the interface)
     void setLoaded(bool loaded);
@@ -276,6 +292,12 @@ public:
     int timelineRangeEnd() const { return m_timelineRangeEnd; }
     int timelineRangeSize() const { return m_timelineRangeSize; }
     bool playing() const { return m_playing; }
+    int shortPlayFrames() const { return m_shortPlayFrames; }
+    void setShortPlayFrames(int frames);
+    bool shortPlayLoop() const { return m_shortPlayLoop; }
+    void setShortPlayLoop(bool on);
+    bool shortPlaying() const { return m_shortPlaying; }
+    bool shortPlayShowsFrame() const { return m_shortPlayFrame >= 0; }
     bool paused() const { return m_paused; }
     int playDirection() const { return m_playDirection; }
     bool loop() const { return m_loop; }
@@ -363,6 +385,10 @@ signals:
     void progressActionChanged(QString action);
     void duplicateQuantityChanged();
     void copyModeOnChanged();
+    void shortPlayFramesChanged();
+    void shortPlayLoopChanged();
+    void shortPlayingChanged();
+    void shortPlayShowsFrameChanged();
     void cutModeOnChanged();
     void disconnectModel();
     void connectModel();
@@ -516,4 +542,16 @@ private:
     bool m_followingSound = false;
     QTimer m_moveTimer;
     QTimer m_rateTimer;
+
+    // Short play
+    void shortPlayTick();
+    void showShortPlayFrame(int frame);
+    ShortPlaySequencer m_shortPlay;
+    QElapsedTimer m_shortPlayClock;
+    QTimer m_shortPlayTimer;
+    int m_shortPlayFrames = ShortPlaySequencer::kDefaultFrames;
+    bool m_shortPlayLoop = false;
+    bool m_shortPlaying = false;
+    int m_shortPlayFrame = -1;       // the frame shown; -1: the live picture
+    int m_shortPlayReturnIndex = -1; // the current frame before the play
 };

@@ -60,6 +60,9 @@ struct WebcamGlobalValues {
     int shotsInProgress = 0;
     int shotsAwaitingFrame = 0;
     bool captureQueueFull = false;
+    int averagePictures = 1;
+    int averagingDone = 0;
+    int averagingTotal = 0;
     int fps = 0;
     int width = 0;
     int height = 0;

@@ -27,6 +27,24 @@ Item {
     property real flipPhase: 1.0
     readonly property real flipOpacity: flipFlopRunning ? flipPhase : 1.0
     readonly property bool flipFlopOn: WebcamGlobal.flipFlop !== Ov.NoFlipFlop
+    // A short play shows its frames on the frame layer, above everything and fully opaque: from
+    // when the layer shows the play's first frame (never the picture it held before) to the end.
+    property bool shortPlayShown: false
+    function updateShortPlayShown() {
+        if (!FramesModel.shortPlayShowsFrame)
+            shortPlayShown = false
+        else if (captured.preview.shownImageName !== ""
+                 && captured.preview.shownImageName === captured.preview.imageName)
+            shortPlayShown = true
+    }
+    Connections {
+        target: FramesModel
+        function onShortPlayShowsFrameChanged() { box.updateShortPlayShown() }
+    }
+    Connections {
+        target: captured.preview
+        function onPictureShown(picture) { box.updateShortPlayShown() }
+    }
     readonly property string state_: WebcamGlobal.camboxState
     readonly property alias stack: stack
     readonly property alias capturedLayer: captured
@@ -141,13 +159,14 @@ Item {
         id: captured
         objectName: "capturedLayer"
         anchors.fill: parent
-        z: box.layerZ("captured")
+        z: box.shortPlayShown ? 5 : box.layerZ("captured")
         imageName: FramesModel.currentCaptured
         playingCaptured: true
         scaleFactor: WebcamGlobal.coordSystemScale * box.liveRatio
         liveRatio: box.liveRatio
-        visible: WebcamGlobal.connected && box.capturedShown
-        layerOpacity: box.blendOn ? 0 : WebcamGlobal.opacityCaptured / 100 * box.flipOpacity
+        visible: WebcamGlobal.connected && (box.capturedShown || box.shortPlayShown)
+        layerOpacity: box.shortPlayShown ? 1
+                      : box.blendOn && box.blendLayer === captured ? 0 : WebcamGlobal.opacityCaptured / 100 * box.flipOpacity
         onVisibleChanged: box.feedBlend()
         Stack {
             id: stack
@@ -161,6 +180,7 @@ Item {
     Loader {
         id: live
         objectName: "cameraLoader"
+            visible: !box.shortPlayShown
         anchors.fill: parent
         z: box.layerZ("live")
         source: box.cameraSource
@@ -173,6 +193,28 @@ Item {
         loops: Animation.Infinite
         alwaysRunToEnd: true
         function begin() { if (!running) start(); paused = WebcamGlobal.paused }
+    // An averaged shot takes several live pictures in a row: the bar shows how many it has.
+    Rectangle {
+        objectName: "averagingCue"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: DefFontSizeNormal_Pltr
+        z: 10
+        visible: WebcamGlobal.averagingTotal > 1
+        color: "#a0000000"
+        Rectangle {
+            height: parent.height
+            width: parent.width * Math.min(1, WebcamGlobal.averagingDone / Math.max(1, WebcamGlobal.averagingTotal))
+            color: activeColor
+            opacity: 0.6
+        }
+        Text {
+            anchors.centerIn: parent
+            color: "white"
+            font.pixelSize: DefFontSizeSmaler
+            text: qsTr("Averaging: picture %1 of %2").arg(WebcamGlobal.averagingDone).arg(WebcamGlobal.averagingTotal)
+        }
+    }
+
         function stopCycle() { if (running) { paused = false; stop() } }
         NumberAnimation { target: box; property: "flipPhase"; from: 1; to: 0; duration: WebcamGlobal.flipFlopDuration }
         NumberAnimation { target: box; property: "flipPhase"; from: 0; to: 1; duration: WebcamGlobal.flipFlopDuration }

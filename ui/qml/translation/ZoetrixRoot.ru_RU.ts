@@ -88,6 +88,22 @@
         <source>Next blend mode</source>
         <translation>Следующий режим наложения</translation>
     </message>
+    <message>
+        <source>Onto the shot</source>
+        <translation>На снимок</translation>
+    </message>
+    <message>
+        <source>Blend the live view with the current frame's shot</source>
+        <translation>Смешивать живое изображение со снимком текущего кадра</translation>
+    </message>
+    <message>
+        <source>Onto the reference</source>
+        <translation>На референс</translation>
+    </message>
+    <message>
+        <source>Blend the live view with the reference of the frame the next shot fills</source>
+        <translation>Смешивать живое изображение с референсом кадра, который заполнит следующий снимок</translation>
+    </message>
 </context>
 <context>
     <name>CamDisconnectConfirmDialog</name>
@@ -147,6 +163,13 @@
     </message>
 </context>
 <context>
+    <name>CameraBox</name>
+    <message>
+        <source>Averaging: picture %1 of %2</source>
+        <translation>Усреднение: снимок %1 из %2</translation>
+    </message>
+</context>
+<context>
     <name>CameraTabs</name>
     <message>
         <source>Camera</source>
@@ -174,6 +197,38 @@
     <message>
         <source>Amount of Frames to Capture</source>
         <translation>Кадров за один снимок</translation>
+    </message>
+    <message>
+        <source>Average Pictures per Shot</source>
+        <translation>Усреднять снимков на кадр</translation>
+    </message>
+    <message>
+        <source>Each shot stores the mean of this many live pictures: less noise in a still scene. A stills camera takes one picture</source>
+        <translation>Кадр сохраняет среднее стольких снимков живого изображения: меньше шума в неподвижной сцене. Фотокамера делает один снимок</translation>
+    </message>
+    <message>
+        <source>Short Play Frames</source>
+        <translation>Кадров в коротком просмотре</translation>
+    </message>
+    <message>
+        <source>How many of the last frames a short play shows before the live picture</source>
+        <translation>Сколько последних кадров показывает короткий просмотр перед живым изображением</translation>
+    </message>
+    <message>
+        <source>Loop Short Play</source>
+        <translation>Повторять короткий просмотр</translation>
+    </message>
+    <message>
+        <source>Repeat the frames and the live picture until a key or a shot stops it</source>
+        <translation>Повторять кадры и живое изображение, пока их не остановит клавиша или снимок</translation>
+    </message>
+    <message numerus="yes">
+        <source>Short play: the last %n frame(s), then the live picture</source>
+        <translation>
+            <numerusform>Короткий просмотр: последний %n кадр, затем живое изображение</numerusform>
+            <numerusform>Короткий просмотр: последние %n кадра, затем живое изображение</numerusform>
+            <numerusform>Короткий просмотр: последние %n кадров, затем живое изображение</numerusform>
+        </translation>
     </message>
     <message>
         <source>Amount of frames you want to shoot each time you press Capture button</source>
