@@ -187,6 +187,7 @@ class WebcamGlobal : public QObject
     ZV_PLAIN      (qreal,    opacityLiveView,             OpacityLiveView)
     ZV_CUSTOM     (int,      blend,                       Blend)                  // plain; sets blendName, emits currentBlend
     ZV_READONLY   (QString,  blendName)
+    ZV_ON_CHANGE  (bool,     blendWithReference,          BlendWithReference)     // the blend lays the live picture onto the reference, not the shot
     ZV_PLAIN      (bool,     backgroundOn,                BackgroundOn)
     ZV_CUSTOM     (QString,  backgroundImage,             BackgroundImage)        // copied into the project
     ZV_PLAIN      (bool,     backgroundImageIsReference,  BackgroundImageIsReference)

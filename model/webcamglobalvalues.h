@@ -163,6 +163,7 @@ struct WebcamGlobalValues {
     qreal opacityLiveView = 100;
     int blend = 0;
     QString blendName;                      // translated "No Blend", set by the constructor
+    bool blendWithReference = false;
     bool backgroundOn = true;
     QString backgroundImage;
     bool backgroundImageIsReference = false;

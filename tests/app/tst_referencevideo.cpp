@@ -2,6 +2,8 @@
 // the timeline's rate, each picture on the frame whose time it shows, taken back by one undo;
 // the capture tab's reference layer shows the reference of the frame the next shot fills, and
 // steps on with every shot.
+#include "capture/webcamcapturewnd.h"
+#include "capture/webcamwindow.h"
 #include "capturefixture.h"
 #include "import/referencevideoimport.h"
 #include "model/framerecord.h"
@@ -143,6 +145,70 @@ private slots:
         QCOMPARE(capOf(Frames + 2), QString());
         QCOMPARE(f()->framesCount(), Frames + 12);
         QTRY_COMPARE(layer->property("imageName").toString(), refOf(Frames + 2));
+    }
+
+    // Blending onto the reference: the live window paints the reference of the frame the next
+    // shot fills beneath the live picture ("Difference" shows how far the pose is from it).
+    void blendOntoTheReference()
+    {
+        auto *camera = qobject_cast<WebCamWindow *>(capfix::find(*m_w, "webCamera"));
+        QVERIFY(camera);
+        QQuickItem *reference = capfix::find(*m_w, "referenceLayer");
+        QQuickItem *captured = capfix::find(*m_w, "capturedLayer");
+        f()->setCurrentIndex(0); // a frame with a shot, for the blend onto the shot
+        QTRY_VERIFY(!reference->property("imageName").toString().isEmpty());
+        QVERIFY(capfix::click(*m_w, "cameraTab1"));
+        m_w->global()->setBlend(Ov::BlendDifference);
+        QVERIFY(capfix::click(*m_w, "blendOntoReference"));
+        QVERIFY(m_w->global()->blendWithReference());
+        auto *referencePreview = reference->property("preview").value<QQuickItem *>();
+        QTRY_COMPARE(camera->captureWindow()->blendUnderlayPlace(), referencePreview);
+        QCOMPARE(reference->property("layerOpacity").toReal(), 0.0);
+        QVERIFY(captured->property("layerOpacity").toReal() > 0);
+
+        QVERIFY(capfix::click(*m_w, "blendOntoShot"));
+        QTRY_COMPARE(camera->captureWindow()->blendUnderlayPlace(),
+                     captured->property("preview").value<QQuickItem *>());
+        QCOMPARE(captured->property("layerOpacity").toReal(), 0.0);
+        QVERIFY(reference->property("layerOpacity").toReal() > 0);
+        m_w->global()->setBlend(Ov::NoBlend);
+        QVERIFY(!camera->captureWindow()->hasBlendUnderlay());
+    }
+
+    // The timing tab plays the reference beside the frames, or over them at half opacity, and
+    // keeps the choice.
+    void playbackShowsTheReferenceBesideOrOver()
+    {
+        QVERIFY(capfix::click(*m_w, "tabTiming"));
+        QTRY_COMPARE(m_w->global()->currentActiveTab(), int(Ov::TimingTab));
+        f()->setCurrentIndex(Frames + 1);
+        QQuickItem *frames = capfix::find(*m_w, "ramPreviewItem");
+        QQuickItem *reference = capfix::find(*m_w, "ramPreviewReference");
+        QVERIFY(frames && reference);
+        QVERIFY(!reference->isVisible());
+
+        QVERIFY(capfix::click(*m_w, "referencePlaybackButton")); // beside
+        QTRY_COMPARE(m_w->getSetting("referencePlayback", 0).toInt(), 1);
+        QTRY_VERIFY(reference->isVisible());
+        QCOMPARE(reference->property("imageName").toString(), refOf(Frames + 1));
+        QTRY_VERIFY(frames->width() > 0 && reference->width() > 0);
+        QTRY_VERIFY(frames->x() + frames->width() <= reference->x() + 1);
+        QCOMPARE(reference->opacity(), 1.0);
+        // Played along: the reference follows the current frame.
+        f()->setCurrentIndex(Frames + 2);
+        QCOMPARE(reference->property("imageName").toString(), refOf(Frames + 2));
+
+        QVERIFY(capfix::click(*m_w, "referencePlaybackButton")); // over
+        QTRY_COMPARE(m_w->getSetting("referencePlayback", 0).toInt(), 2);
+        QTRY_COMPARE(reference->x() + reference->width() / 2, frames->x() + frames->width() / 2);
+        QCOMPARE(reference->opacity(), 0.5);
+        QVERIFY(reference->z() > frames->z());
+
+        QVERIFY(capfix::click(*m_w, "referencePlaybackButton")); // off
+        QTRY_VERIFY(!reference->isVisible());
+        QVERIFY(capfix::click(*m_w, "tabCapture"));
+        QTRY_COMPARE(m_w->global()->currentActiveTab(), int(Ov::CaptureTab));
+        QTRY_VERIFY_WITH_TIMEOUT(m_w->global()->connected() && m_w->global()->ready(), 15000);
     }
 
     void stopLeavesTheProjectAsItWas()

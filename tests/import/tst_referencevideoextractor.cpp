@@ -3,6 +3,7 @@
 #include "import/referencevideoextractor.h"
 #include "import/videoframesource.h"
 #include "numberedfilm.h"
+#include "smalldisk.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -168,6 +169,26 @@ private slots:
         QVERIFY(result.records.isEmpty());
         QCOMPARE(done, 5);
         QCOMPARE(filesUnder(r.contentDir), QStringList());
+    }
+
+    void aFullDiskTakesEverythingBack()
+    {
+        // Room for a few pictures only: the run fails in words and leaves the folders as they
+        // were (the disk's own filler aside).
+        const auto r = request(m_film, 25, QStringLiteral("full"));
+        zvtest::SmallDisk disk(r.contentDir, 96 * 1024);
+        if (!disk.mounted())
+            QSKIP("no right to mount a small file system here");
+        QDir().mkpath(r.contentDir + QStringLiteral("ref/tmb"));
+        QFile filler(r.contentDir + QStringLiteral("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(80 * 1024, 'x'));
+        filler.close();
+        const auto result = ReferenceVideoExtractor(r).run({});
+        QVERIFY(!result.ok);
+        QVERIFY(!result.stopped);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(filesUnder(r.contentDir), QStringList{r.contentDir + QStringLiteral("filler")});
     }
 
     void tooManyPicturesAreRefusedFirst()

@@ -120,19 +120,23 @@ Item {
         }
     }
 
-    // A blend mode composites the live picture onto the current frame. Painted items cannot
-    // blend with each other, so the live window paints the frame beneath itself, and the frame
-    // layer stays transparent rather than covering the result.
+    // A blend mode composites the live picture onto the current frame, or onto the reference of
+    // the frame the next shot fills (blendWithReference: "Difference" then shows how far the
+    // pose is from the reference). Painted items cannot blend with each other, so the live
+    // window paints the layer's picture beneath itself, and that layer stays transparent rather
+    // than covering the result.
     readonly property bool blendOn: WebcamGlobal.blend !== Ov.NoBlend && !WebcamGlobal.grayscale
+    readonly property var blendLayer: WebcamGlobal.blendWithReference ? reference : captured
     function feedBlend() {
         var camera = MainWindow.capturingDeviceObject
         if (!camera || camera.setBlendUnderlay === undefined)
             return
-        var ram = captured.preview
-        var on = blendOn && captured.visible && ram.imageName !== ""
+        var ram = blendLayer.preview
+        var on = blendOn && blendLayer.visible && ram.imageName !== ""
         camera.setBlendUnderlay(ram.shownPicture(), on ? ram : null, ram.mirrored)
     }
     onBlendOnChanged: feedBlend()
+    onBlendLayerChanged: feedBlend()
 
     function switchEffectsOff() {
         WebcamGlobal.stackMode = Ov.NoStack
@@ -152,7 +156,9 @@ Item {
         scaleFactor: WebcamGlobal.coordSystemScale * box.liveRatio * WebcamGlobal.referenceImageScale / 100
         liveRatio: box.liveRatio
         visible: WebcamGlobal.connected && box.referenceTabEnabled && box.referenceShown
-        layerOpacity: WebcamGlobal.opacityReference / 100 * box.flipOpacity
+        layerOpacity: box.blendOn && box.blendLayer === reference ? 0
+                      : WebcamGlobal.opacityReference / 100 * box.flipOpacity
+        onVisibleChanged: box.feedBlend()
     }
 
     RamBox {
@@ -174,25 +180,19 @@ Item {
             x: captured.pictureX; y: captured.pictureY
             width: captured.pictureWidth; height: captured.pictureHeight
             opacity: box.flipOpacity
+            visible: !box.shortPlayShown
         }
     }
 
     Loader {
         id: live
         objectName: "cameraLoader"
-            visible: !box.shortPlayShown
         anchors.fill: parent
         z: box.layerZ("live")
         source: box.cameraSource
         opacity: WebcamGlobal.opacityLiveView / 100
     }
 
-    // Flip-flop: both end on full opacity, so a stopped animation leaves the layers shown.
-    SequentialAnimation {
-        id: fade
-        loops: Animation.Infinite
-        alwaysRunToEnd: true
-        function begin() { if (!running) start(); paused = WebcamGlobal.paused }
     // An averaged shot takes several live pictures in a row: the bar shows how many it has.
     Rectangle {
         objectName: "averagingCue"
@@ -215,6 +215,12 @@ Item {
         }
     }
 
+    // Flip-flop: both end on full opacity, so a stopped animation leaves the layers shown.
+    SequentialAnimation {
+        id: fade
+        loops: Animation.Infinite
+        alwaysRunToEnd: true
+        function begin() { if (!running) start(); paused = WebcamGlobal.paused }
         function stopCycle() { if (running) { paused = false; stop() } }
         NumberAnimation { target: box; property: "flipPhase"; from: 1; to: 0; duration: WebcamGlobal.flipFlopDuration }
         NumberAnimation { target: box; property: "flipPhase"; from: 0; to: 1; duration: WebcamGlobal.flipFlopDuration }
@@ -269,6 +275,11 @@ Item {
 
     Connections {
         target: captured.preview
+        function onPictureShown() { box.feedBlend() }
+        function onMirroredChanged() { box.feedBlend() }
+    }
+    Connections {
+        target: reference.preview
         function onPictureShown() { box.feedBlend() }
         function onMirroredChanged() { box.feedBlend() }
     }

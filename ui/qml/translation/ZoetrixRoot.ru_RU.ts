@@ -1600,6 +1600,22 @@
         <source>Length of the playback range</source>
         <translation>Длина диапазона воспроизведения</translation>
     </message>
+    <message>
+        <source>Ref. beside</source>
+        <translation>Реф. рядом</translation>
+    </message>
+    <message>
+        <source>Ref. over</source>
+        <translation>Реф. поверх</translation>
+    </message>
+    <message>
+        <source>Ref. off</source>
+        <translation>Реф. выкл.</translation>
+    </message>
+    <message>
+        <source>Show the reference pictures beside the frames or over them</source>
+        <translation>Показывать референсные изображения рядом с кадрами или поверх них</translation>
+    </message>
 </context>
 <context>
     <name>RamBox</name>
