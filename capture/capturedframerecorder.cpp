@@ -121,11 +121,15 @@ bool CapturedFrameRecorder::requestShot(const QString &frameExt, const QString &
     case Ov::CaptureModeReplace:
         inProgress = m_frames->currentIndex();
         break;
-    case Ov::CaptureModeAppend:
-        inProgress = m_frames->framesCount();
+    case Ov::CaptureModeAppend: {
+        // The frame the shot lands on: a new one after the last, or the first frame waiting for
+        // its shot (placeFrame() fills it), past those that shots in hand will take.
+        const int target = m_frames->shotTargetRow();
+        inProgress = target >= 0 ? target : m_frames->framesCount();
         for (const Shot &s : std::as_const(m_shots))
             inProgress += s.shown ? 0 : m_frames->shootMultipleFrames() + 1;
         break;
+    }
     default:
         break;
     }

@@ -130,7 +130,9 @@ private slots:
 
         for (int shot = 0; shot < 3; ++shot) {
             QTRY_VERIFY_WITH_TIMEOUT(m_w->global()->ready(), 10000);
-            uifix::key(*m_w, Qt::Key_Return);
+            capfix::keyWithoutWaiting(*m_w, Qt::Key_Return);
+            // Marked where it lands, not after the last frame.
+            QCOMPARE(m_w->global()->capturingInprogress(), Frames + shot);
             QTRY_VERIFY_WITH_TIMEOUT(!capOf(Frames + shot).isEmpty(), 15000);
             // Filled in place: no frame added, its reference kept.
             QCOMPARE(f()->framesCount(), Frames + 12);
