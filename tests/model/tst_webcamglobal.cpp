@@ -183,6 +183,7 @@ const QList<Row> &rows()
         {"opacityLiveView", 100.0, Plain, 50.0},
         {"blend", 0, Plain, 3},
         {"blendName", v("No Blend"), ReadOnly, QVariant()},
+        {"blendWithReference", false, OnChange, true},
         {"backgroundOn", true, Plain, false},
         {"backgroundImage", QString(), Custom, QVariant()},
         {"backgroundImageIsReference", false, Plain, true},
