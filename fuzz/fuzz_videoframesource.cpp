@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const VideoFrameSource::Info info = source.info();
     if (info.size.width() <= 0 || info.size.height() <= 0 ||
         info.size.width() > VideoFrameSource::MaxSide ||
-        info.size.height() > VideoFrameSource::MaxSide || info.seconds > VideoFrameSource::MaxSeconds)
+        info.size.height() > VideoFrameSource::MaxSide ||
+        info.seconds > VideoFrameSource::MaxSeconds)
         std::abort();
     // A few pictures at a rate of 12: enough to walk through a seed, bounded for long inputs.
     for (int k = 0; k < 12; ++k) {

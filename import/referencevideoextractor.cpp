@@ -30,9 +30,9 @@ int ReferenceVideoExtractor::pictureCount(double seconds, double fps)
     return int(std::ceil(periods - 1e-6));
 }
 
-ReferenceVideoExtractor::Result ReferenceVideoExtractor::run(
-    const std::function<bool()> &stopRequested, const Progress &progress,
-    const FilesInFlight &onFiles)
+ReferenceVideoExtractor::Result
+ReferenceVideoExtractor::run(const std::function<bool()> &stopRequested, const Progress &progress,
+                             const FilesInFlight &onFiles)
 {
     Result r;
     const Request &q = m_request;
@@ -97,7 +97,8 @@ ReferenceVideoExtractor::Result ReferenceVideoExtractor::run(
         }
         if (k >= limit) {
             // The film did not say how long it is, and is longer than can be used.
-            r.error = tooMany.arg(name).arg(QStringLiteral("> %1").arg(limit)).arg(q.fps).arg(limit);
+            r.error =
+                tooMany.arg(name).arg(QStringLiteral("> %1").arg(limit)).arg(q.fps).arg(limit);
             undoAll();
             return r;
         }
@@ -123,8 +124,9 @@ ReferenceVideoExtractor::Result ReferenceVideoExtractor::run(
             QStringList why;
             for (const PictureImporter::Message &m : o.messages)
                 why << m.text;
-            r.error = why.isEmpty() ? tr("The picture %1 of the film could not be stored.").arg(k + 1)
-                                    : why.join(QLatin1Char('\n'));
+            r.error = why.isEmpty()
+                          ? tr("The picture %1 of the film could not be stored.").arg(k + 1)
+                          : why.join(QLatin1Char('\n'));
             undoAll();
             return r;
         }

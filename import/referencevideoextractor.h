@@ -40,7 +40,7 @@ public:
     struct Result {
         bool ok = false;
         bool stopped = false;
-        QString error;             // why it failed, for the user
+        QString error;              // why it failed, for the user
         QList<QVariantMap> records; // one per picture, in film order ("refFull", "refTumb", ...)
     };
 

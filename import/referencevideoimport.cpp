@@ -39,8 +39,7 @@ bool ReferenceVideoImport::start(const ReferenceVideoExtractor::Request &request
             [this] { return m_stop.load(); },
             [this](int done, int total) {
                 QMetaObject::invokeMethod(
-                    this, [this, done, total] { onProgress(done, total); },
-                    Qt::QueuedConnection);
+                    this, [this, done, total] { onProgress(done, total); }, Qt::QueuedConnection);
             },
             [this](const QStringList &references, const QStringList &thumbs,
                    const QString &extracted) {

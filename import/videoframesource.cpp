@@ -239,8 +239,7 @@ bool VideoFrameSource::open(const QString &path)
     }
     const AVCodec *decoder = nullptr;
     m.stream = av_find_best_stream(m.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (m.stream >= 0 &&
-        (m.format->streams[m.stream]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+    if (m.stream >= 0 && (m.format->streams[m.stream]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
         // A sound file's cover picture is no film.
         m.stream = AVERROR_STREAM_NOT_FOUND;
     }

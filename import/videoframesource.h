@@ -28,8 +28,8 @@ public:
     static constexpr double MaxSeconds = 4 * 3600.0;
 
     struct Info {
-        QSize size;          // of the pictures handed out (the stream's display size)
-        double seconds = 0;  // the container's length; 0 when it does not say
+        QSize size;           // of the pictures handed out (the stream's display size)
+        double seconds = 0;   // the container's length; 0 when it does not say
         double frameRate = 0; // the stream's average rate; 0 when unknown
         QString codec;
     };
