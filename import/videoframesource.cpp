@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTransform>
 
 #include <cmath>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -57,6 +59,7 @@ struct VideoFrameSource::Impl {
     bool originKnown = false;
     double currentTime = 0, nextTime = 0, lastTime = -1;
     double interval = 0; // between the last two pictures: how long the last one stays
+    int turn = 0;        // clockwise quarter turns the film asks for (a phone held upright)
     bool haveCurrent = false, haveNext = false;
     bool packetsEnded = false, decoderDrained = false;
     bool failed = false;
@@ -74,6 +77,7 @@ struct VideoFrameSource::Impl {
         av_frame_free(&current);
         av_frame_free(&next);
         stream = -1;
+        turn = 0;
         haveCurrent = haveNext = false;
         packetsEnded = decoderDrained = failed = false;
         originKnown = false;
@@ -197,8 +201,8 @@ struct VideoFrameSource::Impl {
         const int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
         if (sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride) != f->height)
             return false;
-        *out = image;
-        return true;
+        *out = turn ? image.transformed(QTransform().rotate(90.0 * turn)) : image;
+        return !out->isNull();
     }
 };
 
@@ -288,7 +292,18 @@ bool VideoFrameSource::open(const QString &path)
         close();
         return m.fail(tr("The film in %1 is in a form that cannot be played.").arg(m.fileName));
     }
-    m.info.size = QSize(par->width, par->height);
+    // A film shot with the camera turned says so in its display matrix: the pictures are handed
+    // out as a player shows them. Angles between quarter turns are left as they are.
+    if (const uint8_t *matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        const double counterclockwise =
+            av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+        if (std::isfinite(counterclockwise)) {
+            const int clockwise = (int(std::lround(-counterclockwise)) % 360 + 360) % 360;
+            if (clockwise % 90 == 0)
+                m.turn = clockwise / 90;
+        }
+    }
+    m.info.size = m.turn % 2 ? QSize(par->height, par->width) : QSize(par->width, par->height);
     m.info.seconds = seconds;
     const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     m.info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;

@@ -10,6 +10,7 @@
 // pictureAt(t) is the picture on screen at t seconds from the film's first picture. Times asked
 // for must not go back (the film is decoded once, front to back), which is all an extraction at
 // a fixed rate needs and what keeps a long film's memory flat.
+// A film that asks to be shown turned (a phone held upright) comes out turned, in quarter turns.
 //
 // Hostile files: only local files are opened, through the containers a video comes in (no
 // playlists, concatenation lists or picture sequences that would make the library open other
@@ -28,7 +29,7 @@ public:
     static constexpr double MaxSeconds = 4 * 3600.0;
 
     struct Info {
-        QSize size;           // of the pictures handed out (the stream's display size)
+        QSize size;           // of the pictures handed out (turned as the film asks)
         double seconds = 0;   // the container's length; 0 when it does not say
         double frameRate = 0; // the stream's average rate; 0 when unknown
         QString codec;

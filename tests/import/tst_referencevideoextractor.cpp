@@ -7,6 +7,8 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QtEndian>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,6 +72,54 @@ private slots:
         }
         QImage after;
         QCOMPARE(source.pictureAt(1.0, &after), VideoFrameSource::Result::End);
+    }
+
+    // A film shot with the phone held upright asks in its track header to be shown turned a
+    // quarter clockwise: its pictures come out as a player shows them.
+    void aTurnedFilmComesOutUpright()
+    {
+        const QString path = m_dir.path() + QStringLiteral("/turned.mp4");
+        const QSize size(160, 96);
+        {
+            VideoWriter w;
+            VideoWriter::Options o;
+            o.codec = VideoWriter::encoderAvailable(VideoFormat::H264) ? VideoFormat::H264
+                                                                      : VideoFormat::VP9;
+            if (o.codec != VideoFormat::H264)
+                QSKIP("needs the MP4 writer");
+            o.size = size;
+            o.rate = VideoFormat::rateFor(25);
+            o.speed = QStringLiteral("veryfast");
+            QVERIFY(w.open(path, o));
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(QColor(235, 235, 235));
+            QPainter(&picture).fillRect(0, 0, size.width() / 2, size.height(), QColor(16, 16, 16));
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(w.addFrame(picture, 1));
+            QVERIFY(w.finish());
+        }
+        // The track header's matrix (a b u / c d v / x y w) made a quarter turn clockwise.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("tkhd");
+        QVERIFY(at > 0 && bytes.at(at + 4) == 0); // version 0
+        const quint32 matrix[9] = {0, 0x10000, 0, quint32(-0x10000), 0, 0, 0, 0, 0x40000000};
+        for (int i = 0; i < 9; ++i)
+            qToBigEndian<quint32>(matrix[i], bytes.data() + at + 44 + 4 * i);
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        VideoFrameSource source;
+        QVERIFY2(source.open(path), qPrintable(source.errorString()));
+        QCOMPARE(source.info().size, QSize(96, 160));
+        QImage picture;
+        QCOMPARE(source.pictureAt(0, &picture), VideoFrameSource::Result::Picture);
+        QCOMPARE(picture.size(), QSize(96, 160));
+        // Turned clockwise, the dark left half is on top.
+        QVERIFY(qGray(picture.pixel(48, 30)) < 60);
+        QVERIFY(qGray(picture.pixel(48, 130)) > 200);
     }
 
     void picturesLandOnTheirTimes_data()
