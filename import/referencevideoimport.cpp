@@ -58,7 +58,9 @@ bool ReferenceVideoImport::start(const ReferenceVideoExtractor::Request &request
 
 void ReferenceVideoImport::stop()
 {
-    if (!m_running || m_stop)
+    // Once every picture is stored the frames take them in a few turns: a stop then would leave
+    // half of them placed, so the run finishes.
+    if (!m_running || m_stop || !m_thread)
         return;
     m_stop = true;
     emit runningChanged(); // `stopping` changed

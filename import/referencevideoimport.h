@@ -37,7 +37,8 @@ public:
 
     // Starts a run whose pictures go to the frames from `startRow` on. False when one runs.
     bool start(const ReferenceVideoExtractor::Request &request, int startRow);
-    // The run ends after the picture in hand and takes its files back.
+    // The run ends after the picture in hand and takes its files back. Nothing once the
+    // pictures are being placed (that ends in a few event-loop turns).
     Q_INVOKABLE void stop();
     // The project goes away: stops, waits for the thread and places nothing.
     void abandon();
