@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     }
     const QString loop = dir.path() + QStringLiteral("/camera");
     QDir().mkpath(loop);
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 20000; ++i)
         QFile::link(pictures.at(i % pictures.size()),
                     QStringLiteral("%1/%2.jpg").arg(loop).arg(i, 4, 10, QLatin1Char('0')));
     const QString sequence = loop + QStringLiteral("/%04d.jpg");
@@ -139,20 +139,27 @@ int main(int argc, char **argv)
     });
 
     auto shoot = [&] {
+        // The capture command takes a press only while the layers are ready.
+        waitFor([&] { return g->ready(); }, 20000);
         const int before = f->framesCount();
-        key(w, Qt::Key_Return);
+        emit g->doCaptureFrame();
+        // Under the sanitizer build a 1080p PNG takes seconds to write.
         return waitFor([&] { return f->framesCount() == before + 1 && g->shotsInProgress() == 0 && g->ready(); },
-                       20000);
+            120000);
     };
+    // The camera takes shots once its live loop runs, a moment after it is ready.
+    spin(2000);
     // A capture session warms the caches as it goes.
     for (int i = 0; i < 6; ++i)
-        shoot();
+        if (!shoot())
+            std::fprintf(stderr, "warm-up shot %d did not land\n", i);
     spin(500);
 
     std::vector<double> first, gaps;
     for (int r = 0; r < runs; ++r) {
         if (!shoot()) {
-            std::fprintf(stderr, "a shot did not land\n");
+            std::fprintf(stderr, "a shot did not land (frames %d, shots in progress %d, ready %d, loaded %d)\n",
+                         f->framesCount(), g->shotsInProgress(), int(g->ready()), int(w.projectLoaded()));
             return 1;
         }
         spin(300);
@@ -161,6 +168,18 @@ int main(int argc, char **argv)
         shown.clear();
         const qint64 pressed = clock.elapsed();
         key(w, Qt::Key_L);
+        if (!f->shortPlaying()) {
+            std::fprintf(stderr, "run %d: L did not start a short play\n", r);
+            continue;
+        }
+        // The first frame counts whenever it comes: a slow build may show it after the play.
+        auto firstShown = [&] {
+            for (const auto &s : shown)
+                if (s.second == wanted)
+                    return true;
+            return false;
+        };
+        waitFor([&] { return firstShown() || clock.elapsed() - pressed > 5000; }, 6000);
         if (!waitFor([&] { return !f->shortPlaying(); }, 10000)) {
             std::fprintf(stderr, "the short play did not end\n");
             return 1;
@@ -173,7 +192,11 @@ int main(int argc, char **argv)
                 break;
             }
         if (at < 0) {
-            std::fprintf(stderr, "run %d: the first frame (%s) was never shown\n", r, qPrintable(wanted));
+            QStringList names;
+            for (const auto &x : shown)
+                names << QStringLiteral("%1:%2").arg(x.first - pressed).arg(x.second);
+            std::fprintf(stderr, "run %d: the first frame (%s) was never shown: %s\n", r,
+                         qPrintable(wanted), qPrintable(names.join(u' ')));
             continue;
         }
         first.push_back(double(at - pressed));

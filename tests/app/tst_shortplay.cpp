@@ -216,8 +216,13 @@ private slots:
         QCOMPARE(topLayer(), QStringLiteral("cameraLoader"));
     }
 
+    // With onion skin on too: the strip does not follow the play, so nothing it would load
+    // holds the shot back.
     void returnStopsAndCaptures()
     {
+        g()->setStackDepth(2);
+        g()->setStackMode(Ov::StackPast);
+        QTest::qWait(300);
         f()->setShortPlayFrames(6);
         f()->setShortPlayLoop(true);
         const int before = f()->framesCount();
@@ -228,6 +233,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f()->framesCount(), before + 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(f()->currentIndex(), before, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(g()->shotsInProgress() == 0, 20000);
+        g()->setStackMode(Ov::NoStack);
         // The new frame is the last of the next short play.
         f()->setShortPlayLoop(false);
         f()->setShortPlayFrames(2);
