@@ -39,9 +39,10 @@ QString writeNoisyFrames(const QString &dir, int count)
         rng.fill(noise, cv::RNG::NORMAL, 120.0, 12.0);
         cv::Mat picture;
         noise.convertTo(picture, CV_8UC3);
-        cv::imwrite(QFile::encodeName(QStringLiteral("%1/%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0')))
-                        .toStdString(),
-                    picture, {cv::IMWRITE_JPEG_QUALITY, 90});
+        cv::imwrite(
+            QFile::encodeName(QStringLiteral("%1/%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0')))
+                .toStdString(),
+            picture, {cv::IMWRITE_JPEG_QUALITY, 90});
     }
     return dir + QStringLiteral("/%04d.jpg");
 }
@@ -51,8 +52,9 @@ QString loop(const QString &source, int distinct, const QString &dir)
 {
     QDir().mkpath(dir);
     for (int i = 0; i < 2000; ++i)
-        QFile::link(QString(source).replace(QStringLiteral("%04d"),
-                                            QStringLiteral("%1").arg(i % distinct, 4, 10, QLatin1Char('0'))),
+        QFile::link(QString(source).replace(
+                        QStringLiteral("%04d"),
+                        QStringLiteral("%1").arg(i % distinct, 4, 10, QLatin1Char('0'))),
                     QStringLiteral("%1/%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
     return dir + QStringLiteral("/%04d.jpg");
 }
@@ -88,8 +90,9 @@ int main(int argc, char **argv)
         std::vector<cv::Mat> pictures;
         for (int i = 0; i < 16; ++i)
             pictures.push_back(cv::imread(
-                QFile::encodeName(QString(looped).replace(QStringLiteral("%04d"),
-                                                          QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))))
+                QFile::encodeName(
+                    QString(looped).replace(QStringLiteral("%04d"),
+                                            QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))))
                     .toStdString()));
         std::vector<double> times;
         for (int r = 0; r < runs; ++r) {

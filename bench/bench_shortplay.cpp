@@ -144,7 +144,10 @@ int main(int argc, char **argv)
         const int before = f->framesCount();
         emit g->doCaptureFrame();
         // Under the sanitizer build a 1080p PNG takes seconds to write.
-        return waitFor([&] { return f->framesCount() == before + 1 && g->shotsInProgress() == 0 && g->ready(); },
+        return waitFor(
+            [&] {
+                return f->framesCount() == before + 1 && g->shotsInProgress() == 0 && g->ready();
+            },
             120000);
     };
     // The camera takes shots once its live loop runs, a moment after it is ready.
@@ -158,8 +161,10 @@ int main(int argc, char **argv)
     std::vector<double> first, gaps;
     for (int r = 0; r < runs; ++r) {
         if (!shoot()) {
-            std::fprintf(stderr, "a shot did not land (frames %d, shots in progress %d, ready %d, loaded %d)\n",
-                         f->framesCount(), g->shotsInProgress(), int(g->ready()), int(w.projectLoaded()));
+            std::fprintf(
+                stderr,
+                "a shot did not land (frames %d, shots in progress %d, ready %d, loaded %d)\n",
+                f->framesCount(), g->shotsInProgress(), int(g->ready()), int(w.projectLoaded()));
             return 1;
         }
         spin(300);
@@ -204,10 +209,12 @@ int main(int argc, char **argv)
             if (shown[i].first <= pressed + qint64(6 * period))
                 gaps.push_back(double(shown[i].first - shown[i - 1].first));
     }
-    std::printf("\n[short play of the last 6 1080p frames after a shot, %d runs]\n", int(first.size()));
-    std::printf("  L -> first frame shown: median %.1f ms, worst %.1f ms (one period %.0f ms: %s)\n",
-                median(first), first.empty() ? 0.0 : *std::max_element(first.begin(), first.end()),
-                period, median(first) <= period ? "within" : "OVER");
+    std::printf("\n[short play of the last 6 1080p frames after a shot, %d runs]\n",
+                int(first.size()));
+    std::printf(
+        "  L -> first frame shown: median %.1f ms, worst %.1f ms (one period %.0f ms: %s)\n",
+        median(first), first.empty() ? 0.0 : *std::max_element(first.begin(), first.end()), period,
+        median(first) <= period ? "within" : "OVER");
     std::printf("  gaps between frames shown: median %.1f ms, longest %.1f ms (period %.0f ms)\n",
                 median(gaps), gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()),
                 period);

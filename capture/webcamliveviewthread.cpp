@@ -237,8 +237,9 @@ bool WebCamLiveViewThread::requestCapture(const QString &fullPath, const QString
                                           int frameWidth, int frameHeight, bool crop,
                                           bool grayscale, bool rotate, int average)
 {
-    const ShotRequest request{fullPath,  tumbPath, frameWidth, frameHeight, crop,
-                              grayscale, rotate,   std::clamp(average, 1, PictureAverager::kMaxPictures)};
+    const int pictures = std::clamp(average, 1, PictureAverager::kMaxPictures);
+    const ShotRequest request{fullPath, tumbPath,  frameWidth, frameHeight,
+                              crop,     grayscale, rotate,     pictures};
     {
         QMutexLocker lock(&m_shotMutex);
         const bool full = m_shotsOutstanding >= kMaxShots;

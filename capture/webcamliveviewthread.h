@@ -71,8 +71,7 @@ public:
     // `average` > 1 makes the shot the mean of that many live pictures in a row, read at the
     // live pace (AveragingProgress follows them); shots asked for meanwhile wait their turn.
     bool requestCapture(const QString &fullPath, const QString &tumbPath, int frameWidth,
-                        int frameHeight, bool crop, bool grayscale, bool rotate,
-                        int average = 1);
+                        int frameHeight, bool crop, bool grayscale, bool rotate, int average = 1);
     // Waits up to `msec` until every accepted shot has ended (its last event is posted then);
     // true when none is left.
     bool waitForShots(int msec);

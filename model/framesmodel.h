@@ -115,8 +115,8 @@ class FramesModel : public QAbstractListModel
     // Short play (capture tab): the last shortPlayFrames frames, then the live picture.
     Q_PROPERTY(int shortPlayFrames READ shortPlayFrames WRITE setShortPlayFrames NOTIFY
                    shortPlayFramesChanged)
-    Q_PROPERTY(bool shortPlayLoop READ shortPlayLoop WRITE setShortPlayLoop NOTIFY
-                   shortPlayLoopChanged)
+    Q_PROPERTY(
+        bool shortPlayLoop READ shortPlayLoop WRITE setShortPlayLoop NOTIFY shortPlayLoopChanged)
     Q_PROPERTY(bool shortPlaying READ shortPlaying NOTIFY shortPlayingChanged)
     Q_PROPERTY(bool shortPlayShowsFrame READ shortPlayShowsFrame NOTIFY shortPlayShowsFrameChanged)
 

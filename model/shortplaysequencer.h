@@ -17,9 +17,9 @@ public:
     static constexpr int kDefaultFrames = 6;
 
     struct Step {
-        int frame = -1;          // the frame index to show; -1: the live picture
-        bool finished = false;   // the play is over (the live picture is shown for good)
-        qint64 nextChange = -1;  // ms from the start when what is shown changes; -1: never
+        int frame = -1;         // the frame index to show; -1: the live picture
+        bool finished = false;  // the play is over (the live picture is shown for good)
+        qint64 nextChange = -1; // ms from the start when what is shown changes; -1: never
     };
 
     // The last `count` indexes of the frames not hidden (hidden[i] for frame i), in order.

@@ -43,14 +43,18 @@ Stats makeNoisyCamera(const QString &dir, QSize size)
         rng.fill(noise, cv::RNG::NORMAL, kLevel, kNoise);
         cv::Mat picture;
         noise.convertTo(picture, CV_8UC3);
-        cv::imwrite(QFile::encodeName(QStringLiteral("%1/%2.png").arg(pictures).arg(n, 4, 10, QLatin1Char('0'))).toStdString(),
+        cv::imwrite(QFile::encodeName(
+                        QStringLiteral("%1/%2.png").arg(pictures).arg(n, 4, 10, QLatin1Char('0')))
+                        .toStdString(),
                     picture);
         const Stats s = stats(picture);
         sum.mean += s.mean / kDistinct;
         sum.sigma += s.sigma / kDistinct;
     }
     for (int i = 1; i <= 6000; ++i)
-        QFile::link(QStringLiteral("%1/%2.png").arg(pictures).arg((i - 1) % kDistinct + 1, 4, 10, QLatin1Char('0')),
+        QFile::link(QStringLiteral("%1/%2.png")
+                        .arg(pictures)
+                        .arg((i - 1) % kDistinct + 1, 4, 10, QLatin1Char('0')),
                     QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
     const QString source = dir + QStringLiteral("/%04d.png");
     CommandLine::setActiveCameraSource(source);

@@ -101,8 +101,9 @@ private slots:
         };
         connect(preview, &RamPreview::pictureShown, this, record);
         connect(layer, &QQuickItem::zChanged, this, record);
-        connect(f(), &FramesModel::shortPlayShowsFrameChanged, this,
-                [this] { m_showsFrame.append({m_clock.elapsed(), f()->shortPlayShowsFrame()}); });
+        connect(f(), &FramesModel::shortPlayShowsFrameChanged, this, [this] {
+            m_showsFrame.append({m_clock.elapsed(), f()->shortPlayShowsFrame()});
+        });
     }
     void cleanupTestCase()
     {
@@ -137,7 +138,8 @@ private slots:
         QTest::newRow("six") << 6 << QList<int>{} << QList<int>{4, 5, 6, 7, 8, 9};
         QTest::newRow("hidden skipped") << 4 << QList<int>{7, 9} << QList<int>{4, 5, 6, 8};
         QTest::newRow("one") << 1 << QList<int>{} << QList<int>{9};
-        QTest::newRow("more than there are") << 50 << QList<int>{0} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("more than there are")
+            << 50 << QList<int>{0} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9};
     }
     void lastFramesInOrderThenLive()
     {
@@ -241,8 +243,8 @@ private slots:
         uifix::key(*m_w, Qt::Key_L);
         QTRY_VERIFY_WITH_TIMEOUT(!f()->shortPlaying(), 10000);
         QTest::qWait(100);
-        QCOMPARE(shownFrames(),
-                 QStringList({QStringLiteral("f9.png"), f()->get(before).value("capFull").toString()}));
+        QCOMPARE(shownFrames(), QStringList({QStringLiteral("f9.png"),
+                                             f()->get(before).value("capFull").toString()}));
     }
 
     void buttonAndPaneSettings()

@@ -21,11 +21,10 @@ private slots:
         QTest::newRow("last 6 of 10") << none << 6 << QList<int>{4, 5, 6, 7, 8, 9};
         QTest::newRow("more than there are") << QList<bool>(3, false) << 6 << QList<int>{0, 1, 2};
         QTest::newRow("one") << none << 1 << QList<int>{9};
-        QTest::newRow("hidden skipped")
-            << QList<bool>{false, false, true, false, true, true, false} << 3
-            << QList<int>{1, 3, 6};
-        QTest::newRow("last hidden") << QList<bool>{false, false, false, true} << 2
-                                     << QList<int>{1, 2};
+        QTest::newRow("hidden skipped") << QList<bool>{false, false, true, false, true, true, false}
+                                        << 3 << QList<int>{1, 3, 6};
+        QTest::newRow("last hidden")
+            << QList<bool>{false, false, false, true} << 2 << QList<int>{1, 2};
         QTest::newRow("all hidden") << QList<bool>(4, true) << 3 << QList<int>{};
         QTest::newRow("no frames") << QList<bool>{} << 3 << QList<int>{};
         QTest::newRow("none asked") << none << 0 << QList<int>{};
