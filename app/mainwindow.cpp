@@ -72,6 +72,7 @@ MainWindow::MainWindow(QWindow *parent, const QStringList &arguments)
             saveProjectXmlFile(Ov::SaveProjectXMLonly);
     });
     setupSound();
+    setupReferenceVideo();
     setupCameraSettings();
     setupProject();
     m_threadCount = QThread::idealThreadCount();

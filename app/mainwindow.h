@@ -31,6 +31,7 @@
 #include "project/soundtrackcontroller.h"
 
 class CapturedFrameRecorder;
+class ReferenceVideoImport;
 class MovaRobot;
 class QThread;
 class SubWindow;
@@ -120,6 +121,9 @@ class MainWindow : public QQuickView
     Q_PROPERTY(int timelineH READ timelineH WRITE setTimelineH NOTIFY timelineHChanged)
     Q_PROPERTY(int currentDeviceType READ currentDeviceType NOTIFY currentDeviceTypeChanged)
     Q_PROPERTY(int maskToolSize MEMBER m_maskToolSize NOTIFY maskToolSizeChanged)
+    // The reference film being lined up with the frames: running, progressCurrent,
+    // progressTotal, stopping (see ReferenceVideoImport).
+    Q_PROPERTY(QObject *referenceVideo READ referenceVideoObject CONSTANT)
 
 public:
     enum ExportDialogs { ExportVideoDialog, ExportSequenceDialog };
@@ -332,6 +336,14 @@ public:
     Q_INVOKABLE void importPictures(int importTarget, bool filenameAsMask);
     Q_INVOKABLE void importPictures(int importTarget);
     Q_INVOKABLE void importPictures();
+    // ---- Reference film (bodies in mainwindow_referencevideo.cpp) ----
+    // Extracts the film at `path` at the timeline's rate in the background and makes its
+    // pictures the reference pictures of the frames from row `startFrame` on (one undo step).
+    // False, with a message, when it cannot start.
+    Q_INVOKABLE bool importReferenceVideo(const QString &path, int startFrame);
+    Q_INVOKABLE void stopReferenceVideo();
+    ReferenceVideoImport *referenceVideo() const { return m_referenceVideo; }
+    QObject *referenceVideoObject() const;
     // The pictures the clipboard offered (see weHaveClipboardFrames).
     Q_INVOKABLE void importClipboardFrames(int importTarget);
     Q_INVOKABLE void clearClipboardFrames();
@@ -541,6 +553,8 @@ private:
     TimelineScopes *m_timelineScopes = nullptr;
     void connectTimelineScopes();
     CapturedFrameRecorder *m_recorder = nullptr;
+    ReferenceVideoImport *m_referenceVideo = nullptr;
+    void setupReferenceVideo();
     QList<QPointer<SubWindow>> m_subWindows;
     QSettings m_settings;
     // The documents' setting writes, synced off the window's thread; declared after m_settings so

@@ -2,6 +2,7 @@
 // through which the project controller reaches the global state, the frames model, dialogs and
 // the message list. The lifecycle logic itself lives in ProjectController.
 #include "app/mainwindow.h"
+#include "import/referencevideoimport.h"
 #include "app/projectbinding.h"
 #include "capture/capturedframerecorder.h"
 #include "core/fileutils.h"
@@ -125,6 +126,7 @@ public:
     {
         m_w->m_frames->abortAction();
         m_w->abortImportJob();
+        m_w->m_referenceVideo->abandon();
     }
     QList<ProjectFile::Frame> restorableFrames() override
     {
@@ -151,7 +153,20 @@ public:
             f.capTumb = names.second;
             out.append(f);
         }
+        // A reference film's pictures are stored before any frame names them.
+        const QStringList references = m_w->m_referenceVideo->referencesInFlight();
+        const QStringList thumbs = m_w->m_referenceVideo->thumbsInFlight();
+        for (qsizetype i = 0; i < std::max(references.size(), thumbs.size()); ++i) {
+            ProjectFile::Frame f;
+            f.refFull = references.value(i);
+            f.refTumb = thumbs.value(i);
+            out.append(f);
+        }
         return out;
+    }
+    QStringList extractedInFlight() override
+    {
+        return m_w->m_referenceVideo->extractedInFlight();
     }
 
     void setFolders(const ProjectLayout &l) override

@@ -6,6 +6,7 @@
 //  - frames per second reaching the capture window from a 30 fps source with one core busy;
 //  - the largest gap between live frames while a 4K shot is written, vs the usual gap.
 // Usage: bench_capture [folder with 1080p frames as %04d.jpg]; without one, frames are generated.
+#include "bench/benchevents.h"
 #include "bench/benchfigures.h"
 #include "bench/benchscene.h"
 #include "scopes/liveframestore.h"
@@ -37,51 +38,6 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
-
-namespace
-{
-
-class Stamps : public QObject
-{
-public:
-    QElapsedTimer clock;
-    std::vector<std::pair<int, qint64>> events;
-    Stamps() { clock.start(); }
-    qint64 first(int kind, qint64 after) const
-    {
-        for (const auto &e : events)
-            if (e.first == kind && e.second >= after)
-                return e.second;
-        return -1;
-    }
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        if (auto *e = dynamic_cast<WebCamEvent *>(event))
-            events.push_back({e->kind(), clock.elapsed()});
-    }
-};
-
-// Runs the event loop (sleeping between events, so it takes no core of its own) until `done`
-// holds or the time is up.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || t.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(2);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -193,7 +149,7 @@ int main(int argc, char **argv)
     {
         CommandLine::setActiveCameraSource(seq1080);
         WebCamLiveViewThread t;
-        Stamps item, window;
+        EventStamps item, window;
         t.setItem(&item);
         t.setCaptureWindow(&window);
         t.setCameraIndex(CommandLine::FileSourceDeviceIndex);
@@ -267,7 +223,7 @@ int main(int argc, char **argv)
     {
         CommandLine::setActiveCameraSource(seq4k);
         WebCamLiveViewThread t;
-        Stamps item, window;
+        EventStamps item, window;
         t.setItem(&item);
         t.setCaptureWindow(&window);
         t.setCameraIndex(CommandLine::FileSourceDeviceIndex);

@@ -8,6 +8,7 @@
 // Usage: bench_liveview FRAMES_1080_FOLDER [runs]
 //   where the folder holds the JPEG frames written by make_frames.py (frames_1080/); they are
 //   looped to 600 frames so no source runs out during a measurement.
+#include "bench/benchevents.h"
 #include "bench/benchfigures.h"
 #include "scopes/liveframestore.h"
 #include "capture/webcamevent.h"
@@ -51,45 +52,6 @@ QString loopTo600(const QStringList &pictures, const QString &dir)
         QFile::link(pictures.at(i % pictures.size()),
                     QStringLiteral("%1/%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
     return dir + QStringLiteral("/%04d.jpg");
-}
-
-class Stamps : public QObject
-{
-public:
-    QElapsedTimer clock;
-    std::vector<std::pair<int, qint64>> events;
-    Stamps() { clock.start(); }
-    qint64 first(int kind, qint64 after) const
-    {
-        for (const auto &e : events)
-            if (e.first == kind && e.second >= after)
-                return e.second;
-        return -1;
-    }
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        if (auto *e = dynamic_cast<WebCamEvent *>(event))
-            events.push_back({e->kind(), clock.elapsed()});
-    }
-};
-
-// Runs the event loop (sleeping between events) until `done` holds or the time is up.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || t.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(2);
-    if (!done())
-        loop.exec();
-    return done();
 }
 
 class CoreHog
@@ -257,7 +219,7 @@ int main(int argc, char **argv)
         auto measure = [&](const char *title) {
             CommandLine::setActiveCameraSource(seq4k);
             WebCamLiveViewThread t;
-            Stamps item, window;
+            EventStamps item, window;
             t.setItem(&item);
             t.setCaptureWindow(&window);
             t.setCameraIndex(CommandLine::FileSourceDeviceIndex);

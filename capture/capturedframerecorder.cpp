@@ -45,6 +45,7 @@ void CapturedFrameRecorder::attach(WebCamWindow *item)
         // The old item's shots end first: their frames and pictures belong to this project.
         waitForShots();
         disconnect(m_item, nullptr, this, nullptr);
+        showAveraging(0, 0);
         // Whatever it has not reported by now it never will to this recorder.
         endOutstanding();
     }
@@ -54,6 +55,7 @@ void CapturedFrameRecorder::attach(WebCamWindow *item)
     connect(item, &WebCamWindow::shotShown, this, &CapturedFrameRecorder::onShotShown);
     connect(item, &WebCamWindow::shotWritten, this, &CapturedFrameRecorder::onShotWritten);
     connect(item, &WebCamWindow::shotFailed, this, &CapturedFrameRecorder::onShotFailed);
+    connect(item, &WebCamWindow::averagingProgress, this, &CapturedFrameRecorder::showAveraging);
     // An item destroyed during a shot takes its camera thread along, after the thread finished
     // every shot it took: their reports are lost, their files tell.
     connect(item, &QObject::destroyed, this, &CapturedFrameRecorder::endOutstanding);
@@ -91,6 +93,9 @@ bool CapturedFrameRecorder::requestShot(const QString &frameExt, const QString &
 {
     if (!m_global || !m_frames || !m_item)
         return false;
+    // A shot ends a short play first: the current frame is back where the user left it before
+    // a replace-mode shot reads it.
+    m_frames->stopShortPlay();
     if (m_shots.size() >= kMaxShots) {
         emit m_global->appendMessage(
             Ov::CameraMessage, Ov::Warning,
@@ -116,11 +121,15 @@ bool CapturedFrameRecorder::requestShot(const QString &frameExt, const QString &
     case Ov::CaptureModeReplace:
         inProgress = m_frames->currentIndex();
         break;
-    case Ov::CaptureModeAppend:
-        inProgress = m_frames->framesCount();
+    case Ov::CaptureModeAppend: {
+        // The frame the shot lands on: a new one after the last, or the first frame waiting for
+        // its shot (placeFrame() fills it), past those that shots in hand will take.
+        const int target = m_frames->shotTargetRow();
+        inProgress = target >= 0 ? target : m_frames->framesCount();
         for (const Shot &s : std::as_const(m_shots))
             inProgress += s.shown ? 0 : m_frames->shootMultipleFrames() + 1;
         break;
+    }
     default:
         break;
     }
@@ -129,10 +138,19 @@ bool CapturedFrameRecorder::requestShot(const QString &frameExt, const QString &
     if (inProgress >= 0)
         m_global->setCapturingInprogress(inProgress);
     // A refusal ends the shot through onShotFailed (at once without a camera thread, else by
-    // the thread's report).
+    // the thread's report). The averaging in force at the press is the shot's.
+    m_item->setShotAverage(m_global->averagePictures());
     return m_item->captureFrame(frameExt, shot.fullPath, shot.tumbPath, m_global->cropAreaW(),
                                 m_global->cropAreaH(), m_global->crop(), m_global->grayscale(),
                                 m_global->rotate());
+}
+
+void CapturedFrameRecorder::showAveraging(int done, int total)
+{
+    if (!m_global)
+        return;
+    m_global->setAveragingTotal(total > 1 ? total : 0);
+    m_global->setAveragingDone(total > 1 ? std::clamp(done, 0, total) : 0);
 }
 
 void CapturedFrameRecorder::placeFrame(const Shot &shot)
@@ -151,7 +169,10 @@ void CapturedFrameRecorder::placeFrame(const Shot &shot)
         m_frames->modifyFrame(record, m_frames->currentIndex(), false, true);
         emit m_frames->timelineChanged(Ov::ActInsert);
     } else if (mode == Ov::CaptureModeAppend || mode == Ov::CaptureModeReplace) {
-        m_frames->appendFrame(record, true, -1, true, false);
+        // Frames waiting for their shots (a reference film lined up ahead) are filled first.
+        const int target = m_frames->shotTargetRow();
+        if (mode != Ov::CaptureModeAppend || !m_frames->fillWithShot(record, target))
+            m_frames->appendFrame(record, true, -1, true, false);
     }
 }
 
@@ -230,6 +251,7 @@ void CapturedFrameRecorder::onShotFailed(const QVariantMap &payload)
 
 void CapturedFrameRecorder::endOutstanding()
 {
+    showAveraging(0, 0);
     if (m_shots.isEmpty())
         return;
     const QList<Shot> shots = std::exchange(m_shots, {});

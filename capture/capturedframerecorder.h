@@ -22,6 +22,8 @@ class WebcamGlobal;
 // - A frame names a picture that is not on disk only while that picture is being written, or
 //   when writing it failed: such names are in unwrittenPictures() (a project file leaves their
 //   frames out), and a failed write marks its frames missing and says so.
+// - An averaged shot (the global's averagePictures at the press) is one request like any other;
+//   while it takes its pictures the global's averagingDone and averagingTotal say how far it is.
 // - The global's shotsInProgress, shotsAwaitingFrame, captureQueueFull and capturingInprogress
 //   (-1 when nothing is outstanding) follow the queue; every request ends, also when its item
 //   is destroyed or replaced before it reports.
@@ -75,6 +77,8 @@ private slots:
     void onShotShown(const QVariantMap &shot);
     void onShotWritten(const QVariantMap &shot);
     void onShotFailed(const QVariantMap &shot);
+    // The global's averagingDone and averagingTotal follow the item's averaged shot.
+    void showAveraging(int done, int total);
 
 private:
     struct Shot {

@@ -19,6 +19,8 @@ struct ShotRequest {
     bool crop = false;
     bool grayscale = false;
     bool rotate = false;
+    // Pictures averaged into the shot (1: the next picture as it is); stills cameras take one.
+    int average = 1;
 };
 
 // Turns a camera picture into the saved shot and its thumbnail: crop, grey, turn, write. It is

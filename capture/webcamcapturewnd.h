@@ -33,6 +33,8 @@ public:
     // under it, so the frame layer hands its picture in here. A null picture clears it.
     void setBlendUnderlay(const QImage &picture, QQuickItem *placedOver);
     bool hasBlendUnderlay() const { return !m_underlay.isNull(); }
+    // The layer whose picture lies beneath the live picture while it blends.
+    QQuickItem *blendUnderlayPlace() const { return m_underlay.isNull() ? nullptr : m_underlayPlace; }
 
 signals:
     void refreshme();

@@ -45,6 +45,9 @@ public:
         // A picture sequence or video file standing in for a camera was read to its end: the
         // camera stops as an unplugged one does, but nothing is wrong (payload: translated text).
         SourceEnded = 1354,
+        // An averaged shot took another picture (payload {"done", "total"}; total 0 when the
+        // last averaging ended).
+        AveragingProgress = 1355,
     };
 
     explicit WebCamEvent(int kind, const QVariant &payload = QVariant());

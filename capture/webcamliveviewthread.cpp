@@ -26,6 +26,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcCapture, "zv.capture")
 
 namespace
@@ -233,9 +235,11 @@ bool WebCamLiveViewThread::sleepUnlessStopped(int msec)
 
 bool WebCamLiveViewThread::requestCapture(const QString &fullPath, const QString &tumbPath,
                                           int frameWidth, int frameHeight, bool crop,
-                                          bool grayscale, bool rotate)
+                                          bool grayscale, bool rotate, int average)
 {
-    const ShotRequest request{fullPath, tumbPath, frameWidth, frameHeight, crop, grayscale, rotate};
+    const int pictures = std::clamp(average, 1, PictureAverager::kMaxPictures);
+    const ShotRequest request{fullPath, tumbPath,  frameWidth, frameHeight,
+                              crop,     grayscale, rotate,     pictures};
     {
         QMutexLocker lock(&m_shotMutex);
         const bool full = m_shotsOutstanding >= kMaxShots;
@@ -256,8 +260,10 @@ bool WebCamLiveViewThread::requestCapture(const QString &fullPath, const QString
         ++m_shotsOutstanding;
         m_captureRequested = true;
     }
-    // Read the shot now rather than after the rest of the current pause.
-    emit continueRunning(0);
+    // Read the shot now rather than after the rest of the current pause; an averaged shot
+    // taking its pictures keeps the live pace, so its pictures stay apart in time.
+    if (!m_averaging)
+        emit continueRunning(0);
     return true;
 }
 
@@ -494,6 +500,7 @@ void WebCamLiveViewThread::run()
             m_liveLoopRunning = false;
         }
         failWaitingShots();
+        failAveragingShot();
         m_shotWriter->waitForDone();
         m_deviceOpen = false;
         releaseDevice();
@@ -590,6 +597,7 @@ void WebCamLiveViewThread::accuireEvfImage()
     if (m_tethered)
         drainSettingRequests();
     if (m_pausedByPower) {
+        failAveragingShot();
         m_nextDue = -1; // after the pause a fresh schedule starts
         emit continueRunning(kPausePollMs);
         return;
@@ -631,10 +639,12 @@ void WebCamLiveViewThread::accuireEvfImage()
         m_nextDue = std::max(m_nextDue, m_holdUntil);
         m_holdUntil = -1;
     }
-    // Shots still waiting for a frame are read at once.
+    // Shots still waiting for a frame are read at once; an averaged shot's pictures come at the
+    // live pace.
     if (!m_stopRequested)
-        emit continueRunning(
-            m_captureRequested ? 0 : int(std::max<qint64>(0, m_nextDue - m_clock.elapsed())));
+        emit continueRunning(m_captureRequested && !m_averaging
+                                 ? 0
+                                 : int(std::max<qint64>(0, m_nextDue - m_clock.elapsed())));
 }
 
 WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
@@ -669,7 +679,13 @@ WebCamLiveViewThread::Grab WebCamLiveViewThread::grabFrame()
     // (more, when frames take longer to read than the period).
     // A stills camera's shot is never a live picture: a request made while this one was read
     // waits for the next round, which comes at once.
-    const bool shot = !m_tethered && m_captureRequested && startShots(frame, arrival);
+    bool shot = false;
+    if (!m_tethered && m_averaging) {
+        continueAveraging(frame);
+        shot = true;
+    } else {
+        shot = !m_tethered && m_captureRequested && startShots(frame, arrival);
+    }
 
     const QSize native(frame.cols, frame.rows);
     const QImage fitted = fitFrame(frame, m_availWidth, m_availHeight, m_smoothScaling);
@@ -882,6 +898,16 @@ bool WebCamLiveViewThread::startShots(const cv::Mat &frame, qint64 arrival)
     ShotRequest request;
     if (!takeWaitingShot(&request))
         return false;
+    if (request.average > 1) {
+        m_averager.start(request.average);
+        m_averager.add(frame);
+        m_averagingRequest = request;
+        m_averagingArrival = arrival;
+        m_averaging = true;
+        post(WebCamEvent::AveragingProgress,
+             QVariantMap{{QStringLiteral("done"), 1}, {QStringLiteral("total"), request.average}});
+        return true;
+    }
     // The live loop goes on with the next frame at once: the shots are made and written on the
     // writer's workers. A frame of our own JPEG reader is never written again and is shared; a
     // device's frame may be, and is copied.
@@ -896,6 +922,39 @@ bool WebCamLiveViewThread::startShots(const cv::Mat &frame, qint64 arrival)
     }
     m_shotWriter->take(source, request, interfaceScale(), arrival, [this]() { endShot(); });
     return true;
+}
+
+void WebCamLiveViewThread::continueAveraging(const cv::Mat &frame)
+{
+    m_averager.add(frame);
+    post(WebCamEvent::AveragingProgress,
+         QVariantMap{{QStringLiteral("done"), m_averager.added()},
+                     {QStringLiteral("total"), m_averager.wanted()}});
+    if (!m_averager.complete())
+        return;
+    // The mean is a picture of its own, so the writer may hold it without a copy. An empty
+    // mean (the sums could not be divided) makes the writer fail the shot.
+    const cv::Mat mean = m_averager.result();
+    m_averaging = false;
+    m_averager.start(1);
+    post(WebCamEvent::AveragingProgress,
+         QVariantMap{{QStringLiteral("done"), 0}, {QStringLiteral("total"), 0}});
+    m_shotWriter->take(mean, m_averagingRequest, interfaceScale(), m_averagingArrival,
+                       [this]() { endShot(); });
+}
+
+void WebCamLiveViewThread::failAveragingShot()
+{
+    if (!m_averaging)
+        return;
+    m_averaging = false;
+    m_averager.start(1);
+    QVariantMap shot = ShotProcessor::shotPayload(m_averagingRequest);
+    shot.insert(QStringLiteral("shown"), false);
+    post(WebCamEvent::AveragingProgress,
+         QVariantMap{{QStringLiteral("done"), 0}, {QStringLiteral("total"), 0}});
+    post(WebCamEvent::ShotFailed, shot);
+    endShot();
 }
 
 // ---- tethered stills cameras ----

@@ -3,6 +3,7 @@
 #include "capture/shotprocessor.h"
 #include "capture/shotwriter.h"
 #include "capture/tetheredcamera.h"
+#include "imaging/pictureaverager.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -67,8 +68,10 @@ public:
     // CaptureBusy first); a refused shot ends at once with ShotFailed. An accepted shot is taken
     // from the next frame read, which is read at once, and ends with exactly one ShotSaved or
     // ShotFailed. Returns acceptance.
+    // `average` > 1 makes the shot the mean of that many live pictures in a row, read at the
+    // live pace (AveragingProgress follows them); shots asked for meanwhile wait their turn.
     bool requestCapture(const QString &fullPath, const QString &tumbPath, int frameWidth,
-                        int frameHeight, bool crop, bool grayscale, bool rotate);
+                        int frameHeight, bool crop, bool grayscale, bool rotate, int average = 1);
     // Waits up to `msec` until every accepted shot has ended (its last event is posted then);
     // true when none is left.
     bool waitForShots(int msec);
@@ -152,6 +155,11 @@ private:
     void computeScopes(const QImage &fitted);
     // Takes the oldest shot asked for from this frame; false when none is waiting any more.
     bool startShots(const cv::Mat &frame, qint64 arrival);
+    // Adds a live picture to the averaged shot being taken; hands the shot to the writer once
+    // it has all its pictures. Worker thread only.
+    void continueAveraging(const cv::Mat &frame);
+    // Ends an averaged shot still taking its pictures as failed (the loop stops or pauses).
+    void failAveragingShot();
     void drainPropertyRequests();
     // Takes the oldest waiting shot request; false when none waits any more.
     bool takeWaitingShot(ShotRequest *request);
@@ -218,6 +226,12 @@ private:
     std::atomic<int> m_shotsOutstanding{0};    // accepted and not yet ended
     std::atomic<bool> m_acceptingShots{false}; // device open and frames being read
     std::unique_ptr<ShotWriter> m_shotWriter;
+    // The averaged shot taking its pictures: written on the worker thread only; the flag is
+    // read by requestCapture() on the interface thread.
+    std::atomic<bool> m_averaging{false};
+    PictureAverager m_averager;
+    ShotRequest m_averagingRequest;
+    qint64 m_averagingArrival = 0;
 
     std::unique_ptr<HistoCalc> m_histoCalc;
     std::atomic<int> m_availWidth{10};

@@ -4,6 +4,7 @@
 #include "capture/webcamevent.h"
 #include "capture/webcamliveviewthread.h"
 #include "core/ov.h"
+#include "imaging/pictureaverager.h"
 #include "model/webcamglobal.h"
 
 #include <QLoggingCategory>
@@ -207,7 +208,12 @@ bool WebCamWindow::captureFrame(const QString &frameExt, const QString &fullPath
     // The thread refuses (with a failed-shot event) when its live loop is not running or
     // reading is paused, and warns when too many shots are waiting to be written.
     return m_thread->requestCapture(fullPath, tumbPath, frameWidth, frameHeight, crop, grayscale,
-                                    rotate);
+                                    rotate, m_shotAverage);
+}
+
+void WebCamWindow::setShotAverage(int pictures)
+{
+    m_shotAverage = PictureAverager::isChoice(pictures) ? pictures : 1;
 }
 
 void WebCamWindow::endCameraWaitsAfter(int msec)
@@ -486,6 +492,12 @@ void WebCamWindow::customEvent(QEvent *event)
         const QVariantMap failure = payload.toMap();
         emit cameraSettingFailed(failure.value(QStringLiteral("key")).toString(),
                                  failure.value(QStringLiteral("message")).toString());
+        break;
+    }
+    case WebCamEvent::AveragingProgress: {
+        const QVariantMap p = payload.toMap();
+        emit averagingProgress(p.value(QStringLiteral("done")).toInt(),
+                               p.value(QStringLiteral("total")).toInt());
         break;
     }
     case WebCamEvent::CameraMessage: {

@@ -122,6 +122,10 @@ public:
     Q_INVOKABLE bool captureFrame(const QString &frameExt, const QString &fullPath,
                                   const QString &tumbPath, int frameWidth, int frameHeight,
                                   bool crop, bool grayscale, bool rotate);
+    // How many live pictures the next shots average (1, 2, 4, 8 or 16; others count as 1);
+    // read when a shot is asked for. A stills camera always takes one picture.
+    void setShotAverage(int pictures);
+    int shotAverage() const { return m_shotAverage; }
     // Waits up to `msec` until every shot asked for has ended and its events are posted (the
     // caller delivers them); true when none is left.
     bool waitForShots(int msec);
@@ -145,6 +149,8 @@ signals:
     void shotShown(const QVariantMap &shot);
     void shotWritten(const QVariantMap &shot);
     void shotFailed(const QVariantMap &shot);
+    // An averaged shot has `done` of its `total` pictures; total 0: no averaging goes on.
+    void averagingProgress(int done, int total);
     void message(int mtype, QString mtext);
     void threadIsRunningChanged();
     void connectedChanged();
@@ -211,6 +217,7 @@ private:
     bool m_rotate = false;
     bool m_paused = false;
     bool m_renderSmooth = true;
+    int m_shotAverage = 1;
     bool m_histogramOn = true;
     bool m_grayscale = false;
     QVariantList m_histY, m_histR, m_histG, m_histB;

@@ -50,7 +50,7 @@ void ImportPlacer::placeOne(const Item &item)
     m_undoGroup = model->beginUndoGroup(m_undoGroup);
     int row;
     if (target < model->framesCount()) {
-        if (!model->addInsteadOfReplace() || item.inProject) {
+        if (m_replaceOnly || !model->addInsteadOfReplace() || item.inProject) {
             model->modifyFrame(item.record, target, true, false);
             row = target;
         } else {

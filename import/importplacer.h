@@ -29,6 +29,9 @@ public:
 
     // The run starts at `row` instead of the current frame at the first arrival.
     void setStart(int row);
+    // Every picture of the run takes the place of the frame there, whatever the model's add
+    // mode says (a reference film lined up with the frames it goes with).
+    void setReplaceOnly(bool on) { m_replaceOnly = on; }
     int placedCount() const { return m_placed; }
     int lastRow() const { return m_lastRow; }
     int pendingCount() const { return int(m_queue.size()); }
@@ -70,6 +73,7 @@ private:
     bool m_done = false;
     bool m_aborted = false;
     bool m_deleteWhenDone = false;
+    bool m_replaceOnly = false;
     int m_start = 0;
     int m_placed = 0;
     int m_lastRow = -1;

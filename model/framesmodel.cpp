@@ -20,11 +20,33 @@ FramesModel::FramesModel(QObject *parent) : QAbstractListModel(parent)
     connect(this, &FramesModel::currentIndexChanged, this, &FramesModel::setCurrentImages);
     connect(this, &FramesModel::timelineChanged, this, &FramesModel::emitChanged);
 
+    m_nextShotTimer.setSingleShot(true);
+    m_nextShotTimer.setInterval(0);
+    connect(&m_nextShotTimer, &QTimer::timeout, this, &FramesModel::updateNextShot);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    connect(this, &QAbstractItemModel::rowsMoved, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    connect(this, &QAbstractItemModel::dataChanged, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    connect(this, &QAbstractItemModel::modelReset, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    for (auto signal : {&FramesModel::currentIndexChanged, &FramesModel::captureModeChanged,
+                        &FramesModel::shootMultipleFramesChanged})
+        connect(this, signal, &m_nextShotTimer, qOverload<>(&QTimer::start));
+    connect(this, &FramesModel::loadedChanged, &m_nextShotTimer, qOverload<>(&QTimer::start));
+
     m_sliceTimer.setInterval(0);
     connect(&m_sliceTimer, &QTimer::timeout, this, &FramesModel::runSlice);
     connect(&m_staticWatcher, &QFutureWatcherBase::finished, this, &FramesModel::applyStaticness);
 
     connect(&m_rateTimer, &QTimer::timeout, this, &FramesModel::setActualFps);
+    // A short play shows frames by position: once the frames change, it ends.
+    m_shortPlayTimer.setSingleShot(true);
+    m_shortPlayTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_shortPlayTimer, &QTimer::timeout, this, &FramesModel::shortPlayTick);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, this, &FramesModel::stopShortPlay);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &FramesModel::stopShortPlay);
+    connect(this, &QAbstractItemModel::modelReset, this, &FramesModel::stopShortPlay);
+    connect(this, &FramesModel::loadedChanged, this, &FramesModel::stopShortPlay);
     connect(&m_moveTimer, &QTimer::timeout, this, &FramesModel::moveIndex, Qt::UniqueConnection);
     connect(this, &FramesModel::timelineRangeStartChanged, this,
             &FramesModel::calcTimelineRangeSize);

@@ -15,6 +15,7 @@
 
 #include "model/framerecord.h"
 #include "model/playbackclock.h"
+#include "model/shortplaysequencer.h"
 #include "model/staticnesssearch.h"
 #include "model/undohistory.h"
 
@@ -56,6 +57,10 @@ class FramesModel : public QAbstractListModel
     Q_PROPERTY(bool currentMirrored READ currentMirrored NOTIFY currentMirroredChanged)
     Q_PROPERTY(bool hasCaptured READ hasCaptured NOTIFY hasCapturedChanged)
     Q_PROPERTY(bool hasReference READ hasReference NOTIFY hasReferenceChanged)
+    // The frame the next shot creates or fills (ShotTarget), and its reference picture: what the
+    // capture tab lines the live picture up with. Follows the model one event-loop turn later.
+    Q_PROPERTY(int nextShotRow READ nextShotRow NOTIFY nextShotChanged)
+    Q_PROPERTY(QString nextShotReference READ nextShotReference NOTIFY nextShotChanged)
     Q_PROPERTY(bool doubleDecker READ doubleDecker WRITE setDoubleDecker NOTIFY doubleDeckerChanged)
     Q_PROPERTY(int framesCount READ framesCount NOTIFY countChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
@@ -107,6 +112,13 @@ class FramesModel : public QAbstractListModel
     Q_PROPERTY(bool flipFlopRunning READ flipFlopRunning WRITE setFlipFlopRunning NOTIFY
                    flipFlopRunningChanged)
     Q_PROPERTY(int actualFps READ actualFps NOTIFY actualFpsChanged)
+    // Short play (capture tab): the last shortPlayFrames frames, then the live picture.
+    Q_PROPERTY(int shortPlayFrames READ shortPlayFrames WRITE setShortPlayFrames NOTIFY
+                   shortPlayFramesChanged)
+    Q_PROPERTY(
+        bool shortPlayLoop READ shortPlayLoop WRITE setShortPlayLoop NOTIFY shortPlayLoopChanged)
+    Q_PROPERTY(bool shortPlaying READ shortPlaying NOTIFY shortPlayingChanged)
+    Q_PROPERTY(bool shortPlayShowsFrame READ shortPlayShowsFrame NOTIFY shortPlayShowsFrameChanged)
 
 public:
     explicit FramesModel(QObject *parent = nullptr);
@@ -166,6 +178,14 @@ public:
     // Playback
     Q_INVOKABLE void play();
     Q_INVOKABLE void stop();
+    // Short play: shows the last shortPlayFrames frames not hidden, one period each at
+    // timelineFps, by moving the current frame (shortPlayShowsFrame meanwhile), then puts the
+    // current frame back and the live picture shows (with shortPlayLoop: again and again, the
+    // live picture as long as the frames, until stopped). Nothing starts while frames play, an
+    // action runs or no frame is visible. Any change of the frames stops it, and so does play().
+    Q_INVOKABLE void shortPlay();
+    // Puts the current frame back where the short play found it; nothing when none runs.
+    Q_INVOKABLE void stopShortPlay();
 
     // For other parts of the program (not the interface)
     void setLoaded(bool loaded);
@@ -222,6 +242,13 @@ public:
     void beginThumbnailJob() { beginResetModel(); }
     void endThumbnailJob();
     void announceCurrentRewritten() { emit currentShouldBeUpdated(); }
+    // The row the next shot goes to as the model stands now (nextShotRow may be a turn behind).
+    int shotTargetRow() const;
+    // A shot in add mode whose target is a frame waiting for its shot (ShotTarget): the shot's
+    // pictures go into that frame and the `shootMultipleFrames` after it (added past the end),
+    // each keeping its own reference picture, as one undo step; the last of them becomes current.
+    // False (nothing changed) when `row` is not a frame.
+    bool fillWithShot(const QVariantMap &shot, int row);
 
     // Property reads
     int startIndex() const { return m_startIndex; }
@@ -234,6 +261,8 @@ public:
     bool currentMirrored() const { return m_currentMirrored; }
     bool hasCaptured() const { return m_hasCaptured; }
     bool hasReference() const { return m_hasReference; }
+    int nextShotRow() const { return m_nextShotRow; }
+    QString nextShotReference() const { return m_nextShotReference; }
     bool doubleDecker() const { return m_doubleDecker; }
     int framesCount() const { return int(m_frames.size()); }
     bool loaded() const { return m_loaded; }
@@ -263,6 +292,12 @@ public:
     int timelineRangeEnd() const { return m_timelineRangeEnd; }
     int timelineRangeSize() const { return m_timelineRangeSize; }
     bool playing() const { return m_playing; }
+    int shortPlayFrames() const { return m_shortPlayFrames; }
+    void setShortPlayFrames(int frames);
+    bool shortPlayLoop() const { return m_shortPlayLoop; }
+    void setShortPlayLoop(bool on);
+    bool shortPlaying() const { return m_shortPlaying; }
+    bool shortPlayShowsFrame() const { return m_shortPlayFrame >= 0; }
     bool paused() const { return m_paused; }
     int playDirection() const { return m_playDirection; }
     bool loop() const { return m_loop; }
@@ -336,6 +371,7 @@ signals:
     void aboutToGoToNetFrame();
     void lastImageInserted(int indx);
     void currentShouldBeUpdated();
+    void nextShotChanged();
 
     void undoCountChanged();
     void undoCurrentChanged();
@@ -349,6 +385,10 @@ signals:
     void progressActionChanged(QString action);
     void duplicateQuantityChanged();
     void copyModeOnChanged();
+    void shortPlayFramesChanged();
+    void shortPlayLoopChanged();
+    void shortPlayingChanged();
+    void shortPlayShowsFrameChanged();
     void cutModeOnChanged();
     void disconnectModel();
     void connectModel();
@@ -390,6 +430,7 @@ private:
     void toggleHidden(int i, bool announce);
     void clearContents(int i, int selector);
     void setLastAccessedIndex(int value);
+    void updateNextShot();
 
     // --- history ----------------------------------------------------------------------------
     QVariantMap snapshot(int index, int type, int destination) const;
@@ -442,6 +483,10 @@ private:
     int m_shotsTaken = 0;
     bool m_addInsteadOfReplace = false;
     bool m_deletionConfirmed = false, m_goingToDeleteCurrentFrame = false;
+    int m_nextShotRow = -1;
+    QString m_nextShotReference;
+    // Coalesces the many edits of one turn (an import places hundreds) into one look-up.
+    QTimer m_nextShotTimer;
 
     // Undo
     UndoHistory m_history;
@@ -497,4 +542,16 @@ private:
     bool m_followingSound = false;
     QTimer m_moveTimer;
     QTimer m_rateTimer;
+
+    // Short play
+    void shortPlayTick();
+    void showShortPlayFrame(int frame);
+    ShortPlaySequencer m_shortPlay;
+    QElapsedTimer m_shortPlayClock;
+    QTimer m_shortPlayTimer;
+    int m_shortPlayFrames = ShortPlaySequencer::kDefaultFrames;
+    bool m_shortPlayLoop = false;
+    bool m_shortPlaying = false;
+    int m_shortPlayFrame = -1;       // the frame shown; -1: the live picture
+    int m_shortPlayReturnIndex = -1; // the current frame before the play
 };

@@ -2,11 +2,14 @@
 // frames model.
 #include "core/ov.h"
 #include "model/framesmodel.h"
+#include "model/shottarget.h"
 
 void FramesModel::setCurrentIndex(int value)
 {
     if (!m_loaded || !isRow(value))
         return;
+    // A frame chosen during a short play ends it first, or the play's end would undo the choice.
+    stopShortPlay();
     m_currentIndex = value;
     emit currentIndexChanged();
     if (!m_playing && !busy())
@@ -153,4 +156,59 @@ void FramesModel::selectLastFrame()
 void FramesModel::emitChanged(int)
 {
     emit changed();
+}
+
+int FramesModel::shotTargetRow() const
+{
+    if (!m_loaded)
+        return -1;
+    return ShotTarget::nextRow(m_captureMode, m_currentIndex, m_shootMultipleFrames,
+                               int(m_frames.size()), [this](int row) {
+                                   const FrameRecord &f = *m_frames[size_t(row)];
+                                   return ShotTarget::FrameState{!f.capFull.isEmpty(),
+                                                                 !f.refFull.isEmpty()};
+                               });
+}
+
+void FramesModel::updateNextShot()
+{
+    const int row = shotTargetRow();
+    const QString reference = isRow(row) ? m_frames[size_t(row)]->refFull : QString();
+    if (row == m_nextShotRow && reference == m_nextShotReference)
+        return;
+    m_nextShotRow = row;
+    m_nextShotReference = reference;
+    emit nextShotChanged();
+}
+
+bool FramesModel::fillWithShot(const QVariantMap &shot, int row)
+{
+    if (!isRow(row))
+        return false;
+    // Only the shot's own names: the frame's reference and other marks stay.
+    QVariantMap names;
+    for (const char *key : {"capFull", "capTumb", "static"}) {
+        const auto it = shot.constFind(QLatin1String(key));
+        if (it != shot.constEnd())
+            names.insert(QLatin1String(key), *it);
+    }
+    beginUndoGroup();
+    int last = row;
+    for (int k = 0; k <= std::max(0, m_shootMultipleFrames); ++k) {
+        const int target = row + k;
+        if (isRow(target)) {
+            modifyFrame(names, target, true, false);
+            last = target;
+        } else {
+            appendFrame(names, false, -1, true, false, true);
+            last = lastAccessedIndex();
+        }
+    }
+    endUndoGroup();
+    ++m_shotsTaken;
+    m_shotsTaken += std::max(0, m_shootMultipleFrames);
+    emit shotsTakenChanged();
+    setCurrentIndex(last);
+    emit timelineChanged(Ov::ActInsert);
+    return true;
 }

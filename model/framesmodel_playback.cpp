@@ -91,6 +91,7 @@ void FramesModel::coverAddedFrames(int first, int last)
 
 void FramesModel::play()
 {
+    stopShortPlay();
     if (m_interval <= 0) {
         stop();
         return;

@@ -18,8 +18,17 @@ bool UndoHistory::open(const QVariantMap &undoSnapshot, quint64 group)
         droppedTail = true;
     }
     m_steps.push_back(Step{undoSnapshot, {}, false, group});
-    while (count() > Limit)
+    // Past the limit the oldest actions go, each whole: an action of many steps (an import of
+    // hundreds of pictures) is never cut in two, which would leave an undo that takes back half
+    // of it; the newest action stays whole however many steps it holds.
+    while (count() > Limit) {
+        const quint64 oldest = m_steps.front().group;
+        if (oldest != 0 && oldest == group)
+            break;
         m_steps.pop_front();
+        while (oldest != 0 && !m_steps.empty() && m_steps.front().group == oldest)
+            m_steps.pop_front();
+    }
     m_current = std::max(lastIndex(), 0);
     return droppedTail;
 }

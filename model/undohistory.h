@@ -29,8 +29,9 @@ public:
     void setCurrent(int value) { m_current = value; }
     const Step *step(int k) const;
 
-    // Opens a new step: drops the undone tail, appends, trims the oldest beyond the limit and
-    // makes the new step current. Returns true when the tail was dropped.
+    // Opens a new step: drops the undone tail, appends, trims the oldest actions beyond the limit
+    // (a group goes whole, and the newest group is never trimmed) and makes the new step current.
+    // Returns true when the tail was dropped.
     bool open(const QVariantMap &undoSnapshot, quint64 group = 0);
     // Stores the redo half in the newest step (nothing when the history is empty).
     void close(const QVariantMap &redoSnapshot);

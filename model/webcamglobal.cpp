@@ -17,6 +17,7 @@
 
 #include "core/fileutils.h"
 #include "core/ov.h"
+#include "imaging/pictureaverager.h"
 #include "model/presetmanager.h"
 #include "model/webcamgloballog.h"
 #include "model/webpoptions.h"
@@ -352,6 +353,15 @@ void WebcamGlobal::setGrayscale(const bool &v)
         emit eyedropperOnChanged();
     }
     emit grayscaleChanged();
+    emit changed();
+}
+
+void WebcamGlobal::setAveragePictures(const int &v)
+{
+    if (!PictureAverager::isChoice(v) || v == m_v.averagePictures)
+        return;
+    m_v.averagePictures = v;
+    emit averagePicturesChanged();
     emit changed();
 }
 

@@ -107,6 +107,9 @@ class WebcamGlobal : public QObject
     ZV_PLAIN_C    (bool,     applyDigitalExposure,        ApplyDigitalExposure)
     ZV_CUSTOM     (bool,     grayscale,                   Grayscale)              // on change, +changed; true clears eyedropperOn
     ZV_PLAIN_C    (bool,     rotate,                      Rotate)
+    ZV_CUSTOM     (int,      averagePictures,             AveragePictures)        // 1, 2, 4, 8 or 16 (others ignored); on change, +changed
+    ZV_ON_CHANGE  (int,      averagingDone,               AveragingDone)          // pictures the averaged shot has taken
+    ZV_ON_CHANGE  (int,      averagingTotal,              AveragingTotal)         // pictures it takes; 0: no averaging
     ZV_ON_CHANGE_C(int,      stackMode,                   StackMode)
     ZV_CUSTOM_N   (int,      stackDepth,                  StackDepth, stackPastChanged) // 1..4, on change, +changed
     ZV_PLAIN      (bool,     zeitRafferRunning,           ZeitRafferRunning)
@@ -184,6 +187,7 @@ class WebcamGlobal : public QObject
     ZV_PLAIN      (qreal,    opacityLiveView,             OpacityLiveView)
     ZV_CUSTOM     (int,      blend,                       Blend)                  // plain; sets blendName, emits currentBlend
     ZV_READONLY   (QString,  blendName)
+    ZV_ON_CHANGE  (bool,     blendWithReference,          BlendWithReference)     // the blend lays the live picture onto the reference, not the shot
     ZV_PLAIN      (bool,     backgroundOn,                BackgroundOn)
     ZV_CUSTOM     (QString,  backgroundImage,             BackgroundImage)        // copied into the project
     ZV_PLAIN      (bool,     backgroundImageIsReference,  BackgroundImageIsReference)

@@ -60,6 +60,9 @@ struct WebcamGlobalValues {
     int shotsInProgress = 0;
     int shotsAwaitingFrame = 0;
     bool captureQueueFull = false;
+    int averagePictures = 1;
+    int averagingDone = 0;
+    int averagingTotal = 0;
     int fps = 0;
     int width = 0;
     int height = 0;
@@ -160,6 +163,7 @@ struct WebcamGlobalValues {
     qreal opacityLiveView = 100;
     int blend = 0;
     QString blendName;                      // translated "No Blend", set by the constructor
+    bool blendWithReference = false;
     bool backgroundOn = true;
     QString backgroundImage;
     bool backgroundImageIsReference = false;

@@ -637,6 +637,7 @@ ProjectOps::Cleanup ProjectController::cleanupRequest(const QDateTime &keepFrom)
     // in the file (its thumbnail is all that is left of it).
     req.frames = m_host->frames();
     req.restorable = m_host->restorableFrames() + m_host->shotsInFlight();
+    req.extractedKeep = m_host->extractedInFlight();
     req.keepFrom = keepFrom;
     req.captured = req.reference = req.extracted = req.cache = req.report = true;
     return req;
@@ -658,6 +659,7 @@ void ProjectController::cleanExtractedDir()
     ProjectOps::Cleanup req;
     req.layout = m_layout;
     req.extracted = true;
+    req.extractedKeep = m_host->extractedInFlight();
     m_cleanupSaves = false;
     m_opGeneration = m_generation;
     m_ops.startCleanup(req);

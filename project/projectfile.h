@@ -87,6 +87,7 @@ struct Settings
     double sightOpacity = 0.5, safeAreaOpacity = 0.5, frameBorderOpacity = 0.5;
     int gridHStep = 3, gridVStep = 3, crop = 0, cropRAW = 0;
     double refImageScale = 1.0;
+    int averagePictures = 1;
     int grayscale = 0, videoExportPolicy = 0, rotate = 0, exportSizeW = 1280,
         sequenceExportSizeW = 1280, smoothRender = 1;
     double marginsOpacity = 0.5, thirdsGridOpacity = 0.5;
@@ -100,6 +101,7 @@ struct Settings
         preserveHighlightsValue = 0;
     int startIndex = 0, flipFlopDuration = 0, timelineRangeStart = 0, timelineRangeEnd = 0,
         ramPreviewLoop = 1, pendulumOn = 0, lightboxMode = 0;
+    int shortPlayFrames = 6, shortPlayLoop = 0;
     QColor lightboxColor{Qt::black};
     // RenderVideoSettings
     int renderCrop = 0, timecode = 0;

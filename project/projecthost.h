@@ -48,6 +48,9 @@ public:
     // moment (or have landed just now, with a modification time from before the cleanup began).
     // The cleanup keeps the files they name; the shot's frame comes next.
     virtual QList<ProjectFile::Frame> shotsInFlight() { return {}; }
+    // Pictures being taken out of a film into the extracted folder (bare names): the cleanup of
+    // that folder keeps them.
+    virtual QStringList extractedInFlight() { return {}; }
     // Captured pictures (bare names) that frames name but that are not on disk: shots still
     // being written, or whose writing failed. A saved file leaves their frames out, so it never
     // names a picture that is not there.

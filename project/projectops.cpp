@@ -321,7 +321,7 @@ QList<ProjectOps::CleanTarget> ProjectOps::cleanTargets(const Cleanup &req)
     if (req.cache)
         out.append({l.cacheDir, QStringLiteral("*"), {}, false, QDateTime()});
     if (req.extracted)
-        out.append({l.extractedDir, QStringLiteral("*"), {}, false, QDateTime()});
+        out.append({l.extractedDir, QStringLiteral("*"), req.extractedKeep, false, QDateTime()});
     return out;
 }
 

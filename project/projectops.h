@@ -48,6 +48,8 @@ public:
         // Files modified at or after this moment are kept whatever they are: a shot written
         // after the keep-list was taken is not in it. Null: the keep-list alone decides.
         QDateTime keepFrom;
+        // Extracted pictures still in use (bare names): kept however the folder is cleaned.
+        QStringList extractedKeep;
         bool captured = false, reference = false, extracted = false, cache = false, report = false;
     };
 

@@ -12,8 +12,8 @@ if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_mainwindowresize
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_windowreach tst_capturequeue tst_exportpreview
-              tst_tetheredcapture tst_windowresults)
+              tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_windowreach tst_capturequeue tst_averagedshots tst_shortplay tst_exportpreview
+              tst_tetheredcapture tst_windowresults tst_referencevideo)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)
         endif()
@@ -79,3 +79,8 @@ foreach(t tst_soundtrackwindow tst_timelinedocument tst_timingtab)
         set_tests_properties(${t} PROPERTIES TIMEOUT 300)
     endif()
 endforeach()
+
+# Reference films extracted and lined up on a connected window at two rates, shots among them.
+if(TARGET tst_referencevideo)
+    set_tests_properties(tst_referencevideo PROPERTIES TIMEOUT 300)
+endif()

@@ -368,6 +368,47 @@ private slots:
         stopAndWait(t);
     }
 
+    // An averaged shot still taking its pictures when reading pauses or stops ends once, as
+    // failed, and its progress is cleared: nothing waits for pictures that will not come.
+    void averagingCutShortEndsOnce_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("pause") << false;
+        QTest::newRow("stop") << true;
+    }
+    void averagingCutShortEndsOnce()
+    {
+        QFETCH(bool, stop);
+        WebCamLiveViewThread t;
+        EventRecorder item, window;
+        t.setPowerFactor(400); // 16 pictures take six seconds
+        startFileThread(t, item, window, m_longSequence);
+        QTRY_VERIFY_WITH_TIMEOUT(t.liveLoopRunning(), 10000);
+        QVERIFY(t.requestCapture(m_dir.filePath("avg.png"), m_dir.filePath("avg_t.png"), 0, 0,
+                                 false, false, false, 16));
+        QTRY_VERIFY_WITH_TIMEOUT(item.count(WebCamEvent::AveragingProgress) >= 2, 10000);
+        QCOMPARE(item.last(WebCamEvent::AveragingProgress).toMap().value("total").toInt(), 16);
+        if (stop)
+            stopAndWait(t);
+        else
+            t.setPowerFactor(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotFailed), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            item.last(WebCamEvent::AveragingProgress).toMap().value("total").toInt(), 0, 5000);
+        QCOMPARE(t.shotsOutstanding(), 0);
+        QCOMPARE(item.count(WebCamEvent::ShotShown), 0);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("avg.png")));
+        if (!stop) {
+            // Reading again, a new shot averages afresh and lands.
+            t.setPowerFactor(33);
+            QVERIFY(t.requestCapture(m_dir.filePath("avg2.png"), m_dir.filePath("avg2_t.png"), 0, 0,
+                                     false, false, false, 2));
+            QTRY_COMPARE_WITH_TIMEOUT(item.count(WebCamEvent::ShotSaved), 1, 10000);
+            QCOMPARE(item.count(WebCamEvent::ShotFailed), 1);
+            stopAndWait(t);
+        }
+    }
+
     void powerFactor_data()
     {
         QTest::addColumn<int>("pf");

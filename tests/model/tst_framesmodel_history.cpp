@@ -19,6 +19,7 @@ private slots:
     void everyStepMarksChanged_data();
     void everyStepMarksChanged();
     void historyLimit();
+    void groupsAreNeverCut();
     void branchOff();
     void undoAllThenRedoOnce();
     void insertAfterFourth();
@@ -184,6 +185,30 @@ void TestFramesHistory::historyLimit()
     QTest::ignoreMessage(QtDebugMsg, "Undo not allowed");
     f->undo();
     QCOMPARE(f->data(f->index(0), Ov::PhaseNumber).toInt(), 1);
+}
+
+void TestFramesHistory::groupsAreNeverCut()
+{
+    // An action of more steps than the limit (an import of 350 pictures) stays whole: one undo
+    // takes all of it back; once newer edits push it out, it goes whole, never half.
+    Fixture f(1);
+    f->beginUndoGroup();
+    for (int step = 1; step <= 350; ++step)
+        f->modifyFrame({{QStringLiteral("phase"), step}}, 0);
+    f->endUndoGroup();
+    QCOMPARE(f->undoCount(), 350);
+    f->undo();
+    QCOMPARE(f->data(f->index(0), Ov::PhaseNumber).toInt(), 0);
+    QCOMPARE(f->undoCurrent(), -1);
+    f->redo();
+    QCOMPARE(f->data(f->index(0), Ov::PhaseNumber).toInt(), 350);
+    f->modifyFrame({{QStringLiteral("phase"), 400}}, 0);
+    QCOMPARE(f->undoCount(), 1);
+    f->undo();
+    QCOMPARE(f->data(f->index(0), Ov::PhaseNumber).toInt(), 350);
+    QTest::ignoreMessage(QtDebugMsg, "Undo not allowed");
+    f->undo();
+    QCOMPARE(f->data(f->index(0), Ov::PhaseNumber).toInt(), 350);
 }
 
 void TestFramesHistory::branchOff()

@@ -183,6 +183,10 @@ const QList<Row> &rows()
         {"opacityLiveView", 100.0, Plain, 50.0},
         {"blend", 0, Plain, 3},
         {"blendName", v("No Blend"), ReadOnly, QVariant()},
+        {"blendWithReference", false, OnChange, true},
+        {"averagePictures", 1, Custom, 4},
+        {"averagingDone", 0, OnChange, 3},
+        {"averagingTotal", 0, OnChange, 16},
         {"backgroundOn", true, Plain, false},
         {"backgroundImage", QString(), Custom, QVariant()},
         {"backgroundImageIsReference", false, Plain, true},
@@ -891,6 +895,24 @@ private slots:
         g.setCameraSettings({{"ISO", "400"}});
         QCOMPARE(g.cameraSettings().value("ISO").toString(), QStringLiteral("400"));
         QCOMPARE(changed.count(), 1);
+    }
+
+    // Only the averaging choices the capture pane offers are taken, and a change marks the
+    // project (the choice is stored with it).
+    void averagePicturesTakesTheChoicesOnly()
+    {
+        WebcamGlobal g;
+        QSignalSpy changed(&g, &WebcamGlobal::changed);
+        for (int n : {2, 4, 8, 16, 1}) {
+            g.setAveragePictures(n);
+            QCOMPARE(g.averagePictures(), n);
+        }
+        QCOMPARE(changed.count(), 5);
+        for (int n : {0, 3, 32, -4}) {
+            g.setAveragePictures(n);
+            QCOMPARE(g.averagePictures(), 1);
+        }
+        QCOMPARE(changed.count(), 5);
     }
 
     void frameMetaPropertyOfEmptyMeta()

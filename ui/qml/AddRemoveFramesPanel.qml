@@ -38,6 +38,14 @@ Rectangle {
             Text { width: DefFontSizeNormal_x8; anchors.verticalCenter: parent.verticalCenter; color: controlsTextColor; font.pixelSize: DefFontSizeSmaler; text: qsTr("Reference") }
             ZButton { width: DefFontSizeNormal_x7; text: qsTr("Frames"); enabled: panel.pictureImportAvailable && FramesModel.doubleDecker; onClicked: panel.importPictures(Ov.ReferenceImages, false) }
             ZButton { width: DefFontSizeNormal_x7; text: qsTr("Sequence"); enabled: panel.pictureImportAvailable && FramesModel.doubleDecker; onClicked: panel.importPictures(Ov.ReferenceImages, true) }
+            ZButton {
+                objectName: "importReferenceVideo"
+                width: DefFontSizeNormal_x7
+                text: qsTr("Video…")
+                toolTip: qsTr("Line a video up with the frames as their reference pictures")
+                enabled: panel.pictureImportAvailable
+                onClicked: { panel.closeRequested(); MainWindow.qmlDialogUrl = "ReferenceVideoDialog.qml" }
+            }
         }
         Row {
             spacing: DefFontSizeMicro

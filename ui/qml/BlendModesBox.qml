@@ -57,4 +57,26 @@ Column {
             onClicked: blendBox.step(1)
         }
     }
+    Row {
+        width: blendBox.width
+        spacing: DefFontSizeMicro
+        ZButton {
+            objectName: "blendOntoShot"
+            width: (blendBox.width - parent.spacing) / 2
+            fontSize: DefFontSizeSmaler
+            text: qsTr("Onto the shot")
+            toolTip: qsTr("Blend the live view with the current frame's shot")
+            checked: !WebcamGlobal.blendWithReference
+            onClicked: WebcamGlobal.blendWithReference = false
+        }
+        ZButton {
+            objectName: "blendOntoReference"
+            width: (blendBox.width - parent.spacing) / 2
+            fontSize: DefFontSizeSmaler
+            text: qsTr("Onto the reference")
+            toolTip: qsTr("Blend the live view with the reference of the frame the next shot fills")
+            checked: WebcamGlobal.blendWithReference
+            onClicked: WebcamGlobal.blendWithReference = true
+        }
+    }
 }

@@ -27,6 +27,24 @@ Item {
     property real flipPhase: 1.0
     readonly property real flipOpacity: flipFlopRunning ? flipPhase : 1.0
     readonly property bool flipFlopOn: WebcamGlobal.flipFlop !== Ov.NoFlipFlop
+    // A short play shows its frames on the frame layer, above everything and fully opaque: from
+    // when the layer shows the play's first frame (never the picture it held before) to the end.
+    property bool shortPlayShown: false
+    function updateShortPlayShown() {
+        if (!FramesModel.shortPlayShowsFrame)
+            shortPlayShown = false
+        else if (captured.preview.shownImageName !== ""
+                 && captured.preview.shownImageName === captured.preview.imageName)
+            shortPlayShown = true
+    }
+    Connections {
+        target: FramesModel
+        function onShortPlayShowsFrameChanged() { box.updateShortPlayShown() }
+    }
+    Connections {
+        target: captured.preview
+        function onPictureShown(picture) { box.updateShortPlayShown() }
+    }
     readonly property string state_: WebcamGlobal.camboxState
     readonly property alias stack: stack
     readonly property alias capturedLayer: captured
@@ -102,19 +120,23 @@ Item {
         }
     }
 
-    // A blend mode composites the live picture onto the current frame. Painted items cannot
-    // blend with each other, so the live window paints the frame beneath itself, and the frame
-    // layer stays transparent rather than covering the result.
+    // A blend mode composites the live picture onto the current frame, or onto the reference of
+    // the frame the next shot fills (blendWithReference: "Difference" then shows how far the
+    // pose is from the reference). Painted items cannot blend with each other, so the live
+    // window paints the layer's picture beneath itself, and that layer stays transparent rather
+    // than covering the result.
     readonly property bool blendOn: WebcamGlobal.blend !== Ov.NoBlend && !WebcamGlobal.grayscale
+    readonly property var blendLayer: WebcamGlobal.blendWithReference ? reference : captured
     function feedBlend() {
         var camera = MainWindow.capturingDeviceObject
         if (!camera || camera.setBlendUnderlay === undefined)
             return
-        var ram = captured.preview
-        var on = blendOn && captured.visible && ram.imageName !== ""
+        var ram = blendLayer.preview
+        var on = blendOn && blendLayer.visible && ram.imageName !== ""
         camera.setBlendUnderlay(ram.shownPicture(), on ? ram : null, ram.mirrored)
     }
     onBlendOnChanged: feedBlend()
+    onBlendLayerChanged: feedBlend()
 
     function switchEffectsOff() {
         WebcamGlobal.stackMode = Ov.NoStack
@@ -127,25 +149,30 @@ Item {
         objectName: "referenceLayer"
         anchors.fill: parent
         z: box.layerZ("reference")
-        imageName: FramesModel.currentReference
+        // The reference of the frame the next shot creates or fills: the live picture lines up
+        // with it, and it steps on with every shot.
+        imageName: FramesModel.nextShotReference
         playingCaptured: false
         scaleFactor: WebcamGlobal.coordSystemScale * box.liveRatio * WebcamGlobal.referenceImageScale / 100
         liveRatio: box.liveRatio
         visible: WebcamGlobal.connected && box.referenceTabEnabled && box.referenceShown
-        layerOpacity: WebcamGlobal.opacityReference / 100 * box.flipOpacity
+        layerOpacity: box.blendOn && box.blendLayer === reference ? 0
+                      : WebcamGlobal.opacityReference / 100 * box.flipOpacity
+        onVisibleChanged: box.feedBlend()
     }
 
     RamBox {
         id: captured
         objectName: "capturedLayer"
         anchors.fill: parent
-        z: box.layerZ("captured")
+        z: box.shortPlayShown ? 5 : box.layerZ("captured")
         imageName: FramesModel.currentCaptured
         playingCaptured: true
         scaleFactor: WebcamGlobal.coordSystemScale * box.liveRatio
         liveRatio: box.liveRatio
-        visible: WebcamGlobal.connected && box.capturedShown
-        layerOpacity: box.blendOn ? 0 : WebcamGlobal.opacityCaptured / 100 * box.flipOpacity
+        visible: WebcamGlobal.connected && (box.capturedShown || box.shortPlayShown)
+        layerOpacity: box.shortPlayShown ? 1
+                      : box.blendOn && box.blendLayer === captured ? 0 : WebcamGlobal.opacityCaptured / 100 * box.flipOpacity
         onVisibleChanged: box.feedBlend()
         Stack {
             id: stack
@@ -153,6 +180,7 @@ Item {
             x: captured.pictureX; y: captured.pictureY
             width: captured.pictureWidth; height: captured.pictureHeight
             opacity: box.flipOpacity
+            visible: !box.shortPlayShown
         }
     }
 
@@ -163,6 +191,28 @@ Item {
         z: box.layerZ("live")
         source: box.cameraSource
         opacity: WebcamGlobal.opacityLiveView / 100
+    }
+
+    // An averaged shot takes several live pictures in a row: the bar shows how many it has.
+    Rectangle {
+        objectName: "averagingCue"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: DefFontSizeNormal_Pltr
+        z: 10
+        visible: WebcamGlobal.averagingTotal > 1
+        color: "#a0000000"
+        Rectangle {
+            height: parent.height
+            width: parent.width * Math.min(1, WebcamGlobal.averagingDone / Math.max(1, WebcamGlobal.averagingTotal))
+            color: activeColor
+            opacity: 0.6
+        }
+        Text {
+            anchors.centerIn: parent
+            color: "white"
+            font.pixelSize: DefFontSizeSmaler
+            text: qsTr("Averaging: picture %1 of %2").arg(WebcamGlobal.averagingDone).arg(WebcamGlobal.averagingTotal)
+        }
     }
 
     // Flip-flop: both end on full opacity, so a stopped animation leaves the layers shown.
@@ -225,6 +275,11 @@ Item {
 
     Connections {
         target: captured.preview
+        function onPictureShown() { box.feedBlend() }
+        function onMirroredChanged() { box.feedBlend() }
+    }
+    Connections {
+        target: reference.preview
         function onPictureShown() { box.feedBlend() }
         function onMirroredChanged() { box.feedBlend() }
     }

@@ -88,6 +88,48 @@ Column {
                 }
             }
         }
+        Text {
+            width: parent.width
+            color: controlsTextColor
+            font.pixelSize: DefFontSizeSmaler
+            elide: Text.ElideRight
+            text: qsTr("Average Pictures per Shot")
+        }
+        Row {
+            id: averages
+            width: parent.width
+            spacing: 2
+            Repeater {
+                model: [1, 2, 4, 8, 16]
+                delegate: ZButton {
+                    required property int modelData
+                    objectName: "averagePictures" + modelData
+                    width: (averages.width - 4 * averages.spacing) / 5
+                    text: modelData
+                    toolTip: qsTr("Each shot stores the mean of this many live pictures: less noise in a still scene. A stills camera takes one picture")
+                    checked: WebcamGlobal.averagePictures === modelData
+                    onClicked: WebcamGlobal.averagePictures = modelData
+                }
+            }
+        }
+        SliderNew {
+            objectName: "shortPlayFrames"
+            width: parent.width
+            title: qsTr("Short Play Frames")
+            toolTip: qsTr("How many of the last frames a short play shows before the live picture")
+            from: 1; to: 50; defaultValue: 6
+            value: FramesModel.shortPlayFrames
+            onMoved: (v) => FramesModel.shortPlayFrames = Math.round(v)
+            onReleased: (v) => FramesModel.shortPlayFrames = Math.round(v)
+            onDefaults: FramesModel.shortPlayFrames = 6
+        }
+        ZCheck {
+            objectName: "shortPlayLoop"
+            text: qsTr("Loop Short Play")
+            toolTip: qsTr("Repeat the frames and the live picture until a key or a shot stops it")
+            checked: FramesModel.shortPlayLoop
+            onToggled: (on) => FramesModel.shortPlayLoop = on
+        }
     }
 
     // ---- mode button and Capture ----
@@ -112,7 +154,8 @@ Column {
         ZButton {
             objectName: "captureButton"
             readonly property bool queueFull: WebcamGlobal.captureQueueFull
-            width: parent.width - modeButton.width - (shots.visible ? shots.width + parent.spacing : 0) - parent.spacing
+            width: parent.width - modeButton.width - shortPlayButton.width
+                   - (shots.visible ? shots.width + parent.spacing : 0) - 2 * parent.spacing
             height: DefFontSizeNormal_x3
             fontSize: DefFontSizeBigger
             armed: enabled && !queueFull
@@ -123,6 +166,18 @@ Column {
             toolTip: queueFull ? qsTr("Wait until the pictures taken are written")
                                : qsTr("Capture frame") + " [Enter]"
             onClicked: WebcamGlobal.doCaptureFrame()
+        }
+        // Short play: the last frames at the timeline's rate, then the live picture.
+        ZButton {
+            id: shortPlayButton
+            objectName: "shortPlayButton"
+            width: DefFontSizeNormal_x3
+            height: DefFontSizeNormal_x3
+            enabled: WebcamGlobal.connected && MainWindow.projectLoaded && FramesModel.framesCount > 0
+            checked: FramesModel.shortPlaying
+            text: FramesModel.shortPlaying ? "\u25A0" : "\u25B6"
+            toolTip: qsTr("Short play: the last %n frame(s), then the live picture", "", FramesModel.shortPlayFrames) + " [L]"
+            onClicked: FramesModel.shortPlaying ? FramesModel.stopShortPlay() : FramesModel.shortPlay()
         }
         Text {
             id: shots

@@ -16,6 +16,8 @@ Item {
     property bool jobRunning: MainWindow.currentRobotJob !== Ov.NoJob
     property bool progressShown: MainWindow.progressTotal > 0
     property bool printScreenMode: false
+    // The key that ended a short play: its release does nothing either.
+    property int swallowedKey: -1
 
     function onTab(base) { return rootItem && rootItem.tabBase === base }
 
@@ -102,6 +104,26 @@ Item {
         }
     }
 
+    function shortPlay() {
+        if (onTab("captureUIisOn") && MainWindow.projectLoaded && WebcamGlobal.connected)
+            FramesModel.shortPlay()
+    }
+
+    // Any key ends a short play and does nothing else, but Return and Enter, which capture too.
+    function endsShortPlay(event) {
+        if (!FramesModel.shortPlaying || event.isAutoRepeat)
+            return false
+        switch (event.key) {
+        case Qt.Key_Shift: case Qt.Key_Control: case Qt.Key_Alt: case Qt.Key_Meta:
+            return false
+        }
+        FramesModel.stopShortPlay()
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+            return false
+        swallowedKey = event.key
+        return true
+    }
+
     function handleCtrlKey(event) {
         var shift = (event.modifiers & Qt.ShiftModifier) !== 0
         switch (event.key) {
@@ -138,6 +160,8 @@ Item {
         var ctrl = (event.modifiers & Qt.ControlModifier) !== 0
         var shift = (event.modifiers & Qt.ShiftModifier) !== 0
         var keypad = (event.modifiers & Qt.KeypadModifier) !== 0
+        if (endsShortPlay(event))
+            return
         if (keypad && handleKeypad(event))
             return
         if (ctrl && handleCtrlKey(event))
@@ -154,6 +178,10 @@ Item {
         case Qt.Key_M:
             if (onTab("timingUIisOn") && SoundTrackController.hasTrack)
                 rootItem.editSoundMark()
+            break
+        case Qt.Key_L:
+            if (!event.isAutoRepeat)
+                shortPlay()
             break
         case Qt.Key_G:
             if (MainWindow.projectLoaded)
@@ -270,6 +298,7 @@ Item {
             else FramesModel.play()
             return true
         case Qt.Key_Delete: case Qt.Key_Period: WebcamGlobal.timelineDeleteFrames(); return true
+        case Qt.Key_5: case Qt.Key_Clear: shortPlay(); return true
         case Qt.Key_Enter: case Qt.Key_Return: returnKey(); return true
         default: return false
         }
@@ -288,6 +317,10 @@ Item {
             return
         WebcamGlobal.timelineInteractive = true
         WebcamGlobal.keysReleased()
+        if (event.key === swallowedKey) {
+            swallowedKey = -1
+            return
+        }
         if (event.key === Qt.Key_Space && !dialogOpen && onTab("captureUIisOn"))
             WebcamGlobal.switchDisplayTab()
     }

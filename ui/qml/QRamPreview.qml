@@ -22,6 +22,20 @@ Rectangle {
                                          && MainWindow.currentRobotJob === Ov.NoJob
     readonly property bool canWork: shouldRender && !FramesModel.playing
     readonly property bool playEnabled: MainWindow.projectLoaded && FramesModel.timelineRangeSize > 1
+    // The reference pictures beside the frames or over them (at half opacity), to compare the
+    // film shot with the film it follows: 0 off, 1 beside, 2 over; kept in the setting
+    // "referencePlayback". Only while the timeline has a reference row.
+    property int referenceMode: 0
+    readonly property bool referenceBeside: referenceMode === 1 && FramesModel.doubleDecker
+    readonly property bool referenceOver: referenceMode === 2 && FramesModel.doubleDecker
+    function readReferenceMode() {
+        var stored = parseInt(MainWindow.getSetting("referencePlayback", 0))
+        referenceMode = isNaN(stored) || stored < 0 || stored > 2 ? 0 : stored
+    }
+    function nextReferenceMode() {
+        referenceMode = (referenceMode + 1) % 3
+        MainWindow.addSetting("referencePlayback", referenceMode)
+    }
 
     function playOrStop() {
         if (FramesModel.currentAction !== Ov.ActNoAction)
@@ -78,6 +92,7 @@ Rectangle {
             id: ramItem
             objectName: "ramPreviewItem"
             anchors.centerIn: parent
+            anchors.horizontalCenterOffset: preview.referenceBeside ? -previewArea.width / 4 : 0
             visible: preview.shouldRender
             renderAllowed: preview.shouldRender
             running: preview.shouldRender
@@ -87,7 +102,8 @@ Rectangle {
             cacheMaxInBytes: RAM_CACHE_MAX
             imageName: MainWindow.projectLoaded ? FramesModel.currentCaptured : ""
             mirrored: FramesModel.currentMirrored
-            imageWidth: WebcamGlobal.ramPreviewWidth
+            imageWidth: preview.referenceBeside ? Math.min(WebcamGlobal.ramPreviewWidth, previewArea.width / 2)
+                                                : WebcamGlobal.ramPreviewWidth
             imageHeight: WebcamGlobal.ramPreviewHeight
             // What the export writes: where its policy cuts the picture, only the kept part.
             exportCrop: PaneLogic.exportCrop(WebcamGlobal.videoExportPolicy,
@@ -165,6 +181,27 @@ Rectangle {
                     background: Rectangle { color: GlobalButtonColor; border.color: activeColor; radius: 3 }
                 }
             }
+        }
+        // The current frame's reference picture, fetched and played by a preview of its own.
+        CRamPreview {
+            id: referenceItem
+            objectName: "ramPreviewReference"
+            anchors.centerIn: parent
+            anchors.horizontalCenterOffset: preview.referenceBeside ? previewArea.width / 4 : 0
+            z: 1
+            readonly property bool wanted: preview.shouldRender
+                                           && (preview.referenceBeside || preview.referenceOver)
+            visible: wanted && imageName !== ""
+            renderAllowed: wanted
+            running: wanted
+            histogramOn: false
+            playingCaptured: false
+            framesModel: FramesModel
+            cacheMaxInBytes: RAM_CACHE_MAX
+            imageName: MainWindow.projectLoaded ? FramesModel.currentReference : ""
+            imageWidth: ramItem.imageWidth
+            imageHeight: ramItem.imageHeight
+            opacity: preview.referenceOver ? 0.5 : 1.0
         }
         VectorBox {
             id: guides
@@ -277,6 +314,16 @@ Rectangle {
                 toolTip: qsTr("Play direction") + ": "
                          + (FramesModel.playDirection === Ov.Backward ? qsTr("Backward") : qsTr("Forward"))
                 onClicked: FramesModel.playDirection = PaneLogic.nextDirection(FramesModel.playDirection)
+            }
+            ZButton {
+                objectName: "referencePlaybackButton"
+                width: Math.max(implicitWidth, DefFontSizeNormal_x4)
+                text: preview.referenceMode === 1 ? qsTr("Ref. beside")
+                      : preview.referenceMode === 2 ? qsTr("Ref. over") : qsTr("Ref. off")
+                toolTip: qsTr("Show the reference pictures beside the frames or over them")
+                checked: preview.referenceMode !== 0
+                enabled: FramesModel.doubleDecker
+                onClicked: preview.nextReferenceMode()
             }
             ZButton {
                 objectName: "pendulumButton"
@@ -477,7 +524,7 @@ Rectangle {
 
     Connections {
         target: WebcamGlobal
-        function onClearCache() { ramItem.clearCache() }
+        function onClearCache() { ramItem.clearCache(); referenceItem.clearCache() }
         function onCropAreaWChanged() { WebcamGlobal.updateCropAreaScale(ramItem.sourceImageWidth, ramItem.sourceImageHeight) }
     }
     Connections {
@@ -493,5 +540,5 @@ Rectangle {
         function onProjLoadedChanged() { if (MainWindow.projectLoaded) preview.startUp() }
         function onCurrentRobotJobChanged() { ramItem.updateRendered() }
     }
-    Component.onCompleted: startUp()
+    Component.onCompleted: { readReferenceMode(); startUp() }
 }

@@ -10,6 +10,20 @@ Item {
     readonly property bool active: WebcamGlobal.stackMode !== Ov.NoStack
     readonly property alias names: strip.names
     property int pendingLoads: 0
+    // The frame the strip is about. A short play runs the current frame through the last
+    // frames and back: the strip stays where it was, so it loads nothing meanwhile and a shot
+    // that ends the play is not held up by loads.
+    property int shownIndex: 0
+    function follow() {
+        if (!FramesModel.shortPlaying)
+            shownIndex = FramesModel.currentIndex
+    }
+    Connections {
+        target: FramesModel
+        function onCurrentIndexChanged() { stack.follow() }
+        function onShortPlayingChanged() { stack.follow() }
+    }
+    Component.onCompleted: follow()
 
     function countPending() {
         var n = 0
@@ -26,7 +40,7 @@ Item {
         model: FramesModel
         mode: WebcamGlobal.stackMode
         depth: WebcamGlobal.stackDepth
-        current: FramesModel.currentIndex
+        current: stack.shownIndex
         enabled: stack.active && FramesModel.framesCount > 0
                  && WebcamGlobal.currentActiveTab === Ov.CaptureTab
     }

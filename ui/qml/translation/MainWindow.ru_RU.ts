@@ -697,6 +697,30 @@
         <source>Project saved; unused files removed: %1</source>
         <translation>Проект сохранён; удалено неиспользуемых файлов: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>The reference video gave %n picture(s), lined up with the frames from frame %1 on</source>
+        <translation>
+            <numerusform>Референсное видео дало %n изображение, выровненное по кадрам начиная с кадра %1</numerusform>
+            <numerusform>Референсное видео дало %n изображения, выровненные по кадрам начиная с кадра %1</numerusform>
+            <numerusform>Референсное видео дало %n изображений, выровненных по кадрам начиная с кадра %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The reference video import was stopped; the project is unchanged</source>
+        <translation>Импорт референсного видео остановлен; проект не изменён</translation>
+    </message>
+    <message>
+        <source>The reference video could not be imported: %1 The project is unchanged.</source>
+        <translation>Не удалось импортировать референсное видео: %1 Проект не изменён.</translation>
+    </message>
+    <message>
+        <source>Open a project before importing a reference video</source>
+        <translation>Откройте проект перед импортом референсного видео</translation>
+    </message>
+    <message>
+        <source>A reference video is being imported already. Please wait until it has finished or stop it.</source>
+        <translation>Референсное видео уже импортируется. Дождитесь окончания или остановите импорт.</translation>
+    </message>
 </context>
 <context>
     <name>MovaRobot</name>
@@ -1064,6 +1088,37 @@
     </message>
 </context>
 <context>
+    <name>ReferenceVideoExtractor</name>
+    <message>
+        <source>The timeline's rate of %1 frames per second cannot be used.</source>
+        <translation>Частоту таймлайна %1 кадров в секунду использовать нельзя.</translation>
+    </message>
+    <message>
+        <source>Open a project before importing a reference video.</source>
+        <translation>Откройте проект перед импортом референсного видео.</translation>
+    </message>
+    <message>
+        <source>The film %1 gives %2 pictures at %3 frames per second; at most %4 can be used. Please cut the film shorter.</source>
+        <translation>Видео %1 даёт %2 изображений при %3 кадрах в секунду; можно использовать не больше %4. Укоротите видео.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Не удаётся создать папку %1.</translation>
+    </message>
+    <message>
+        <source>The picture %1 of the film could not be written to %2: %3</source>
+        <translation>Не удалось записать изображение %1 видео в %2: %3</translation>
+    </message>
+    <message>
+        <source>The picture %1 of the film could not be stored.</source>
+        <translation>Не удалось сохранить изображение %1 видео.</translation>
+    </message>
+    <message>
+        <source>The file %1 holds no film.</source>
+        <translation>В файле %1 нет видео.</translation>
+    </message>
+</context>
+<context>
     <name>SoundDecoder</name>
     <message>
         <source>The sound file %1 was not found.</source>
@@ -1238,6 +1293,49 @@
     <message>
         <source>Colours in the palette</source>
         <translation>Цветов в палитре</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFrameSource</name>
+    <message>
+        <source>The film %1 changes to a picture size that cannot be used.</source>
+        <translation>Видео %1 переходит на размер кадра, который нельзя использовать.</translation>
+    </message>
+    <message>
+        <source>The film %1 was not found.</source>
+        <translation>Видео %1 не найдено.</translation>
+    </message>
+    <message>
+        <source>The film %1 cannot be read.</source>
+        <translation>Не удаётся прочитать видео %1.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty: it holds no film.</source>
+        <translation>Файл %1 пуст: в нём нет видео.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a film that can be played.</source>
+        <translation>Файл %1 не является воспроизводимым видео.</translation>
+    </message>
+    <message>
+        <source>The film in %1 is in a form that cannot be played.</source>
+        <translation>Видео в %1 записано в формате, который нельзя воспроизвести.</translation>
+    </message>
+    <message>
+        <source>The file %1 holds no film.</source>
+        <translation>В файле %1 нет видео.</translation>
+    </message>
+    <message>
+        <source>The pictures of %1 measure %2; the largest that can be used measure %3 x %3 and %4 million pixels.</source>
+        <translation>Размер кадров %1 — %2; наибольший допустимый размер — %3 x %3 и %4 миллионов пикселей.</translation>
+    </message>
+    <message>
+        <source>The film %1 is too long: the longest that can be used lasts %2 hours.</source>
+        <translation>Видео %1 слишком длинное: наибольшая допустимая длительность — %2 ч.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the film %1.</source>
+        <translation>Недостаточно памяти, чтобы прочитать видео %1.</translation>
     </message>
 </context>
 <context>

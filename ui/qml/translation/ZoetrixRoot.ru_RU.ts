@@ -61,6 +61,14 @@
         <source>Sequence</source>
         <translation>Последовательность</translation>
     </message>
+    <message>
+        <source>Video…</source>
+        <translation>Видео…</translation>
+    </message>
+    <message>
+        <source>Line a video up with the frames as their reference pictures</source>
+        <translation>Выровнять видео по кадрам как их референсные изображения</translation>
+    </message>
 </context>
 <context>
     <name>BlendModesBox</name>
@@ -79,6 +87,22 @@
     <message>
         <source>Next blend mode</source>
         <translation>Следующий режим наложения</translation>
+    </message>
+    <message>
+        <source>Onto the shot</source>
+        <translation>На снимок</translation>
+    </message>
+    <message>
+        <source>Blend the live view with the current frame's shot</source>
+        <translation>Смешивать живое изображение со снимком текущего кадра</translation>
+    </message>
+    <message>
+        <source>Onto the reference</source>
+        <translation>На референс</translation>
+    </message>
+    <message>
+        <source>Blend the live view with the reference of the frame the next shot fills</source>
+        <translation>Смешивать живое изображение с референсом кадра, который заполнит следующий снимок</translation>
     </message>
 </context>
 <context>
@@ -139,6 +163,13 @@
     </message>
 </context>
 <context>
+    <name>CameraBox</name>
+    <message>
+        <source>Averaging: picture %1 of %2</source>
+        <translation>Усреднение: снимок %1 из %2</translation>
+    </message>
+</context>
+<context>
     <name>CameraTabs</name>
     <message>
         <source>Camera</source>
@@ -166,6 +197,38 @@
     <message>
         <source>Amount of Frames to Capture</source>
         <translation>Кадров за один снимок</translation>
+    </message>
+    <message>
+        <source>Average Pictures per Shot</source>
+        <translation>Усреднять снимков на кадр</translation>
+    </message>
+    <message>
+        <source>Each shot stores the mean of this many live pictures: less noise in a still scene. A stills camera takes one picture</source>
+        <translation>Кадр сохраняет среднее стольких снимков живого изображения: меньше шума в неподвижной сцене. Фотокамера делает один снимок</translation>
+    </message>
+    <message>
+        <source>Short Play Frames</source>
+        <translation>Кадров в коротком просмотре</translation>
+    </message>
+    <message>
+        <source>How many of the last frames a short play shows before the live picture</source>
+        <translation>Сколько последних кадров показывает короткий просмотр перед живым изображением</translation>
+    </message>
+    <message>
+        <source>Loop Short Play</source>
+        <translation>Повторять короткий просмотр</translation>
+    </message>
+    <message>
+        <source>Repeat the frames and the live picture until a key or a shot stops it</source>
+        <translation>Повторять кадры и живое изображение, пока их не остановит клавиша или снимок</translation>
+    </message>
+    <message numerus="yes">
+        <source>Short play: the last %n frame(s), then the live picture</source>
+        <translation>
+            <numerusform>Короткий просмотр: последний %n кадр, затем живое изображение</numerusform>
+            <numerusform>Короткий просмотр: последние %n кадра, затем живое изображение</numerusform>
+            <numerusform>Короткий просмотр: последние %n кадров, затем живое изображение</numerusform>
+        </translation>
     </message>
     <message>
         <source>Amount of frames you want to shoot each time you press Capture button</source>
@@ -1537,12 +1600,87 @@
         <source>Length of the playback range</source>
         <translation>Длина диапазона воспроизведения</translation>
     </message>
+    <message>
+        <source>Ref. beside</source>
+        <translation>Реф. рядом</translation>
+    </message>
+    <message>
+        <source>Ref. over</source>
+        <translation>Реф. поверх</translation>
+    </message>
+    <message>
+        <source>Ref. off</source>
+        <translation>Реф. выкл.</translation>
+    </message>
+    <message>
+        <source>Show the reference pictures beside the frames or over them</source>
+        <translation>Показывать референсные изображения рядом с кадрами или поверх них</translation>
+    </message>
 </context>
 <context>
     <name>RamBox</name>
     <message>
         <source>Frame size %1x%2 is larger than the current camera resolution</source>
         <translation>Размер кадра %1x%2 больше текущего разрешения камеры</translation>
+    </message>
+</context>
+<context>
+    <name>ReferenceVideoDialog</name>
+    <message>
+        <source>Import reference video</source>
+        <translation>Импорт референсного видео</translation>
+    </message>
+    <message>
+        <source>The video's pictures, taken at the timeline's rate of %1 frames per second, become the reference pictures of the frames from the chosen frame on. Frames the video outlasts are added for the shots to come.</source>
+        <translation>Кадры видео, взятые с частотой таймлайна %1 кадров в секунду, становятся референсными изображениями кадров начиная с выбранного. Для кадров, на которые видео длиннее таймлайна, добавляются новые кадры под будущие снимки.</translation>
+    </message>
+    <message>
+        <source>Choose video…</source>
+        <translation>Выбрать видео…</translation>
+    </message>
+    <message>
+        <source>No video chosen</source>
+        <translation>Видео не выбрано</translation>
+    </message>
+    <message>
+        <source>First frame</source>
+        <translation>Первый кадр</translation>
+    </message>
+    <message>
+        <source>(%1 to %2; the next shot goes to %3)</source>
+        <translation>(от %1 до %2; следующий снимок попадёт в %3)</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Остановка…</translation>
+    </message>
+    <message>
+        <source>Picture %1 of %2</source>
+        <translation>Изображение %1 из %2</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Import [Enter]</source>
+        <translation>Импорт [Enter]</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Stop the import; the project stays as it was</source>
+        <translation>Остановить импорт; проект останется прежним</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>The import goes on in the background</source>
+        <translation>Импорт продолжится в фоне</translation>
     </message>
 </context>
 <context>
