@@ -176,6 +176,13 @@ void RamPreview::takeResult(const QImage &picture, const QList<QImage> &layers)
         planReadAhead();
         return;
     }
+    // A short play steps the name faster than loads end: the frame held before the play, or
+    // one the play has passed, would flash between the play's frames. Ask for the one named now.
+    if (m_framesModel && m_framesModel->shortPlayShowsFrame() && m_requestedName != m_imageName) {
+        m_requestPending = false;
+        actuallyRequestImage();
+        return;
+    }
     showPicture(picture, layers, m_requestedName);
     m_requestPending = false;
     if (m_wanted)
