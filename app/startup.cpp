@@ -16,6 +16,7 @@
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
+#include "ui/items/focusview.h"
 #include "ui/items/panelogic.h"
 #include "ui/items/qnumimput.h"
 #include "ui/items/recentprojectrecord.h"
@@ -182,6 +183,11 @@ void registerQmlTypes()
     qmlRegisterSingletonType<PaneLogic>("PaneLogic", 1, 0, "PaneLogic",
                                         [](QQmlEngine *, QJSEngine *) -> QObject * {
                                             return new PaneLogic;
+                                        });
+    // Where the focus check places the live picture.
+    qmlRegisterSingletonType<FocusView>("FocusView", 1, 0, "FocusView",
+                                        [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                            return new FocusView;
                                         });
 }
 

@@ -110,6 +110,7 @@ class WebcamGlobal : public QObject
     ZV_CUSTOM     (int,      averagePictures,             AveragePictures)        // 1, 2, 4, 8 or 16 (others ignored); on change, +changed
     ZV_ON_CHANGE  (int,      averagingDone,               AveragingDone)          // pictures the averaged shot has taken
     ZV_ON_CHANGE  (int,      averagingTotal,              AveragingTotal)         // pictures it takes; 0: no averaging
+    ZV_ON_CHANGE  (int,      focusCheck,                  FocusCheck)             // camera pixels per screen pixel while the focus check is held; 0: off
     ZV_ON_CHANGE_C(int,      stackMode,                   StackMode)
     ZV_CUSTOM_N   (int,      stackDepth,                  StackDepth, stackPastChanged) // 1..4, on change, +changed
     ZV_PLAIN      (bool,     zeitRafferRunning,           ZeitRafferRunning)

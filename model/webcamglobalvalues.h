@@ -63,6 +63,7 @@ struct WebcamGlobalValues {
     int averagePictures = 1;
     int averagingDone = 0;
     int averagingTotal = 0;
+    int focusCheck = 0;
     int fps = 0;
     int width = 0;
     int height = 0;

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as C
 import Ov 1.0
 import CRamPreview 1.0
 import PaneLogic 1.0
+import FocusView 1.0
 import "controls"
 
 // The picture area of the capture tab: the layer stack (live view, captured and reference
@@ -31,6 +32,48 @@ Rectangle {
             WebcamGlobal.calculateDisplayAndCoordSystemScale(flicker.width, flicker.height)
     }
 
+    // ---- focus check ----
+    // While Z (Shift+Z: 200 %) or the Focus button is held, the live picture shows at its own
+    // pixels around the point under the pointer, or around the middle; letting go returns to
+    // the view as it was. The overlays, drawn for the fit view, step aside meanwhile.
+    readonly property int focusCheck: WebcamGlobal.connected && visible ? WebcamGlobal.focusCheck : 0
+    property point originBeforeFocus: Qt.point(0, 0)
+    onFocusCheckChanged: applyFocusCheck()
+    // Above the layers, whose live picture takes the hover for the eyedropper; it only watches.
+    Item {
+        anchors.fill: parent
+        z: 40
+        HoverHandler { id: pointer; objectName: "focusPointer" }
+    }
+    function applyFocusCheck() {
+        if (focusCheck === 0) {
+            if (flicker.focusZoom === 0)
+                return
+            flicker.focusZoom = 0
+            flicker.magnification = 1
+            flicker.contentX = originBeforeFocus.x
+            flicker.contentY = originBeforeFocus.y
+            return
+        }
+        if (flicker.focusZoom === 0)
+            originBeforeFocus = Qt.point(flicker.contentX, flicker.contentY)
+        var view = Qt.size(flicker.width, flicker.height)
+        var picture = Qt.size(WebcamGlobal.width, WebcamGlobal.height)
+        var live = display.liveItem
+        var fit = live && live.width > 0 ? live.mapToItem(flicker, 0, 0, live.width, live.height)
+                                         : Qt.rect(0, 0, view.width, view.height)
+        var anchor = pointer.hovered && !focusButton.pressed
+                     ? flicker.mapFromItem(display, pointer.point.position.x, pointer.point.position.y)
+                     : Qt.point(view.width / 2, view.height / 2)
+        flicker.focusZoom = FocusView.nativeZoom(view, picture)
+        flicker.magnification = focusCheck
+        var origin = FocusView.contentOrigin(view, fit, anchor,
+                                             Qt.size(flicker.contentWidth, flicker.contentHeight),
+                                             picture, focusCheck)
+        flicker.contentX = origin.x
+        flicker.contentY = origin.y
+    }
+
     FlickerBox {
         id: flicker
         onWidthChanged: display.rescale()
@@ -55,7 +98,7 @@ Rectangle {
         anchors.centerIn: flicker
         width: Math.min(display.pictureWidth, flicker.width)
         height: Math.min(display.pictureHeight, flicker.height)
-        visible: WebcamGlobal.connected && display.pixelScale > 0
+        visible: WebcamGlobal.connected && display.pixelScale > 0 && display.focusCheck === 0
         z: 10
 
         Item {
@@ -220,11 +263,25 @@ Rectangle {
             }
         }
     }
+    // Kept in view at every width, unlike the overlay switches beside it.
+    ZButton {
+        id: focusButton
+        objectName: "focusCheckButton"
+        anchors { right: parent.right; top: parent.top; margins: DefFontSizeMicro }
+        height: DefFontSizeNormal_x2; fontSize: DefFontSizeSmaler
+        visible: WebcamGlobal.connected
+        z: 20
+        text: "1:1"
+        toolTip: qsTr("Hold to check focus: the live picture at 100 % (hold the key; with Shift 200 %) [Z]")
+        checked: display.focusCheck > 0
+        onPressedChanged: WebcamGlobal.focusCheck = pressed ? 1 : 0
+    }
     Row {
         objectName: "overlaySwitches"
-        anchors { right: parent.right; top: parent.top; margins: DefFontSizeMicro }
+        anchors { right: focusButton.left; top: parent.top; margins: DefFontSizeMicro; rightMargin: 2 }
         spacing: 2
-        visible: WebcamGlobal.connected && display.width > tabsRow.width + width + DefFontSizeNormal_x2
+        visible: WebcamGlobal.connected
+                 && display.width > tabsRow.width + width + focusButton.width + DefFontSizeNormal_x2
         z: 20
         ZButton {
             objectName: "gridSwitch"
@@ -255,6 +312,18 @@ Rectangle {
             checked: WebcamGlobal.safeAreaOn
             onClicked: WebcamGlobal.safeAreaOn = !WebcamGlobal.safeAreaOn
         }
+    }
+
+    Text {
+        objectName: "focusCheckNote"
+        anchors { left: parent.left; bottom: parent.bottom; margins: DefFontSizeMicro }
+        visible: display.focusCheck > 0
+        z: 20
+        color: "white"
+        style: Text.Outline
+        styleColor: GlobalDarkestColor
+        font.pixelSize: DefFontSizeSmaler
+        text: qsTr("Focus check: %1 %").arg(display.focusCheck * 100)
     }
 
     // ---- no camera ----
@@ -386,6 +455,7 @@ Rectangle {
         height: display.guidesOnPicture ? display.framedArea.height * display.pixelScale : display.height
         // Over the picture's right-click area: while guides are on, every button draws.
         z: 6
+        opacity: display.focusCheck === 0 ? 1 : 0
         ownTab: WebcamGlobal.currentActiveTab === Ov.CaptureTab
         focusFrameOn: WebcamGlobal.focusFrameOn
     }

@@ -6,10 +6,14 @@ Flickable {
     id: flicker
     objectName: "flickerBox"
     default property alias content: canvas.data
-    readonly property real zoom: Math.max(0.1, WebcamGlobal.camScaleFactor)
-    contentWidth: Math.max(width, width * zoom)
-    contentHeight: Math.max(height, height * zoom)
-    interactive: zoom > 1 && WebcamGlobal.flickInteractive
+    // The focus check's zoom and magnification (FocusView): while set they stand for the
+    // animator's own zoom, which they leave as it was.
+    property real focusZoom: 0
+    property int magnification: 1
+    readonly property real zoom: focusZoom > 0 ? focusZoom : Math.max(0.1, WebcamGlobal.camScaleFactor)
+    contentWidth: canvas.width * magnification
+    contentHeight: canvas.height * magnification
+    interactive: (zoom > 1 || magnification > 1) && WebcamGlobal.flickInteractive
     boundsBehavior: Flickable.StopAtBounds
     clip: true
     // Zooming keeps the middle of the view in the middle.
@@ -19,8 +23,13 @@ Flickable {
     }
     Item {
         id: canvas
-        width: flicker.contentWidth
-        height: flicker.contentHeight
+        width: Math.max(flicker.width, flicker.width * flicker.zoom)
+        height: Math.max(flicker.height, flicker.height * flicker.zoom)
+        // The camera thread never enlarges the live picture: beyond its own size the content
+        // is scaled, and the live picture is drawn without smoothing, so a camera pixel stays
+        // a sharp square.
+        scale: flicker.magnification
+        transformOrigin: Item.TopLeft
     }
     WheelHandler {
         acceptedModifiers: Qt.ControlModifier

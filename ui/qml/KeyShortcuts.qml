@@ -1,5 +1,6 @@
 import QtQuick
 import Ov 1.0
+import FocusView 1.0
 
 // The keyboard document: it keeps focus and turns every key into a command. X11 sends a held
 // key as release and press pairs marked auto-repeated; the keys marked "not repeated" and the
@@ -18,6 +19,9 @@ Item {
     property bool printScreenMode: false
     // The key that ended a short play: its release does nothing either.
     property int swallowedKey: -1
+
+    // A held focus key whose release goes elsewhere (the window lost the keyboard) ends too.
+    onActiveFocusChanged: if (!activeFocus) WebcamGlobal.focusCheck = 0
 
     function onTab(base) { return rootItem && rootItem.tabBase === base }
 
@@ -183,6 +187,11 @@ Item {
             if (!event.isAutoRepeat)
                 shortPlay()
             break
+        case Qt.Key_Z:
+            // Held: the live picture at its own pixels until the key is let go.
+            if (!event.isAutoRepeat && onTab("captureUIisOn") && WebcamGlobal.connected)
+                WebcamGlobal.focusCheck = FocusView.magnificationFor(event.modifiers)
+            break
         case Qt.Key_G:
             if (MainWindow.projectLoaded)
                 WebcamGlobal.guidesOn = !WebcamGlobal.guidesOn
@@ -317,6 +326,8 @@ Item {
             return
         WebcamGlobal.timelineInteractive = true
         WebcamGlobal.keysReleased()
+        if (event.key === Qt.Key_Z)
+            WebcamGlobal.focusCheck = 0
         if (event.key === swallowedKey) {
             swallowedKey = -1
             return

@@ -12,6 +12,7 @@ Rectangle {
     property bool checked: false
     property bool armed: false
     property int fontSize: DefFontSizeNormal
+    readonly property alias pressed: area.pressed
     signal clicked()
     signal rightClicked()
 

@@ -262,10 +262,6 @@
         <translation>Основной вид</translation>
     </message>
     <message>
-        <source>Live View Scopes</source>
-        <translation>Осциллографы живого изображения</translation>
-    </message>
-    <message>
         <source>Open Project...</source>
         <translation>Открыть проект...</translation>
     </message>
@@ -1090,7 +1086,7 @@
 <context>
     <name>ReferenceVideoExtractor</name>
     <message>
-        <source>The timeline's rate of %1 frames per second cannot be used.</source>
+        <source>The timeline&apos;s rate of %1 frames per second cannot be used.</source>
         <translation>Частоту таймлайна %1 кадров в секунду использовать нельзя.</translation>
     </message>
     <message>

@@ -93,7 +93,7 @@
         <translation>На снимок</translation>
     </message>
     <message>
-        <source>Blend the live view with the current frame's shot</source>
+        <source>Blend the live view with the current frame&apos;s shot</source>
         <translation>Смешивать живое изображение со снимком текущего кадра</translation>
     </message>
     <message>
@@ -543,6 +543,14 @@
     <message>
         <source>Captured frames. No camera connected: press F5 to connect</source>
         <translation>Снятые кадры. Камера не подключена: нажмите F5 для подключения</translation>
+    </message>
+    <message>
+        <source>Hold to check focus: the live picture at 100 % (hold the key; with Shift 200 %) [Z]</source>
+        <translation>Удерживайте для проверки резкости: живое изображение в масштабе 100 % (удерживайте клавишу; с Shift 200 %) [Z]</translation>
+    </message>
+    <message>
+        <source>Focus check: %1 %</source>
+        <translation>Проверка резкости: %1 %</translation>
     </message>
 </context>
 <context>
@@ -1631,7 +1639,7 @@
         <translation>Импорт референсного видео</translation>
     </message>
     <message>
-        <source>The video's pictures, taken at the timeline's rate of %1 frames per second, become the reference pictures of the frames from the chosen frame on. Frames the video outlasts are added for the shots to come.</source>
+        <source>The video&apos;s pictures, taken at the timeline&apos;s rate of %1 frames per second, become the reference pictures of the frames from the chosen frame on. Frames the video outlasts are added for the shots to come.</source>
         <translation>Кадры видео, взятые с частотой таймлайна %1 кадров в секунду, становятся референсными изображениями кадров начиная с выбранного. Для кадров, на которые видео длиннее таймлайна, добавляются новые кадры под будущие снимки.</translation>
     </message>
     <message>
