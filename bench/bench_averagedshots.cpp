@@ -47,14 +47,13 @@ QString writeNoisyFrames(const QString &dir, int count)
     return dir + QStringLiteral("/%04d.jpg");
 }
 
-// Links 0000.jpg ... 1999.jpg to the pictures of `source` in turn, so no run ends the source.
-QString loop(const QString &source, int distinct, const QString &dir)
+// Links 0000.jpg ... 1999.jpg to the pictures in turn, so no run ends the source (a link to a
+// missing picture would end it like an unplugged camera).
+QString loop(const QStringList &pictures, const QString &dir)
 {
     QDir().mkpath(dir);
     for (int i = 0; i < 2000; ++i)
-        QFile::link(QString(source).replace(
-                        QStringLiteral("%04d"),
-                        QStringLiteral("%1").arg(i % distinct, 4, 10, QLatin1Char('0'))),
+        QFile::link(pictures.at(i % pictures.size()),
                     QStringLiteral("%1/%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0')));
     return dir + QStringLiteral("/%04d.jpg");
 }
@@ -69,21 +68,22 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     const QString given = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 6;
-    int distinct = 40;
-    QString source;
+    QString folder = given;
     if (given.isEmpty()) {
         std::printf("generating frames...\n");
         std::fflush(stdout);
-        source = writeNoisyFrames(tmp.filePath("frames"), distinct);
-    } else {
-        distinct = int(QDir(given).entryList({QStringLiteral("*.jpg")}, QDir::Files).size());
-        source = given + QStringLiteral("/%04d.jpg");
+        folder = tmp.filePath("frames");
+        writeNoisyFrames(folder, 40);
     }
-    if (distinct < 1) {
-        std::fprintf(stderr, "no frames in %s\n", qPrintable(given));
+    QStringList pictures;
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        pictures << QDir(folder).absoluteFilePath(name);
+    if (pictures.isEmpty()) {
+        std::fprintf(stderr, "no frames in %s\n", qPrintable(folder));
         return 1;
     }
-    const QString looped = loop(source, distinct, tmp.filePath("looped"));
+    const QString looped = loop(pictures, tmp.filePath("looped"));
 
     // 1. The bare averaging of sixteen 1080p pictures.
     {
