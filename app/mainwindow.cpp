@@ -196,9 +196,12 @@ void MainWindow::loadSettingsIntoGlobal()
     m_localeName = Startup::chooseLocale(QLocale::system().name(),
                                          settings().value(QStringLiteral("localename")));
     m_externalEditor = settings().value(QStringLiteral("exteditorpath")).toString();
-    // The scopes window comes back when it was open at the last quit (the root document opens
-    // it once it has loaded).
+    // The additional windows come back when they were open at the last quit (the root document
+    // opens them once it has loaded).
     m_openOscilloscopyWndwOnStart = boolSetting("oscilloscopyWindowVisible", false);
+    m_openPrevWndwOnStart = boolSetting("previewWindowVisible", false);
+    m_openLightboxWndwOnStart = boolSetting("lightboxWindowVisible", false);
+    m_openVillageWndwOnStart = boolSetting("villageWindowVisible", false);
 }
 
 void MainWindow::chooseSizes()
@@ -486,6 +489,9 @@ void MainWindow::subWindow(int windowtype)
     ctx->setContextProperty(QStringLiteral("SubWindow"), w);
     ctx->setContextProperty(QStringLiteral("FramesModel"), m_frames.data());
     ctx->setContextProperty(QStringLiteral("CurvesModel"), m_curves.data());
+    // A window with a state of its own still follows the animator's: which tab is on, whether a
+    // camera is connected.
+    ctx->setContextProperty(QStringLiteral("MainGlobal"), m_global.data());
     for (const auto &nv : UiConstants::constants(m_size, UiConstants::Scope::SubWindow, 100, k.winId))
         ctx->setContextProperty(nv.first, nv.second);
     const QString version =
@@ -493,6 +499,8 @@ void MainWindow::subWindow(int windowtype)
     w->setTitle(tr(k.title) + version);
     w->setIcon(icon());
     w->setMinimumSize(QSize(int(1024 * m_dpiScale), int(600 * m_dpiScale)));
+    // Every additional window can be left without a window manager.
+    w->setClosesOnEscape(true);
     if (windowtype == Ov::Oscilloscope) {
         // The scopes show the live picture or the timeline's frames, whichever tab is on: the
         // title names the one shown.
@@ -506,7 +514,6 @@ void MainWindow::subWindow(int windowtype)
         // A scope is read beside the picture it measures: smaller than the other windows (as
         // wide as its bar of choices needs), and placed beside the main window the first time.
         w->setMinimumSize(QSize(int(800 * m_dpiScale), int(360 * m_dpiScale)));
-        w->setClosesOnEscape(true);
         if (!w->geometryRestored()) {
             QList<QRect> areas;
             for (const QScreen *sc : QGuiApplication::screens())

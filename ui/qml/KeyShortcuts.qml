@@ -196,6 +196,9 @@ Item {
             if (MainWindow.projectLoaded)
                 WebcamGlobal.guidesOn = !WebcamGlobal.guidesOn
             break
+        case Qt.Key_F1:
+            MainWindow.subWindow(Ov.HelpWindow)
+            break
         case Qt.Key_F3:
             if (!onTab("docsUIisOn"))
                 rootItem.openDialog("LastProjects.qml")
