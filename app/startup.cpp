@@ -10,6 +10,7 @@
 #include "preview/progress.h"
 #include "preview/rampreview.h"
 #include "preview/timelineeditor.h"
+#include "preview/villageplayer.h"
 #include "preview/waveformstrip.h"
 #include "scopes/bufferplayer.h"
 #include "scopes/histogram.h"
@@ -164,6 +165,8 @@ void registerQmlTypes()
     qmlRegisterType<OverviewStrip>("OverviewStrip", 1, 0, "OverviewStrip");
     qmlRegisterType<WaveformStrip>("WaveformStrip", 1, 0, "WaveformStrip");
     qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
+    // The main-view window's own playback of the timeline.
+    qmlRegisterType<VillagePlayer>("VillagePlayer", 1, 0, "VillagePlayer");
     // The guide-path item; its geometries are the painter path and point-list types above.
     qmlRegisterType<PathRenderer>("PathRenderer", 1, 0, "PathRenderer");
     // Capture tab helpers: which frames the onion skin shows, and the time-lapse clock.
