@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/userguide.h"
 
 #include "capture/tetheredcamerafinder.h"
 #include "capture/webcamwindow.h"
@@ -192,6 +193,8 @@ void registerQmlTypes()
                                         [](QQmlEngine *, QJSEngine *) -> QObject * {
                                             return new FocusView;
                                         });
+    // The help window's guide: its table of contents and search.
+    qmlRegisterType<UserGuide>("UserGuide", 1, 0, "UserGuide");
 }
 
 QString splashPicturePath(int dpiClass)
