@@ -18,6 +18,7 @@
 #include "ui/items/aslider.h"
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
+#include "preview/videoplayer.h"
 #include "ui/items/focusview.h"
 #include "ui/items/panelogic.h"
 #include "ui/items/qnumimput.h"
@@ -166,6 +167,8 @@ void registerQmlTypes()
     qmlRegisterType<OverviewStrip>("OverviewStrip", 1, 0, "OverviewStrip");
     qmlRegisterType<WaveformStrip>("WaveformStrip", 1, 0, "WaveformStrip");
     qmlRegisterType<BufferPlayer>("BufferPlayer", 1, 0, "BufferPlayer");
+    // The video player window's film.
+    qmlRegisterType<VideoPlayer>("VideoPlayer", 1, 0, "VideoPlayer");
     // The main-view window's own playback of the timeline.
     qmlRegisterType<VillagePlayer>("VillagePlayer", 1, 0, "VillagePlayer");
     // The guide-path item; its geometries are the painter path and point-list types above.

@@ -54,6 +54,7 @@ struct VideoFrameSource::Impl {
     Info info;
     QString error;
     QString fileName;
+    QString path; // as opened: a seek that cannot land opens it again
     double timeBase = 0;
     double origin = 0;
     bool originKnown = false;
@@ -217,6 +218,7 @@ bool VideoFrameSource::open(const QString &path)
     Impl &m = *d;
     const QFileInfo fi(path);
     m.fileName = fi.fileName();
+    m.path = path;
     if (!fi.exists() || !fi.isFile())
         return m.fail(tr("The film %1 was not found.").arg(m.fileName));
     if (!fi.isReadable())
@@ -310,6 +312,7 @@ bool VideoFrameSource::open(const QString &path)
     if (!std::isfinite(m.info.frameRate) || m.info.frameRate > 1000)
         m.info.frameRate = 0;
     m.info.codec = QString::fromUtf8(decoder->name);
+    m.info.frames = st->nb_frames > 0 ? qint64(st->nb_frames) : 0;
     m.packet = av_packet_alloc();
     m.decoded = av_frame_alloc();
     m.current = av_frame_alloc();
@@ -370,6 +373,32 @@ VideoFrameSource::Result VideoFrameSource::pictureAt(double seconds, QImage *out
         return Result::Failed;
     }
     return Result::Picture;
+}
+
+bool VideoFrameSource::seek(double seconds)
+{
+    Impl &m = *d;
+    if (!isOpen())
+        return false;
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    const QString path = m.path; // open() starts by closing
+    if (m.failed)
+        return open(path);
+    const double at = std::floor((seconds + m.origin) / m.timeBase);
+    const int64_t target = at < double(INT64_MAX / 2) ? int64_t(at) : INT64_MAX / 2;
+    if (avformat_seek_file(m.format, m.stream, INT64_MIN, target, target, 0) < 0)
+        return open(path);
+    avcodec_flush_buffers(m.codec);
+    av_frame_unref(m.current);
+    av_frame_unref(m.next);
+    m.haveCurrent = m.haveNext = false;
+    m.packetsEnded = m.decoderDrained = false;
+    m.lastTime = -1;
+    // A container that lands after the time asked for (or on nothing) is read from the start.
+    if (!m.decodeNext() || m.nextTime > seconds + SameInstant)
+        return m.failed ? false : open(path);
+    return true;
 }
 
 QString VideoFrameSource::errorString() const

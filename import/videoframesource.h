@@ -32,6 +32,7 @@ public:
         QSize size;           // of the pictures handed out (turned as the film asks)
         double seconds = 0;   // the container's length; 0 when it does not say
         double frameRate = 0; // the stream's average rate; 0 when unknown
+        qint64 frames = 0;    // pictures in the stream as the container counts them; 0 when unsaid
         QString codec;
     };
 
@@ -50,6 +51,10 @@ public:
     // not after it. End once `seconds` lies past the last picture's display time; Failed with
     // errorString() when the file cannot be read any further.
     Result pictureAt(double seconds, QImage *out);
+    // Goes back (or far ahead) for a player: the next pictureAt() may ask for any time from
+    // `seconds` on. Lands on the key picture before it (or, where the file cannot seek, reads
+    // again from the start); false with errorString() when the file cannot be read again.
+    bool seek(double seconds);
 
     QString errorString() const;
 
