@@ -11,6 +11,7 @@ endforeach()
 if(TARGET devicewatch)
     foreach(t tst_rootdocument tst_timelinedocument tst_endtoend tst_mainwindow tst_mainwindowproject tst_mainwindowsettings
               tst_mainwindowresize
+              tst_videoplayerwindow
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
               tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_windowreach tst_capturequeue tst_averagedshots tst_focuscheck tst_shortplay tst_exportpreview
               tst_tetheredcapture tst_windowresults tst_referencevideo tst_villagewindow)
