@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -530,6 +531,21 @@ void MainWindow::subWindow(int windowtype)
     });
     w->setSource(QUrl(QLatin1String(k.document)));
     w->show();
+}
+
+void MainWindow::forwardKey(int key, int modifiers, const QString &text, bool autoRepeat,
+                            bool press)
+{
+    // Straight to the shortcuts item: the main window is not the active one while the keys
+    // are typed elsewhere, so it would hand them to no item.
+    QQuickItem *keys = rootObject() ? rootObject()->findChild<QQuickItem *>(
+                                          QStringLiteral("keyShortcuts"))
+                                    : nullptr;
+    if (!keys)
+        return;
+    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key,
+                Qt::KeyboardModifiers(modifiers), text, autoRepeat);
+    QCoreApplication::sendEvent(keys, &e);
 }
 
 void MainWindow::closeSubWindow(int windowtype)

@@ -238,6 +238,10 @@ public:
     Q_INVOKABLE void fullscreen();
     Q_INVOKABLE int screenCount() const;
     Q_INVOKABLE void subWindow(int windowtype);
+    // A key typed in an additional window, handed to the main window's shortcuts as if typed
+    // there (the preview window on the set's monitor captures and plays from there).
+    Q_INVOKABLE void forwardKey(int key, int modifiers, const QString &text, bool autoRepeat,
+                                bool press);
     // Closes the additional window of that kind, if one is open.
     Q_INVOKABLE void closeSubWindow(int windowtype);
     Q_INVOKABLE void playSound(int soundKey);

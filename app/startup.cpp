@@ -19,6 +19,7 @@
 #include "ui/items/cursorshapearea.h"
 #include "ui/items/overviewstrip.h"
 #include "preview/videoplayer.h"
+#include "preview/picturemirror.h"
 #include "ui/items/focusview.h"
 #include "ui/items/panelogic.h"
 #include "ui/items/qnumimput.h"
@@ -171,6 +172,8 @@ void registerQmlTypes()
     qmlRegisterType<VideoPlayer>("VideoPlayer", 1, 0, "VideoPlayer");
     // The main-view window's own playback of the timeline.
     qmlRegisterType<VillagePlayer>("VillagePlayer", 1, 0, "VillagePlayer");
+    // The preview window's copy of the main window's picture area.
+    qmlRegisterType<PictureMirror>("PictureMirror", 1, 0, "PictureMirror");
     // The guide-path item; its geometries are the painter path and point-list types above.
     qmlRegisterType<PathRenderer>("PathRenderer", 1, 0, "PathRenderer");
     // Capture tab helpers: which frames the onion skin shows, and the time-lapse clock.

@@ -13,7 +13,7 @@ if(TARGET devicewatch)
               tst_mainwindowresize
               tst_videoplayerwindow
               tst_startup tst_shellintegration tst_capturepane tst_capturelayers tst_timelapse
-              tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_windowreach tst_capturequeue tst_averagedshots tst_focuscheck tst_shortplay tst_exportpreview
+              tst_timingtab tst_renderpane tst_videoexportpane tst_translations tst_autosave tst_featurecontrols tst_windowdetails tst_windowreach tst_capturequeue tst_averagedshots tst_focuscheck tst_studiowindows tst_shortplay tst_exportpreview
               tst_tetheredcapture tst_windowresults tst_referencevideo tst_docswindow tst_villagewindow)
         if(TARGET ${t})
             add_dependencies(${t} devicewatch)

@@ -157,6 +157,46 @@ DialogFrame {
                 checked: WebcamGlobal.showToolTips
                 onToggled: (on) => { WebcamGlobal.showToolTips = on; MainWindow.addSetting("showToolTips", on) }
             }
+            // What the lightbox window shows: a colour, or the current frame's reference picture.
+            Row {
+                objectName: "lightboxRow"
+                spacing: DefFontSizeMicro
+                Text { width: dialog.labelW; anchors.verticalCenter: parent.verticalCenter; color: controlsTextColor; font.pixelSize: DefFontSizeNormal; text: qsTr("Lightbox Shows") }
+                ZButton {
+                    objectName: "lightboxReference"
+                    width: Math.max(implicitWidth, DefFontSizeNormal_x6)
+                    text: qsTr("Reference")
+                    toolTip: qsTr("The current frame's reference picture, for tracing")
+                    checked: MainWindow.lightboxMode === Ov.LightboxModePicture
+                    onClicked: MainWindow.lightboxMode = Ov.LightboxModePicture
+                }
+                ZButton {
+                    objectName: "lightboxColour"
+                    width: Math.max(implicitWidth, DefFontSizeNormal_x6)
+                    text: qsTr("Color")
+                    toolTip: qsTr("An even colour")
+                    checked: MainWindow.lightboxMode === Ov.LightboxModeColor
+                    onClicked: MainWindow.lightboxMode = Ov.LightboxModeColor
+                }
+                Repeater {
+                    model: ["#ffffff", "#fff1dc", "#dce8ff", "#9a9a9a", "#000000"]
+                    delegate: Rectangle {
+                        required property string modelData
+                        required property int index
+                        objectName: "lightboxSwatch" + index
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: DefFontSizeNormal_x2; height: width
+                        radius: globalCorner
+                        color: modelData
+                        border.width: Qt.colorEqual(MainWindow.lightboxColor, modelData) ? 3 : 1
+                        border.color: Qt.colorEqual(MainWindow.lightboxColor, modelData) ? activeColor : GlobalDarkestColor
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: MainWindow.lightboxColor = parent.modelData
+                        }
+                    }
+                }
+            }
             Row {
                 id: editorRow
                 spacing: DefFontSizeMicro

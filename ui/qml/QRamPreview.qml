@@ -129,59 +129,6 @@ Rectangle {
                     root.openDialog("FramePropertiesDialog.qml")
             }
         }
-        // Dragging the frame's corner sizes the preview; the frame stays centred, so it grows
-        // by twice the drag. The new shares of the area are stored when the drag ends.
-        Rectangle {
-            objectName: "previewResizerOutline"
-            anchors.centerIn: parent
-            visible: resizeArea.pressed
-            width: resizeArea.frameWidth
-            height: resizeArea.frameHeight
-            color: "transparent"
-            border.color: activeColor
-            z: 5
-        }
-        Rectangle {
-            id: resizer
-            objectName: "previewResizer"
-            x: ramItem.x + ramItem.width - width / 2
-            y: ramItem.y + ramItem.height - height / 2
-            width: DefFontSizeNormal
-            height: width
-            radius: 2
-            visible: preview.canWork && !WebcamGlobal.guidesOn
-            color: activeColor
-            opacity: resizeArea.containsMouse || resizeArea.pressed ? 1.0 : 0.45
-            z: 5
-            MouseArea {
-                id: resizeArea
-                anchors { fill: parent; margins: -DefFontSizeNano }
-                hoverEnabled: true
-                cursorShape: Qt.SizeFDiagCursor
-                preventStealing: true
-                property real frameWidth: 0
-                property real frameHeight: 0
-                function follow(mouse) {
-                    var p = mapToItem(previewArea, mouse.x, mouse.y)
-                    frameWidth = Math.max(previewArea.width * 0.1,
-                                          Math.min(previewArea.width, 2 * Math.abs(p.x - previewArea.width / 2)))
-                    frameHeight = Math.max(previewArea.height * 0.1,
-                                           Math.min(previewArea.height, 2 * Math.abs(p.y - previewArea.height / 2)))
-                }
-                onPressed: (mouse) => follow(mouse)
-                onPositionChanged: (mouse) => { if (pressed) follow(mouse) }
-                onReleased: preview.storeFractions(frameWidth, frameHeight)
-                C.ToolTip {
-                    objectName: "previewResizerTip"
-                    visible: WebcamGlobal.showToolTips && resizeArea.containsMouse && !resizeArea.pressed
-                    delay: 600
-                    text: qsTr("Drag to size the preview")
-                    font.pixelSize: DefFontSizeSmaler
-                    contentItem: Text { text: qsTr("Drag to size the preview"); color: "#d0d0d0"; font.pixelSize: DefFontSizeSmaler }
-                    background: Rectangle { color: GlobalButtonColor; border.color: activeColor; radius: 3 }
-                }
-            }
-        }
         // The current frame's reference picture, fetched and played by a preview of its own.
         CRamPreview {
             id: referenceItem
@@ -232,6 +179,61 @@ Rectangle {
         }
     }
 
+    // Dragging the frame's corner sizes the preview; the frame stays centred, so it grows
+    // by twice the drag. The new shares of the area are stored when the drag ends. Beside the
+    // picture area rather than in it, so that a copy of the area (the preview window) shows
+    // the picture without the handle.
+    Rectangle {
+        objectName: "previewResizerOutline"
+        anchors.centerIn: previewArea
+        visible: resizeArea.pressed
+        width: resizeArea.frameWidth
+        height: resizeArea.frameHeight
+        color: "transparent"
+        border.color: activeColor
+        z: 5
+    }
+    Rectangle {
+        id: resizer
+        objectName: "previewResizer"
+        x: previewArea.x + ramItem.x + ramItem.width - width / 2
+        y: previewArea.y + ramItem.y + ramItem.height - height / 2
+        width: DefFontSizeNormal
+        height: width
+        radius: 2
+        visible: preview.canWork && !WebcamGlobal.guidesOn
+        color: activeColor
+        opacity: resizeArea.containsMouse || resizeArea.pressed ? 1.0 : 0.45
+        z: 5
+        MouseArea {
+            id: resizeArea
+            anchors { fill: parent; margins: -DefFontSizeNano }
+            hoverEnabled: true
+            cursorShape: Qt.SizeFDiagCursor
+            preventStealing: true
+            property real frameWidth: 0
+            property real frameHeight: 0
+            function follow(mouse) {
+                var p = mapToItem(previewArea, mouse.x, mouse.y)
+                frameWidth = Math.max(previewArea.width * 0.1,
+                                      Math.min(previewArea.width, 2 * Math.abs(p.x - previewArea.width / 2)))
+                frameHeight = Math.max(previewArea.height * 0.1,
+                                       Math.min(previewArea.height, 2 * Math.abs(p.y - previewArea.height / 2)))
+            }
+            onPressed: (mouse) => follow(mouse)
+            onPositionChanged: (mouse) => { if (pressed) follow(mouse) }
+            onReleased: preview.storeFractions(frameWidth, frameHeight)
+            C.ToolTip {
+                objectName: "previewResizerTip"
+                visible: WebcamGlobal.showToolTips && resizeArea.containsMouse && !resizeArea.pressed
+                delay: 600
+                text: qsTr("Drag to size the preview")
+                font.pixelSize: DefFontSizeSmaler
+                contentItem: Text { text: qsTr("Drag to size the preview"); color: "#d0d0d0"; font.pixelSize: DefFontSizeSmaler }
+                background: Rectangle { color: GlobalButtonColor; border.color: activeColor; radius: 3 }
+            }
+        }
+    }
     // ---- playback controls ----
     function setLastFrames(n) {
         if (FramesModel.framesCount <= 0)

@@ -110,6 +110,65 @@ Rectangle {
             onClicked: MainWindow.oscilloscopeWndwVisible ? MainWindow.closeSubWindow(Ov.Oscilloscope)
                                                           : MainWindow.subWindow(Ov.Oscilloscope)
         }
+        ZButton {
+            id: windowsButton
+            objectName: "windowsButton"
+            anchors.verticalCenter: parent.verticalCenter
+            height: strip.height - 4
+            width: Math.max(implicitWidth, DefFontSizeNormal_x5)
+            fontSize: DefFontSizeSmaler
+            text: qsTr("Windows")
+            toolTip: qsTr("Windows for a second screen: preview, main view, lightbox, video player, user guide")
+            checked: windowsPanel.visible
+            onClicked: windowsPanel.visible = !windowsPanel.visible
+        }
+    }
+
+    // The additional windows, each opened (or brought to the front) from here.
+    Rectangle {
+        id: windowsPanel
+        objectName: "windowsPanel"
+        visible: false
+        x: Math.min(strip.width - width, windowsButton.mapToItem(strip, 0, 0).x)
+        y: strip.height
+        width: windowsColumn.implicitWidth + DefFontSizeMicro * 2
+        height: windowsColumn.implicitHeight + DefFontSizeMicro * 2
+        color: GlobalDarkColor
+        border.color: activeColor
+        radius: globalCorner
+        Column {
+            id: windowsColumn
+            anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
+            spacing: 2
+            Repeater {
+                model: [
+                    { name: qsTr("Preview"), kind: Ov.PreviewWindow, open: MainWindow.prevWndwVisible,
+                      tip: qsTr("The picture area, large, for a monitor at the set [Ctrl+W]") },
+                    { name: qsTr("Main View"), kind: Ov.VideoVillageWindow, open: MainWindow.videoVillageWndwVisible,
+                      tip: qsTr("The frames played for a second person, with controls of its own") },
+                    { name: qsTr("Lightbox"), kind: Ov.LightboxWindow, open: MainWindow.lightboxWndwVisible,
+                      tip: qsTr("A full screen of even light or the reference picture, for tracing") },
+                    { name: qsTr("Video Player"), kind: Ov.VideoPlayerWindow, open: MainWindow.videoPlayerWndwVisible,
+                      tip: qsTr("Reference footage beside the shot") },
+                    { name: qsTr("User Guide"), kind: Ov.HelpWindow, open: MainWindow.helpWndwVisible,
+                      tip: qsTr("How to use the program [F1]") }
+                ]
+                delegate: ZButton {
+                    required property var modelData
+                    objectName: "openWindow" + modelData.kind
+                    width: Math.max(implicitWidth, DefFontSizeNormal_x10)
+                    height: DefFontSizeNormal_x2
+                    fontSize: DefFontSizeSmaler
+                    text: modelData.name
+                    toolTip: modelData.tip
+                    checked: modelData.open
+                    onClicked: {
+                        windowsPanel.visible = false
+                        MainWindow.subWindow(modelData.kind)
+                    }
+                }
+            }
+        }
     }
 
     // The frame-rate panel: a typed rate (C form, two decimals) and a slider in whole numbers.
@@ -211,6 +270,6 @@ Rectangle {
     }
     Connections {
         target: WebcamGlobal
-        function onGlobalDismiss() { fpsPanel.visible = false }
+        function onGlobalDismiss() { fpsPanel.visible = false; windowsPanel.visible = false }
     }
 }

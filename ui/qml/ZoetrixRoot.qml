@@ -656,17 +656,23 @@ Rectangle {
         }
     }
 
+    // The additional windows that were open at the last quit.
+    function reopenWindows() {
+        if (MainWindow.openPrevWndwOnStart) MainWindow.subWindow(Ov.PreviewWindow)
+        if (MainWindow.openLightboxWndwOnStart) MainWindow.subWindow(Ov.LightboxWindow)
+        if (MainWindow.openOscilloscopyWndwOnStart) MainWindow.subWindow(Ov.Oscilloscope)
+        if (MainWindow.openVillageWndwOnStart) MainWindow.subWindow(Ov.VideoVillageWindow)
+    }
+
     Component.onCompleted: {
         enterTab(tabBase)
         loadCapturingPlugin()
         deviceWatch.getDevices()
         stillsCameras.find()
         applyProgressRule()
-        if (MainWindow.openPrevWndwOnStart) MainWindow.subWindow(Ov.PreviewWindow)
-        if (MainWindow.openLightboxWndwOnStart) MainWindow.subWindow(Ov.LightboxWindow)
-        // After the main window has come up, so the scopes window opens over it.
-        if (MainWindow.openOscilloscopyWndwOnStart) Qt.callLater(MainWindow.subWindow, Ov.Oscilloscope)
-        if (MainWindow.openVillageWndwOnStart) MainWindow.subWindow(Ov.VideoVillageWindow)
+        // After the main window has come up, so the windows open over it (one later call: the
+        // same function asked for twice before it runs would run once).
+        Qt.callLater(root.reopenWindows)
         // Frames per shot: the capture pane's choice 0..7 (extra copies), stored as text.
         var perShot = parseInt(MainWindow.getSetting("framestocapture", 0))
         FramesModel.shootMultipleFrames = isNaN(perShot) || perShot < 0 || perShot > 7 ? 0 : perShot
