@@ -5,6 +5,7 @@
 #include "sound/soundplayer.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPainter>
 
@@ -137,11 +138,16 @@ QString VideoPlayer::rateTextFor(double fps)
 {
     if (!(fps > 0) || !std::isfinite(fps))
         return tr("rate unknown");
-    QString number = QString::number(fps, 'f', 3);
-    while (number.endsWith(QLatin1Char('0')))
-        number.chop(1);
-    if (number.endsWith(QLatin1Char('.')))
-        number.chop(1);
+    // Whole rates as whole numbers, NTSC's to the thousandth as the industry writes them.
+    const QLocale locale;
+    QString number = locale.toString(fps, 'f', 3);
+    const QString point = locale.decimalPoint();
+    if (number.contains(point)) {
+        while (number.endsWith(locale.zeroDigit()))
+            number.chop(locale.zeroDigit().size());
+        if (number.endsWith(point))
+            number.chop(point.size());
+    }
     return tr("%1 fps").arg(number);
 }
 

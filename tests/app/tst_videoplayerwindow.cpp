@@ -4,13 +4,16 @@
 #include "app/startup.h"
 #include "app/subwindow.h"
 #include "numberedfilm.h"
+#include "preview/videoplayer.h"
 #include "qmlgate.h"
 #include "testsupport.h"
 #include "uifixture.h"
 
 #include <QApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTranslator>
 
 namespace
 {
@@ -92,6 +95,21 @@ private slots:
             // The window opens at its smallest size, where nothing may be cut.
             s.remove(QStringLiteral("subVideoPlayerWindow"));
         }
+        // The interface's language is chosen before its documents are made, as at start-up.
+        for (QTranslator *t : qApp->findChildren<QTranslator *>())
+            QCoreApplication::removeTranslator(t);
+        const bool english = locale == QLatin1String("en_US");
+        if (!english)
+            QVERIFY(Startup::setInterfaceLanguage(qApp, locale) > 0);
+        const auto untranslate = qScopeGuard([] {
+            for (QTranslator *t : qApp->findChildren<QTranslator *>())
+                QCoreApplication::removeTranslator(t);
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        });
+        // The rate as the interface's language writes it.
+        const auto rateText = [english](int fps) {
+            return english ? QStringLiteral("%1 fps").arg(fps) : VideoPlayer::rateTextFor(fps);
+        };
         zvtest::QmlWarningCollector collector;
         auto w = uifix::openWindow();
         QVERIFY(w);
@@ -117,7 +135,8 @@ private slots:
                                           Q_ARG(QString, m_film12)));
         QVERIFY(opening);
         QTRY_VERIFY(player->property("loaded").toBool());
-        QCOMPARE(textOf(root, "videoPlayerRateText"), QStringLiteral("12 fps"));
+        QCOMPARE(textOf(root, "videoPlayerRateText"), rateText(12));
+        QVERIFY(textOf(root, "videoPlayerRateText").startsWith(QStringLiteral("12 ")));
         QTRY_COMPARE(player->property("shownFrame").toInt(), 0);
         QTRY_COMPARE(shownInWindow(sub, player), 0);
         // The picture fills the window's height at its aspect (160 x 96).
@@ -133,7 +152,7 @@ private slots:
         };
         for (int i = 1; i <= 5; ++i)
             stepTo(Qt::Key_Right, i);
-        if (locale == QLatin1String("en_US"))
+        if (english)
             QCOMPARE(textOf(root, "videoPlayerFrameText"), QStringLiteral("frame 6 of 24"));
         else
             QVERIFY(textOf(root, "videoPlayerFrameText").contains(QStringLiteral("6")));
@@ -161,7 +180,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!player->property("playing").toBool(), 10000);
         QTRY_COMPARE(player->property("shownFrame").toInt(), 23);
         QTRY_COMPARE(shownInWindow(sub, player), 23);
-        if (locale == QLatin1String("en_US"))
+        if (english)
             QCOMPARE(textOf(root, "videoPlayerFrameText"), QStringLiteral("frame 24 of 24"));
         // Space while playing stops.
         QTest::keyClick(sub, Qt::Key_Space);
@@ -171,7 +190,7 @@ private slots:
 
         // A film dropped on the window opens in it, and its folder is remembered.
         dropFile(sub, m_film25);
-        QTRY_COMPARE(textOf(root, "videoPlayerRateText"), QStringLiteral("25 fps"));
+        QTRY_COMPARE(textOf(root, "videoPlayerRateText"), rateText(25));
         QTRY_COMPARE(shownInWindow(sub, player), 0);
         QCOMPARE(player->property("frameCount").toInt(), 29);
         QCOMPARE(w->getSetting(QStringLiteral("lastvideodir"), QString()).toString(), m_film25);

@@ -98,7 +98,13 @@ private slots:
     {
         QFETCH(double, fps);
         QFETCH(QString, text);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(VideoPlayer::rateTextFor(fps), text);
+        // In a language that writes a decimal comma, so does the rate.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(VideoPlayer::rateTextFor(fps), QString(text).replace(u'.', u','));
+        QLocale::setDefault(before);
     }
 
     void stepsThroughTheFramesInOrder_data()
