@@ -447,7 +447,7 @@ private slots:
         QQuickItem *note = item("villageNoFrames");
         QVERIFY(note->isVisible());
         QCOMPARE(note->property("text").toString(), QStringLiteral("No frames"));
-        QCOMPARE(counter(), QStringLiteral("Frame 0 of 0"));
+        QVERIFY(!item("villageCounter")->isVisible());
         QVERIFY(!item("villagePlay")->isEnabled());
         press(Qt::Key_Space);
         press(Qt::Key_Right);

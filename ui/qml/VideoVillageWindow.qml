@@ -180,6 +180,7 @@ Rectangle {
             spacing: DefFontSizeNormal
             Text {
                 objectName: "villageCounter"
+                visible: player.hasFrames
                 color: activeColor
                 font.pixelSize: DefFontSizeNormal
                 text: qsTr("Frame %1 of %2").arg(player.frameNumber).arg(player.frameCount)
