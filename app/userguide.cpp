@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QQuickTextDocument>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVariantMap>
 
@@ -169,4 +171,32 @@ void UserGuide::setCurrent(int index)
         return;
     m_current = index;
     emit currentMatchChanged();
+}
+
+void UserGuide::spaceParagraphs(QTextDocument *doc, qreal gap)
+{
+    if (!doc)
+        return;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextCursor at(b);
+        // List items and table cells keep their own spacing; a code block is one piece.
+        if (b.textList() || at.currentTable() || b.blockFormat().nonBreakableLines())
+            continue;
+        QTextBlockFormat f = b.blockFormat();
+        const bool heading = f.headingLevel() > 0;
+        const qreal top = heading ? gap : 0;
+        const qreal bottom = heading ? gap / 4 : gap / 2;
+        // Setting an equal format would still announce a change to the text item.
+        if (qFuzzyCompare(f.topMargin() + 1, top + 1) && qFuzzyCompare(f.bottomMargin() + 1, bottom + 1))
+            continue;
+        f.setTopMargin(top);
+        f.setBottomMargin(bottom);
+        at.setBlockFormat(f);
+    }
+}
+
+void UserGuide::spaceParagraphs(QQuickTextDocument *doc, qreal gap)
+{
+    if (doc)
+        spaceParagraphs(doc->textDocument(), gap);
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariantList>
 
+class QQuickTextDocument;
+class QTextDocument;
+
 // The user guide as the help window shows it. The guide of the interface's language is read
 // from the program's resources and rendered once from Markdown, the way the window's text item
 // renders it, so every position here (a heading's, a match's) is a position in the text the
@@ -67,6 +70,10 @@ public:
 
     // The section a position of the shown text lies in; -1 before the first heading.
     Q_INVOKABLE int sectionAt(int position) const;
+    // Spaces the paragraphs and headings of a rendered guide by `gap` pixels (Markdown leaves
+    // none); only margins change, so every position stays where it was. Idempotent.
+    static void spaceParagraphs(QTextDocument *doc, qreal gap);
+    Q_INVOKABLE void spaceParagraphs(QQuickTextDocument *doc, qreal gap);
     // Step to the next or previous match, wrapping around; nothing without matches.
     Q_INVOKABLE void findNext();
     Q_INVOKABLE void findPrevious();

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 class TestUserGuide : public QObject
@@ -208,6 +210,27 @@ private slots:
         }
         QVERIFY(expected >= 0);
         QCOMPARE(g.matchStart(), expected);
+    }
+
+    // Spacing the rendered guide moves no character: the same text at the same positions.
+    void spacingKeepsPositions()
+    {
+        UserGuide g;
+        QTextDocument doc;
+        doc.setMarkdown(g.markdown());
+        UserGuide::spaceParagraphs(&doc, 12);
+        QCOMPARE(doc.toPlainText(), g.plainText());
+        int spaced = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            if (b.blockFormat().headingLevel() > 0) {
+                QCOMPARE(b.blockFormat().topMargin(), 12.0);
+                ++spaced;
+            }
+        }
+        QCOMPARE(spaced, int(g.sections().size()));
+        const int revision = doc.revision();
+        UserGuide::spaceParagraphs(&doc, 12);
+        QCOMPARE(doc.revision(), revision);
     }
 
     // A guide section that holds a phrase is among the matching sections.

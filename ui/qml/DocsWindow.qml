@@ -192,6 +192,8 @@ Rectangle {
             selectedTextColor: "#000000"
             font.pixelSize: DefFontSizeNormal
             text: guide.markdown
+            onTextChanged: guide.spaceParagraphs(textDocument, DefFontSizeNormal)
+            Component.onCompleted: guide.spaceParagraphs(textDocument, DefFontSizeNormal)
             KeyNavigation.tab: findInput
             Keys.onPressed: (event) => {
                 var step = DefFontSizeNormal_x3
