@@ -50,7 +50,10 @@ double VillagePlayer::periodMs(qreal fps)
     return fps > 0 ? 1000.0 / double(fps) : 40.0;
 }
 
-QObject *VillagePlayer::framesModel() const { return m_model.data(); }
+QObject *VillagePlayer::framesModel() const
+{
+    return m_model.data();
+}
 
 void VillagePlayer::setFramesModel(QObject *model)
 {
@@ -94,11 +97,20 @@ void VillagePlayer::setLoop(bool loop)
     emit loopChanged();
 }
 
-int VillagePlayer::frameCount() const { return m_model ? m_model->framesCount() : 0; }
+int VillagePlayer::frameCount() const
+{
+    return m_model ? m_model->framesCount() : 0;
+}
 
-bool VillagePlayer::hasFrames() const { return step(-1, 1, false) >= 0; }
+bool VillagePlayer::hasFrames() const
+{
+    return step(-1, 1, false) >= 0;
+}
 
-qreal VillagePlayer::fps() const { return m_model ? m_model->timelineFps() : 0.0; }
+qreal VillagePlayer::fps() const
+{
+    return m_model ? m_model->timelineFps() : 0.0;
+}
 
 bool VillagePlayer::hiddenAt(int row) const
 {
@@ -108,7 +120,8 @@ bool VillagePlayer::hiddenAt(int row) const
 
 int VillagePlayer::step(int from, int direction, bool loop) const
 {
-    return stepFrom(frameCount(), [this](int r) { return hiddenAt(r); }, from, direction, loop);
+    return stepFrom(
+        frameCount(), [this](int r) { return hiddenAt(r); }, from, direction, loop);
 }
 
 void VillagePlayer::show(int row)

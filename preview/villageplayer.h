@@ -51,8 +51,8 @@ public:
     // 0..count-1; `from` may be -1 or count to start at an end. Past the end, with loop the search
     // goes on from the other end (up to `from` itself); without loop, or when every row is
     // hidden, the answer is -1.
-    static int stepFrom(int count, const std::function<bool(int)> &hidden, int from,
-                        int direction, bool loop);
+    static int stepFrom(int count, const std::function<bool(int)> &hidden, int from, int direction,
+                        bool loop);
     // Where the frame after one due at `due` is due (ms since the play started), read at `now`:
     // one period later, or one period from now when the timer came more than a period late.
     static double nextDue(double due, qint64 now, double period);

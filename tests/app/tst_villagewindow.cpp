@@ -16,7 +16,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const char *const kGroup = "videoVillageWindow";
 constexpr int kFrames = 6;
@@ -71,8 +72,8 @@ void collectCutTexts(QQuickItem *item, double windowWidth, QStringList &out)
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         if (item->property("truncated").toBool())
             out << QStringLiteral("\"%1\" elided at %2 px").arg(text).arg(item->width());
-        const double right = r.x() + std::max<double>(item->width(),
-                                                      item->property("implicitWidth").toDouble());
+        const double right =
+            r.x() + std::max<double>(item->width(), item->property("implicitWidth").toDouble());
         if (r.x() < -0.5 || right > windowWidth + 0.5)
             out << QStringLiteral("\"%1\" from %2 to %3 px").arg(text).arg(r.x()).arg(right);
     }
@@ -270,9 +271,12 @@ private slots:
     {
         QTest::addColumn<QString>("keys"); // > right, < left, l loop
         QTest::addColumn<QString>("expected");
-        QTest::newRow("steps") << ">>><" << "f1 f2 f3 f2";
-        QTest::newRow("stops at both ends") << "<>>>>>>" << "f0 f1 f2 f3 f4 f5 f5";
-        QTest::newRow("loop goes round") << "l<>>" << "f0 f5 f0 f1";
+        QTest::newRow("steps") << ">>><"
+                               << "f1 f2 f3 f2";
+        QTest::newRow("stops at both ends") << "<>>>>>>"
+                                            << "f0 f1 f2 f3 f4 f5 f5";
+        QTest::newRow("loop goes round") << "l<>>"
+                                         << "f0 f5 f0 f1";
     }
     void stepsAndLoops()
     {
@@ -340,7 +344,10 @@ private slots:
         const QRectF r = live->mapRectToScene(QRectF(0, 0, live->width(), live->height()));
         QVERIFY2(r.width() > 100 && r.right() <= village()->width() + 1 &&
                      r.bottom() <= village()->height() + 1,
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width())
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
                                 .arg(r.height())));
         // The keys are the animator's business here.
         const QString before = shown();
@@ -411,7 +418,8 @@ private slots:
         const double infoStart = info->mapToScene(QPointF(0, 0)).x();
         // Room for a timeline of thousands of frames: "Frame 1234 of 5678" is 6 digits longer.
         const QFont counterFont = item("villageCounter")->property("font").value<QFont>();
-        const double digits = QFontMetricsF(counterFont).horizontalAdvance(QStringLiteral("000000"));
+        const double digits =
+            QFontMetricsF(counterFont).horizontalAdvance(QStringLiteral("000000"));
         if (buttonsEnd + digits > infoStart)
             cut << QStringLiteral("the buttons end at %1, the counter starts at %2 (%3 px spare)")
                        .arg(buttonsEnd)

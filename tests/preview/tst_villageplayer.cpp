@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // A timeline written as tokens: "a" a frame whose picture is a, "-a" the same frame hidden.
 // Held frames are the same name on neighbouring rows ("a a").
@@ -104,10 +105,10 @@ private slots:
         QTest::addColumn<double>("expected");
         QTest::newRow("on time") << 40.0 << qint64(40) << 40.0 << 80.0;
         QTest::newRow("a little late keeps the schedule") << 40.0 << qint64(55) << 40.0 << 80.0;
-        QTest::newRow("fractional periods do not drift") << 83.333 << qint64(84) << 83.333
-                                                         << 166.666;
-        QTest::newRow("more than a period late starts again") << 40.0 << qint64(130) << 40.0
-                                                              << 170.0;
+        QTest::newRow("fractional periods do not drift")
+            << 83.333 << qint64(84) << 83.333 << 166.666;
+        QTest::newRow("more than a period late starts again")
+            << 40.0 << qint64(130) << 40.0 << 170.0;
     }
     void nextDue()
     {
@@ -138,8 +139,8 @@ private slots:
         QTest::newRow("held frames hold") << "a a a b c c" << false << 20 << "a a a b c c";
         QTest::newRow("hidden first frame") << "-a b c" << false << 20 << "b c";
         QTest::newRow("loop") << "a b c" << true << 9 << "a b c a b c a b c";
-        QTest::newRow("loop skips hidden at both ends") << "-a b c -d" << true << 7
-                                                         << "b c b c b c b";
+        QTest::newRow("loop skips hidden at both ends")
+            << "-a b c -d" << true << 7 << "b c b c b c b";
         QTest::newRow("one frame") << "a" << false << 20 << "a";
     }
     void plays()
@@ -187,12 +188,18 @@ private slots:
         QTest::addColumn<bool>("loop");
         QTest::addColumn<QString>("keys"); // f forward, b back
         QTest::addColumn<QString>("expected");
-        QTest::newRow("forward") << "a b c" << false << "ff" << "b c";
-        QTest::newRow("stops at the end") << "a b c" << false << "fff" << "b c c";
-        QTest::newRow("wraps with loop") << "a b c" << true << "fff" << "b c a";
-        QTest::newRow("back wraps with loop") << "a b c" << true << "b" << "c";
-        QTest::newRow("back stays at the start") << "a b c" << false << "b" << "a";
-        QTest::newRow("skips hidden") << "a -b c -d e" << false << "fffbb" << "c e e c a";
+        QTest::newRow("forward") << "a b c" << false << "ff"
+                                 << "b c";
+        QTest::newRow("stops at the end") << "a b c" << false << "fff"
+                                          << "b c c";
+        QTest::newRow("wraps with loop") << "a b c" << true << "fff"
+                                         << "b c a";
+        QTest::newRow("back wraps with loop") << "a b c" << true << "b"
+                                              << "c";
+        QTest::newRow("back stays at the start") << "a b c" << false << "b"
+                                                 << "a";
+        QTest::newRow("skips hidden") << "a -b c -d e" << false << "fffbb"
+                                      << "c e e c a";
         QTest::newRow("held frames step one row at a time") << "a a b" << false << "ff"
                                                             << "a b";
     }
