@@ -137,6 +137,7 @@ private slots:
         QTRY_VERIFY(player->property("loaded").toBool());
         QCOMPARE(textOf(root, "videoPlayerRateText"), rateText(12));
         QVERIFY(textOf(root, "videoPlayerRateText").startsWith(QStringLiteral("12 ")));
+        QCOMPARE(textOf(root, "videoPlayerSizeText"), QStringLiteral("160 \u00d7 96"));
         QTRY_COMPARE(player->property("shownFrame").toInt(), 0);
         QTRY_COMPARE(shownInWindow(sub, player), 0);
         // The picture fills the window's height at its aspect (160 x 96).

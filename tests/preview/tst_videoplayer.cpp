@@ -32,8 +32,8 @@ bool openAndWait(VideoPlayer &p, const QString &path)
 }
 
 // A numbered film in `codec`, with a sound track of a steady tone when `withSound`.
-bool writeFilm(const QString &path, int count, double fps, VideoFormat::Codec codec,
-               bool withSound, QString *error)
+bool writeFilm(const QString &path, int count, double fps, VideoFormat::Codec codec, bool withSound,
+               QString *error)
 {
     VideoWriter w;
     VideoWriter::Options o;
@@ -215,9 +215,8 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("sound.mp4"));
         QString error;
-        const VideoFormat::Codec codec = VideoWriter::encoderAvailable(VideoFormat::H264)
-                                             ? VideoFormat::H264
-                                             : VideoFormat::VP9;
+        const VideoFormat::Codec codec =
+            VideoWriter::encoderAvailable(VideoFormat::H264) ? VideoFormat::H264 : VideoFormat::VP9;
         QVERIFY2(writeFilm(path, 25, 25, codec, true, &error), qPrintable(error));
         VideoPlayer p;
         auto output = std::make_unique<PacedAudioOutput>();

@@ -185,6 +185,13 @@ Rectangle {
                       : qsTr("frame %1").arg(player.shownFrame + 1)
             }
             Text {
+                objectName: "videoPlayerSizeText"
+                anchors.verticalCenter: parent.verticalCenter
+                color: controlsTextColor
+                font.pixelSize: DefFontSizeNormal
+                text: player.loaded ? player.frameSize.width + " \u00d7 " + player.frameSize.height : ""
+            }
+            Text {
                 objectName: "videoPlayerRateText"
                 anchors.verticalCenter: parent.verticalCenter
                 color: activeColor
