@@ -234,8 +234,13 @@ void VideoPlayer::startClock(int frame)
     const double fps = m_fps > 0 ? m_fps : FallbackFps;
     m_clockFrom = frame / fps;
     m_elapsed.start();
-    if (m_hasSound && m_sound)
+    if (m_hasSound && m_sound) {
         m_sound->play(m_clockFrom);
+        if (m_sound->silent() != m_soundSilent) {
+            m_soundSilent = m_sound->silent();
+            emit soundSilentChanged();
+        }
+    }
 }
 
 void VideoPlayer::tick()

@@ -38,6 +38,8 @@ class VideoPlayer : public QQuickPaintedItem
     Q_PROPERTY(QString rateText READ rateText NOTIFY filmChanged)
     Q_PROPERTY(QSize frameSize READ frameSize NOTIFY filmChanged)
     Q_PROPERTY(bool hasSound READ hasSound NOTIFY filmChanged)
+    // The film has sound but no sound output could be opened: it plays silently, on a clock.
+    Q_PROPERTY(bool soundSilent READ soundSilent NOTIFY soundSilentChanged)
     Q_PROPERTY(int frameCount READ frameCount NOTIFY frameCountChanged)
     Q_PROPERTY(int position READ position NOTIFY positionChanged)
     Q_PROPERTY(int shownFrame READ shownFrame NOTIFY shownFrameChanged)
@@ -64,6 +66,7 @@ public:
     QString rateText() const;
     QSize frameSize() const { return m_size; }
     bool hasSound() const { return m_hasSound; }
+    bool soundSilent() const { return m_soundSilent; }
     // 0 while unknown. Corrected when the film turns out shorter than its container said.
     int frameCount() const { return m_frameCount; }
     // The frame asked for last (the one the play stands at).
@@ -101,6 +104,7 @@ signals:
     void shownFrameChanged();
     void playingChanged();
     void pictureRectChanged();
+    void soundSilentChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -132,6 +136,7 @@ private:
     double m_fps = 0;
     QSize m_size;
     bool m_hasSound = false;
+    bool m_soundSilent = false;
     int m_frameCount = 0;
     int m_position = 0;
     int m_shown = -1;

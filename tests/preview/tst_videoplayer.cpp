@@ -250,6 +250,36 @@ private slots:
         QCOMPARE(shownNumber(p), p.position());
     }
 
+    // Without a sound output the film still plays, on a clock, and says it is silent.
+    void playsSilentlyWithoutASoundOutput()
+    {
+        class NoCard : public AudioOutput
+        {
+        public:
+            bool start(const Format &, Source) override { return false; }
+            void stop() override {}
+            void setVolume(double) override {}
+            qint64 playedFrames() const override { return 0; }
+            QString errorString() const override { return QStringLiteral("no card"); }
+        };
+        const QString path = m_dir.filePath(QStringLiteral("silent.mp4"));
+        QString error;
+        const VideoFormat::Codec codec = VideoWriter::encoderAvailable(VideoFormat::H264)
+                                             ? VideoFormat::H264
+                                             : VideoFormat::VP9;
+        QVERIFY2(writeFilm(path, 12, 12, codec, true, &error), qPrintable(error));
+        VideoPlayer p;
+        p.setAudioOutput(std::make_unique<NoCard>());
+        QVERIFY(openAndWait(p, path));
+        QVERIFY(p.hasSound());
+        QVERIFY(!p.soundSilent());
+        p.play();
+        QVERIFY(p.soundSilent());
+        QTRY_VERIFY_WITH_TIMEOUT(!p.playing(), 10000);
+        QCOMPARE(p.shownFrame(), 11);
+        QCOMPARE(shownNumber(p), 11);
+    }
+
     void refusesWhatIsNoFilm_data()
     {
         QTest::addColumn<QString>("kind");

@@ -74,6 +74,15 @@ Rectangle {
         }
     }
 
+    Text {
+        objectName: "videoPlayerSilent"
+        anchors { left: parent.left; top: parent.top; margins: DefFontSizeNormal }
+        visible: player.loaded && player.hasSound && player.soundSilent
+        color: activeColor
+        font.pixelSize: DefFontSizeNormal
+        text: qsTr("No sound output could be opened: the film plays without its sound")
+    }
+
     Rectangle {
         id: bar
         objectName: "videoPlayerBar"
