@@ -264,9 +264,8 @@ private slots:
         };
         const QString path = m_dir.filePath(QStringLiteral("silent.mp4"));
         QString error;
-        const VideoFormat::Codec codec = VideoWriter::encoderAvailable(VideoFormat::H264)
-                                             ? VideoFormat::H264
-                                             : VideoFormat::VP9;
+        const VideoFormat::Codec codec =
+            VideoWriter::encoderAvailable(VideoFormat::H264) ? VideoFormat::H264 : VideoFormat::VP9;
         QVERIFY2(writeFilm(path, 12, 12, codec, true, &error), qPrintable(error));
         VideoPlayer p;
         p.setAudioOutput(std::make_unique<NoCard>());
