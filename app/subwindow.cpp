@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QScreen>
 
 SubWindow::SubWindow(QWindow *owner)
     : QQuickView(static_cast<QWindow *>(nullptr)),
@@ -66,13 +67,20 @@ void SubWindow::Quit() { close(); }
 
 void SubWindow::normal()
 {
+    const QRect before = m_normalGeometry;
     showNormal();
+    // Without a window manager the state alone moves nothing: the place is set as well.
+    if (before.isValid())
+        setGeometry(before);
     emit isFullscreenChanged();
 }
 
 void SubWindow::fullscreen()
 {
     showFullScreen();
+    // On the screen the window is on; the state is set first, so the normal place is kept.
+    if (QScreen *on = screen())
+        setGeometry(on->geometry());
     emit isFullscreenChanged();
 }
 
