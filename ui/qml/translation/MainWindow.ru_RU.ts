@@ -1335,6 +1335,25 @@
     </message>
 </context>
 <context>
+    <name>VideoPlayer</name>
+    <message>
+        <source>The film %1 holds no pictures that can be shown.</source>
+        <translation>В фильме %1 нет кадров, которые можно показать.</translation>
+    </message>
+    <message>
+        <source>rate unknown</source>
+        <translation>частота неизвестна</translation>
+    </message>
+    <message>
+        <source>%1 fps</source>
+        <translation>%1 к/с</translation>
+    </message>
+    <message>
+        <source>Only films on this computer can be played: %1</source>
+        <translation>Воспроизводятся только фильмы с этого компьютера: %1</translation>
+    </message>
+</context>
+<context>
     <name>VideoWriter</name>
     <message>
         <source>this system&apos;s video libraries have no %1 encoder (%2)</source>

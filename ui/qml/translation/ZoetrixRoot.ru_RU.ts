@@ -554,6 +554,29 @@
     </message>
 </context>
 <context>
+    <name>DocsWindow</name>
+    <message>
+        <source>User guide</source>
+        <translation>Руководство пользователя</translation>
+    </message>
+    <message>
+        <source>Find [Ctrl+F]</source>
+        <translation>Найти [Ctrl+F]</translation>
+    </message>
+    <message>
+        <source>Return: next match, Shift+Return: previous</source>
+        <translation>Return — следующее совпадение, Shift+Return — предыдущее</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Не найдено</translation>
+    </message>
+    <message>
+        <source>Match %1 of %2</source>
+        <translation>Совпадение %1 из %2</translation>
+    </message>
+</context>
+<context>
     <name>Empty</name>
     <message>
         <source>Please wait...</source>
@@ -869,6 +892,17 @@
     <message>
         <source>It is linked with these libraries, each under its own licence; the licence texts are installed with them:</source>
         <translation>Программа скомпонована с этими библиотеками, каждая под своей лицензией; тексты лицензий устанавливаются вместе с ними:</translation>
+    </message>
+</context>
+<context>
+    <name>LightboxWindow</name>
+    <message>
+        <source>The current frame has no picture</source>
+        <translation>У текущего кадра нет изображения</translation>
+    </message>
+    <message>
+        <source>Space: colour or picture · Esc: leave the lightbox</source>
+        <translation>Пробел: цвет или изображение · Esc: выйти из светового стола</translation>
     </message>
 </context>
 <context>
@@ -1203,6 +1237,25 @@
     </message>
 </context>
 <context>
+    <name>PreviewWindow_old</name>
+    <message>
+        <source>Playback</source>
+        <translation>Воспроизведение</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>Таймлайн</translation>
+    </message>
+    <message>
+        <source>Live view</source>
+        <translation>Живое изображение</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Кадр %1</translation>
+    </message>
+</context>
+<context>
     <name>ProjectBrowser</name>
     <message>
         <source>Background</source>
@@ -1456,6 +1509,26 @@
     <message>
         <source>min.</source>
         <translation>мин.</translation>
+    </message>
+    <message>
+        <source>Lightbox Shows</source>
+        <translation>Световой стол показывает</translation>
+    </message>
+    <message>
+        <source>Reference</source>
+        <translation>Референс</translation>
+    </message>
+    <message>
+        <source>The current frame&apos;s reference picture, for tracing</source>
+        <translation>Референсное изображение текущего кадра, для обводки</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Цвет</translation>
+    </message>
+    <message>
+        <source>An even colour</source>
+        <translation>Ровный цвет</translation>
     </message>
 </context>
 <context>
@@ -2006,6 +2079,54 @@
         <source>Waveform, vectorscope and histogram of the played frames</source>
         <translation>Осциллограф, вектороскоп и гистограмма воспроизводимых кадров</translation>
     </message>
+    <message>
+        <source>Windows</source>
+        <translation>Окна</translation>
+    </message>
+    <message>
+        <source>Windows for a second screen: preview, main view, lightbox, video player, user guide</source>
+        <translation>Окна для второго экрана: просмотр, основной вид, световой стол, видеопроигрыватель, руководство</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>The picture area, large, for a monitor at the set [Ctrl+W]</source>
+        <translation>Область изображения крупно, для монитора у съёмочной площадки [Ctrl+W]</translation>
+    </message>
+    <message>
+        <source>Main View</source>
+        <translation>Основной вид</translation>
+    </message>
+    <message>
+        <source>The frames played for a second person, with controls of its own</source>
+        <translation>Кадры для второго зрителя, со своим управлением</translation>
+    </message>
+    <message>
+        <source>Lightbox</source>
+        <translation>Световой стол</translation>
+    </message>
+    <message>
+        <source>A full screen of even light or the reference picture, for tracing</source>
+        <translation>Весь экран ровного света или референс, для обводки</translation>
+    </message>
+    <message>
+        <source>Video Player</source>
+        <translation>Видеопроигрыватель</translation>
+    </message>
+    <message>
+        <source>Reference footage beside the shot</source>
+        <translation>Референсное видео рядом со съёмкой</translation>
+    </message>
+    <message>
+        <source>User Guide</source>
+        <translation>Руководство пользователя</translation>
+    </message>
+    <message>
+        <source>How to use the program [F1]</source>
+        <translation>Как пользоваться программой [F1]</translation>
+    </message>
 </context>
 <context>
     <name>SliderNew</name>
@@ -2343,6 +2464,132 @@
     <message>
         <source>No player could open %1</source>
         <translation>Ни один проигрыватель не смог открыть %1</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWindow</name>
+    <message>
+        <source>The film cannot be played</source>
+        <translation>Этот фильм нельзя воспроизвести</translation>
+    </message>
+    <message>
+        <source>Opening the film…</source>
+        <translation>Фильм открывается…</translation>
+    </message>
+    <message>
+        <source>No film</source>
+        <translation>Фильм не открыт</translation>
+    </message>
+    <message>
+        <source>Open a video file, or drop one on this window, to play it beside the shot</source>
+        <translation>Откройте видеофайл или перетащите его в это окно, чтобы смотреть его рядом со съёмкой</translation>
+    </message>
+    <message>
+        <source>No sound output could be opened: the film plays without its sound</source>
+        <translation>Не удалось открыть вывод звука: фильм воспроизводится без звука</translation>
+    </message>
+    <message>
+        <source>Open video…</source>
+        <translation>Открыть видео…</translation>
+    </message>
+    <message>
+        <source>Open a video file to play beside the shot (or drop one on the window)</source>
+        <translation>Открыть видеофайл, чтобы смотреть его рядом со съёмкой (или перетащите файл в окно)</translation>
+    </message>
+    <message>
+        <source>Stop [Space]</source>
+        <translation>Стоп [Space]</translation>
+    </message>
+    <message>
+        <source>Play [Space]</source>
+        <translation>Воспроизвести [Space]</translation>
+    </message>
+    <message>
+        <source>One frame back [Left]</source>
+        <translation>На кадр назад [Left]</translation>
+    </message>
+    <message>
+        <source>One frame forward [Right]</source>
+        <translation>На кадр вперёд [Right]</translation>
+    </message>
+    <message>
+        <source>To the first frame [Home]</source>
+        <translation>К первому кадру [Home]</translation>
+    </message>
+    <message>
+        <source>Where the film stands: drag to any frame</source>
+        <translation>Место в фильме: перетащите к любому кадру</translation>
+    </message>
+    <message>
+        <source>frame %1 of %2</source>
+        <translation>кадр %1 из %2</translation>
+    </message>
+    <message>
+        <source>frame %1</source>
+        <translation>кадр %1</translation>
+    </message>
+</context>
+<context>
+    <name>VideoVillageWindow</name>
+    <message>
+        <source>Live</source>
+        <translation>Живое изображение</translation>
+    </message>
+    <message>
+        <source>Waiting for the camera&apos;s picture</source>
+        <translation>Ожидание изображения с камеры</translation>
+    </message>
+    <message>
+        <source>No project</source>
+        <translation>Нет проекта</translation>
+    </message>
+    <message>
+        <source>No frames</source>
+        <translation>Нет кадров</translation>
+    </message>
+    <message>
+        <source>Frames captured by the animator play here</source>
+        <translation>Здесь воспроизводятся кадры, снятые аниматором</translation>
+    </message>
+    <message>
+        <source>One frame back [Left]</source>
+        <translation>На кадр назад [Left]</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Пуск</translation>
+    </message>
+    <message>
+        <source>Play or stop [Space]</source>
+        <translation>Воспроизвести или остановить [Space]</translation>
+    </message>
+    <message>
+        <source>One frame on [Right]</source>
+        <translation>На кадр вперёд [Right]</translation>
+    </message>
+    <message>
+        <source>Loop</source>
+        <translation>Повтор</translation>
+    </message>
+    <message>
+        <source>No Loop</source>
+        <translation>Без повтора</translation>
+    </message>
+    <message>
+        <source>Start again after the last frame [L]</source>
+        <translation>После последнего кадра начинать сначала [L]</translation>
+    </message>
+    <message>
+        <source>Frame %1 of %2</source>
+        <translation>Кадр %1 из %2</translation>
+    </message>
+    <message>
+        <source>%1 fps</source>
+        <translation>%1 к/с</translation>
     </message>
 </context>
 <context>
