@@ -226,6 +226,62 @@ private slots:
         QVERIFY2(m_collector->warnings().isEmpty(), qPrintable(m_collector->warnings().join(u'\n')));
     }
 
+    // Each window opens from the Windows panel, closes with Esc and comes back where it was
+    // left, on the screen it was on.
+    void windowsOpenFromThePanelAndKeepTheirPlace_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("preview") << int(Ov::PreviewWindow) << "subPreviewWindow" << "prevWndwVisible";
+        QTest::newRow("main view") << int(Ov::VideoVillageWindow) << "videoVillageWindow"
+                                   << "videoVillageWndwVisible";
+        QTest::newRow("video player") << int(Ov::VideoPlayerWindow) << "subVideoPlayerWindow"
+                                      << "videoPlayerWndwVisible";
+        QTest::newRow("user guide") << int(Ov::HelpWindow) << "subHelpWindow" << "helpWndwVisible";
+    }
+    void windowsOpenFromThePanelAndKeepTheirPlace()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, group);
+        QFETCH(QString, flag);
+        auto w = capfix::openWindow(uifix::makeProject(m_dir.path(), "panel" + group, 2, true));
+        QVERIFY(w);
+        m_collector->watch(w->engine());
+        const auto click = [&](const QString &name) {
+            QQuickItem *item = capfix::find(*w, name);
+            QVERIFY2(item && item->isVisible(), qPrintable(name));
+            QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, timingfix::centreOf(item));
+        };
+        click(QStringLiteral("windowsButton"));
+        QTRY_VERIFY(capfix::find(*w, "windowsPanel")->isVisible());
+        click(QStringLiteral("openWindow%1").arg(kind));
+        QTRY_VERIFY(w->property(qPrintable(flag)).toBool());
+        QVERIFY(!capfix::find(*w, "windowsPanel")->isVisible());
+        SubWindow *sub = openSub(*w, kind, qPrintable(group));
+        QVERIFY(sub);
+        m_collector->watch(sub->engine());
+        const QRect placed(kSecond.topLeft() + QPoint(60, 40), QSize(1100, 650));
+        sub->setGeometry(placed);
+        QTRY_COMPARE(sub->screen(), QGuiApplication::screens().at(1));
+        QTRY_COMPARE(sub->geometry(), placed);
+        // The main window's resize and tab changes leave it standing.
+        w->resize(1024, 600);
+        w->global()->setMainTabsState(QStringLiteral("timingUIisOn"));
+        QTest::qWait(100);
+        QVERIFY(sub->isVisible());
+        sendKey(sub, Qt::Key_Escape);
+        QTRY_VERIFY(!w->property(qPrintable(flag)).toBool());
+        SubWindow *again = openSub(*w, kind, qPrintable(group));
+        QVERIFY(again);
+        QTRY_COMPARE(again->geometry(), placed);
+        QCOMPARE(again->screen(), QGuiApplication::screens().at(1));
+        sendKey(again, Qt::Key_Escape);
+        QTRY_VERIFY(!w->property(qPrintable(flag)).toBool());
+        QVERIFY(w->requestClose());
+        QVERIFY2(m_collector->warnings().isEmpty(), qPrintable(m_collector->warnings().join(u'\n')));
+    }
+
     // The copy's geometry: the named parts held within the area, the picture fitted at aspect.
     void mirrorGeometry_data()
     {

@@ -140,6 +140,8 @@ Rectangle {
             id: windowsColumn
             anchors { left: parent.left; top: parent.top; margins: DefFontSizeMicro }
             spacing: 2
+            // All entries as wide as the widest, whatever the language.
+            property real widest: DefFontSizeNormal_x10
             Repeater {
                 model: [
                     { name: qsTr("Preview"), kind: Ov.PreviewWindow, open: MainWindow.prevWndwVisible,
@@ -156,7 +158,8 @@ Rectangle {
                 delegate: ZButton {
                     required property var modelData
                     objectName: "openWindow" + modelData.kind
-                    width: Math.max(implicitWidth, DefFontSizeNormal_x10)
+                    width: windowsColumn.widest
+                    Component.onCompleted: windowsColumn.widest = Math.max(windowsColumn.widest, implicitWidth)
                     height: DefFontSizeNormal_x2
                     fontSize: DefFontSizeSmaler
                     text: modelData.name
