@@ -239,6 +239,22 @@ private slots:
         QTRY_VERIFY(live()->width() < kCamera.width());
     }
 
+    // The window resized while the key is held: still one camera pixel per screen pixel.
+    void resizeWhileHeldKeepsCameraPixels()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(live()->width() < kCamera.width(), 10000);
+        keyEvent(*m_w, QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
+        QVERIFY(liveAt(kCamera));
+        // Smaller: the area zoomed for the larger view would no longer hold the whole picture.
+        m_w->resize(1024, 600);
+        QTRY_COMPARE(m_w->height(), 600);
+        QVERIFY(liveAt(kCamera));
+        verifyPixelExact(settledShot(), 1);
+        keyEvent(*m_w, QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(live()->width() < kCamera.width(), 10000);
+        m_w->resize(1024, 700);
+    }
+
     // Only the capture tab with a camera takes the key; elsewhere Z does nothing.
     void keyIgnoredOffTheCaptureTab()
     {

@@ -76,8 +76,9 @@ Rectangle {
 
     FlickerBox {
         id: flicker
-        onWidthChanged: display.rescale()
-        onHeightChanged: display.rescale()
+        // A resize while the check is held keeps it at its own pixels around the same point.
+        onWidthChanged: { display.rescale(); if (display.focusCheck > 0) display.applyFocusCheck() }
+        onHeightChanged: { display.rescale(); if (display.focusCheck > 0) display.applyFocusCheck() }
         anchors {
             left: parent.left; right: parent.right; bottom: parent.bottom
             top: WebcamGlobal.connected ? tabsRow.bottom : parent.top
