@@ -187,6 +187,7 @@ const QList<Row> &rows()
         {"averagePictures", 1, Custom, 4},
         {"averagingDone", 0, OnChange, 3},
         {"averagingTotal", 0, OnChange, 16},
+        {"focusCheck", 0, OnChange, 2},
         {"backgroundOn", true, Plain, false},
         {"backgroundImage", QString(), Custom, QVariant()},
         {"backgroundImageIsReference", false, Plain, true},
