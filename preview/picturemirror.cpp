@@ -147,26 +147,41 @@ QRect PictureMirror::drawnPart(const QImage &picture)
                                 picture.format() == QImage::Format_ARGB32
                             ? picture
                             : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        int first = -1, last = -1;
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(line[x]) != 0) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        }
-        if (first < 0)
-            continue;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
+    const int w = argb.width(), h = argb.height();
+    const auto line = [&argb](int y) { return reinterpret_cast<const QRgb *>(argb.constScanLine(y)); };
+    const auto drawnRow = [&](int y) {
+        const QRgb *l = line(y);
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(l[x]) != 0)
+                return true;
+        return false;
+    };
+    // Runs on the interface thread after every copy: each scan stops at the first drawn pixel
+    // it meets, so a picture that fills the copy costs a pixel or two a row, not all of them.
+    int top = 0;
+    while (top < h && !drawnRow(top))
+        ++top;
+    if (top == h)
         return picture.rect();
+    int bottom = h - 1;
+    while (bottom > top && !drawnRow(bottom))
+        --bottom;
+    int left = w - 1, right = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb *l = line(y);
+        for (int x = 0; x < left; ++x)
+            if (qAlpha(l[x]) != 0) {
+                left = x;
+                break;
+            }
+        for (int x = w - 1; x > right; --x)
+            if (qAlpha(l[x]) != 0) {
+                right = x;
+                break;
+            }
+    }
+    // The bounds start at the far ends, so a pixel lying on one is never missed: it is the
+    // bound already.
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 

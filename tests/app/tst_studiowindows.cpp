@@ -312,6 +312,14 @@ private slots:
         QCOMPARE(PictureMirror::drawnPart(room), room.rect()); // nothing drawn: all of it
         QPainter(&room).fillRect(QRect(10, 15, 30, 20), QColor(0, 0, 0, 40));
         QCOMPARE(PictureMirror::drawnPart(room), QRect(10, 15, 30, 20));
+        // Drawn pixels on the picture's own edges and corners.
+        room.fill(Qt::transparent);
+        room.setPixelColor(0, 40, Qt::red);
+        room.setPixelColor(99, 79, Qt::red);
+        QCOMPARE(PictureMirror::drawnPart(room), QRect(0, 40, 100, 40));
+        room.fill(Qt::transparent);
+        room.setPixelColor(99, 0, Qt::red);
+        QCOMPARE(PictureMirror::drawnPart(room), QRect(99, 0, 1, 1));
         QImage opaque(100, 80, QImage::Format_RGB32);
         opaque.fill(Qt::black);
         QCOMPARE(PictureMirror::drawnPart(opaque), opaque.rect());
