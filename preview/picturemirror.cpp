@@ -197,8 +197,11 @@ QRectF PictureMirror::fitted(const QSizeF &picture, const QRectF &box)
 void PictureMirror::grab()
 {
     QQuickItem *area = findItem(m_areaName);
+    // Nothing to copy from a main window that is not shown (still coming up, minimised): its
+    // next drawn frame brings the copy.
     if (!area || !area->isVisible() || area->width() < 1 || area->height() < 1 ||
-        !isVisible() || !window() || !window()->isExposed())
+        !m_scene->isVisible() || !m_scene->isExposed() || !isVisible() || !window() ||
+        !window()->isExposed())
         return;
     QList<QRectF> parts;
     for (const QString &name : std::as_const(m_pictureNames)) {
